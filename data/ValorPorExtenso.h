@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class TableCursor;
+
+// The words for a number from 0 to 999 given as three digit characters; empty for "000".
+QString CentenaPorExtenso(const QString &group);
+
+// An amount written out in words, in Reais and Centavos. An amount below zero or above 999999,99
+// shows the out-of-range message and gives the empty text; zero gives the empty text.
+QString ValorPorExtenso(double amount);
+
+// Puts the check's record into edit and writes the words for its Valor into ValorExtenso, without
+// writing the record to the table.
+void AtualizaValorExtenso(TableCursor *table);

@@ -1,0 +1,435 @@
+#include "DatabaseDirectory.h"
+#include "NoticeRecorder.h"
+#include "TableCursor.h"
+#include "TestDataDir.h"
+
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+// The bank names in table order as a fresh cursor reads them; "~" stands for an empty name.
+QString storedNames()
+{
+    TableCursor reader("TblBanco.DB");
+    if (!reader.open())
+        return "<not open>";
+    QStringList names;
+    for (const QVariant &name : reader.fieldValues("Nome"))
+        names << (name.isNull() ? QStringLiteral("~") : name.toString());
+    return names.join(',');
+}
+
+void fillBanks(const QString &names)
+{
+    TableCursor writer("TblBanco.DB");
+    QVERIFY(writer.open());
+    for (const QString &name : names.split(',', Qt::SkipEmptyParts)) {
+        QVERIFY(writer.append());
+        QVERIFY(writer.setValue("Nome", name));
+        QVERIFY(writer.post());
+    }
+}
+
+QString stateName(TableCursor::State state)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<TableCursor::State>().valueToKey(state));
+}
+
+} // namespace
+
+class TestTableCursor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void operations_data();
+    void operations();
+    void insertsKeepTheirPlace();
+    void bofAndEof();
+    void fieldRules();
+    void setValueNeedsEditState();
+    void valuesSurviveReopen();
+    void cursorsShareATable();
+    void typedTextNeverBecomesSql();
+    void openFailures_data();
+    void openFailures();
+    void foreignFileIsLeftAlone_data();
+    void foreignFileIsLeftAlone();
+    void lockedTableIsReportedAndKept();
+    void postSurvivesKill();
+    void prepareCreatesPrivateTables();
+};
+
+void TestTableCursor::operations_data()
+{
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("stored");
+
+    // Script: I insert, A append, E edit, P post, C cancel, D delete, X close, F first, N next,
+    // R prior, L last, =text sets Nome. current is the Nome of the current record.
+    QTest::newRow("insert into empty table") << "" << "I =x P" << "Browse" << "x" << "x";
+    QTest::newRow("insert before current") << "a,b,c" << "N I =x P" << "Browse" << "x"
+                                           << "a,x,b,c";
+    QTest::newRow("insert before first") << "a,b" << "I =x P" << "Browse" << "x" << "x,a,b";
+    QTest::newRow("append after last") << "a,b" << "A =x P" << "Browse" << "x" << "a,b,x";
+    QTest::newRow("insert shows empty record") << "a" << "I" << "Insert" << "" << "a";
+    QTest::newRow("next writes changed edit") << "a,b" << "E =z N" << "Browse" << "b" << "z,b";
+    QTest::newRow("last writes changed insert") << "a,b" << "I =x L" << "Browse" << "b"
+                                                << "x,a,b";
+    QTest::newRow("first abandons unchanged edit") << "a,b" << "N E F" << "Browse" << "a"
+                                                   << "a,b";
+    QTest::newRow("next abandons unchanged insert") << "a,b" << "I N" << "Browse" << "b"
+                                                    << "a,b";
+    QTest::newRow("edit on empty table inserts") << "" << "E" << "Insert" << "" << "";
+    QTest::newRow("edit on empty then post writes empty record") << "" << "E P" << "Browse" << ""
+                                                                  << "~";
+    QTest::newRow("edit in edit changes nothing") << "a" << "E =q E P" << "Browse" << "q" << "q";
+    QTest::newRow("edit in insert keeps insert") << "a" << "I =q E" << "Insert" << "q" << "a";
+    QTest::newRow("post in browse does nothing") << "a" << "P" << "Browse" << "a" << "a";
+    QTest::newRow("close abandons edit") << "a" << "E =z X" << "Inactive" << "" << "a";
+    QTest::newRow("close abandons insert") << "a" << "I =z X" << "Inactive" << "" << "a";
+    QTest::newRow("cancel insert returns to record") << "a,b" << "N I =x C" << "Browse" << "b"
+                                                     << "a,b";
+    QTest::newRow("cancel edit restores values") << "a" << "E =z C" << "Browse" << "a" << "a";
+    QTest::newRow("delete moves to following") << "a,b,c" << "N D" << "Browse" << "c" << "a,c";
+    QTest::newRow("delete last moves to new last") << "a,b" << "L D" << "Browse" << "a" << "a";
+    QTest::newRow("delete abandons insert") << "a" << "I =x D" << "Browse" << "a" << "a";
+    QTest::newRow("prior on first stays") << "a,b" << "R" << "Browse" << "a" << "a,b";
+    QTest::newRow("next on last stays") << "a,b" << "L N" << "Browse" << "b" << "a,b";
+}
+
+void TestTableCursor::operations()
+{
+    QFETCH(QString, initial);
+    QFETCH(QString, script);
+    QFETCH(QString, state);
+    QFETCH(QString, current);
+    QFETCH(QString, stored);
+
+    TestDataDir dir;
+    NoticeRecorder notices;
+    fillBanks(initial);
+    TableCursor table("TblBanco.DB");
+    QVERIFY(table.open());
+    for (const QString &step : script.split(' ', Qt::SkipEmptyParts)) {
+        bool ok = true;
+        switch (step.at(0).toLatin1()) {
+        case 'I': ok = table.insert(); break;
+        case 'A': ok = table.append(); break;
+        case 'E': ok = table.edit(); break;
+        case 'P': ok = table.post(); break;
+        case 'C': table.cancel(); break;
+        case 'D': ok = table.remove(); break;
+        case 'X': table.close(); break;
+        case 'F': ok = table.first(); break;
+        case 'N': ok = table.next(); break;
+        case 'R': ok = table.prior(); break;
+        case 'L': ok = table.last(); break;
+        case '=': ok = table.setValue("Nome", step.mid(1)); break;
+        default: QFAIL("unknown step");
+        }
+        QVERIFY2(ok, qPrintable(step));
+    }
+    QCOMPARE(stateName(table.state()), state);
+    QCOMPARE(table.value("Nome").toString(), current);
+    QCOMPARE(storedNames(), stored);
+    QCOMPARE(notices.errors, QStringList());
+}
+
+void TestTableCursor::insertsKeepTheirPlace()
+{
+    // Many records inserted into the same gap use up the room between two positions; the
+    // order must still hold.
+    TestDataDir dir;
+    fillBanks("first,last");
+    TableCursor table("TblBanco.DB");
+    QVERIFY(table.open());
+    QStringList expected = {"first"};
+    for (int i = 0; i < 80; ++i) {
+        QVERIFY(table.last());
+        QVERIFY(table.insert());
+        QVERIFY(table.setValue("Nome", QString::number(i)));
+        QVERIFY(table.post());
+        expected << QString::number(i);
+    }
+    expected << "last";
+    QCOMPARE(storedNames(), expected.join(','));
+}
+
+void TestTableCursor::bofAndEof()
+{
+    TestDataDir dir;
+    fillBanks("a,b,c");
+    TableCursor table("TblBanco.DB");
+    QVERIFY(table.open());
+    QVERIFY(table.bof());
+    QVERIFY(!table.eof());
+    QStringList walked;
+    while (!table.eof()) {
+        walked << table.value("Nome").toString();
+        QVERIFY(table.next());
+    }
+    QCOMPARE(walked, QStringList({"a", "b", "c"}));
+    QCOMPARE(table.recNo(), 2);
+    QVERIFY(table.first());
+    QVERIFY(table.bof());
+
+    TableCursor empty("TblChRecebido.DB");
+    QVERIFY(empty.open());
+    QVERIFY(empty.bof() && empty.eof());
+    QCOMPARE(empty.recNo(), -1);
+    QCOMPARE(empty.recordCount(), 0);
+}
+
+void TestTableCursor::fieldRules()
+{
+    TestDataDir dir;
+    TableCursor table("TblChEmitido.db");
+    QVERIFY(table.open());
+    QVERIFY(table.insert());
+    QVERIFY(table.setValue("Agencia", "12345678"));
+    QVERIFY(table.setValue("Nominal", ""));
+    QVERIFY(table.setValue("Codigo", ""));
+    QVERIFY(table.setValue("Emissao", QDateTime(QDate(2026, 12, 22), QTime(15, 30))));
+    QCOMPARE(table.asFloat("Valor"), 0.0);
+    QVERIFY(table.post());
+
+    TableCursor reader("TblChEmitido.DB");
+    QVERIFY(reader.open());
+    QCOMPARE(reader.value("Agencia").toString(), QString("123456"));
+    QVERIFY(reader.value("Nominal").isNull());
+    QVERIFY(reader.value("Codigo").isNull());
+    QVERIFY(reader.value("Valor").isNull());
+    QCOMPARE(reader.asFloat("Valor"), 0.0);
+    QCOMPARE(reader.value("Emissao"), QVariant(QDate(2026, 12, 22)));
+}
+
+void TestTableCursor::setValueNeedsEditState()
+{
+    TestDataDir dir;
+    NoticeRecorder notices;
+    fillBanks("a");
+    TableCursor table("TblBanco.DB");
+    QVERIFY(table.open());
+    QVERIFY(!table.setValue("Nome", "b"));
+    QCOMPARE(notices.errors.size(), 1);
+    QCOMPARE(table.state(), TableCursor::Browse);
+    QCOMPARE(storedNames(), QString("a"));
+}
+
+void TestTableCursor::valuesSurviveReopen()
+{
+    TestDataDir dir;
+    {
+        TableCursor table("TblChEmitido.db");
+        QVERIFY(table.open());
+        QVERIFY(table.insert());
+        QVERIFY(table.setValue("Codigo", 7));
+        QVERIFY(table.setValue("Banco", "Banco do Povo"));
+        QVERIFY(table.setValue("Emissao", QDate(2026, 2, 28)));
+        QVERIFY(table.setValue("Valor", 1500.5));
+        QVERIFY(table.setValue("Cidade", "São Paulo"));
+        QVERIFY(table.post());
+    }
+    TableCursor table("TblChEmitido.db");
+    QVERIFY(table.open());
+    QCOMPARE(table.recordCount(), 1);
+    QCOMPARE(table.value("Codigo"), QVariant(7));
+    QCOMPARE(table.value("Banco"), QVariant("Banco do Povo"));
+    QCOMPARE(table.value("Emissao"), QVariant(QDate(2026, 2, 28)));
+    QCOMPARE(table.value("Valor"), QVariant(1500.5));
+    QCOMPARE(table.value("Cidade"), QVariant("São Paulo"));
+}
+
+void TestTableCursor::cursorsShareATable()
+{
+    TestDataDir dir;
+    TableCursor window("TblChEmitido.db");
+    TableCursor report("TblChEmitido.DB");
+    QVERIFY(window.open());
+    QVERIFY(report.open());
+    QCOMPARE(report.recordCount(), 0);
+    QVERIFY(window.insert());
+    QVERIFY(window.setValue("Nominal", "Fulano"));
+    QVERIFY(window.post());
+    QVERIFY(report.first());
+    QCOMPARE(report.recordCount(), 1);
+    QCOMPARE(report.value("Nominal"), QVariant("Fulano"));
+
+    // A change to a record the other cursor already shows is seen on its next read too.
+    QVERIFY(window.edit());
+    QVERIFY(window.setValue("Nominal", "Beltrano"));
+    QVERIFY(window.post());
+    QVERIFY(report.first());
+    QCOMPARE(report.value("Nominal"), QVariant("Beltrano"));
+}
+
+void TestTableCursor::typedTextNeverBecomesSql()
+{
+    TestDataDir dir;
+    const QString hostile = "x'); DROP TABLE \"TblBanco\"; --";
+    fillBanks(hostile);
+    QCOMPARE(storedNames(), hostile);
+}
+
+void TestTableCursor::openFailures_data()
+{
+    QTest::addColumn<bool>("prepare");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("missing directory") << false << "TblBanco.DB" << "não foi encontrada";
+    QTest::newRow("unknown table") << true << "TblOutra.DB" << "não existe";
+}
+
+void TestTableCursor::openFailures()
+{
+    QFETCH(bool, prepare);
+    QFETCH(QString, table);
+    QFETCH(QString, expected);
+    TestDataDir dir(prepare);
+    NoticeRecorder notices;
+    TableCursor cursor(table);
+    QVERIFY(!cursor.open());
+    QCOMPARE(cursor.state(), TableCursor::Inactive);
+    QCOMPARE(notices.errors.size(), 1);
+    QVERIFY2(notices.errors.first().contains(expected), qPrintable(notices.errors.first()));
+    QVERIFY(!QFile::exists(dir.file(table)));
+}
+
+void TestTableCursor::foreignFileIsLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i)
+        noise.append(char((i * 7919) % 251));
+    QTest::newRow("random bytes") << noise;
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("another program's database") << QByteArray("sqlite");
+}
+
+void TestTableCursor::foreignFileIsLeftAlone()
+{
+    QFETCH(QByteArray, content);
+    TestDataDir dir(false);
+    QVERIFY(QDir().mkpath(dir.path()));
+    const QString file = QDir(dir.path()).filePath("TblBanco.DB");
+    if (content == "sqlite") {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other");
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec("CREATE TABLE agenda (nome TEXT)"));
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("other");
+        QFile read(file);
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        content = read.readAll();
+    } else {
+        QFile write(file);
+        QVERIFY(write.open(QIODevice::WriteOnly));
+        write.write(content);
+    }
+
+    NoticeRecorder notices;
+    QString error;
+    QVERIFY(DatabaseDirectory::prepare(&error));
+    TableCursor cursor("tblbanco.db");
+    QVERIFY(!cursor.open());
+    QCOMPARE(notices.errors.size(), 1);
+    QVERIFY2(notices.errors.first().contains("Não foi possível abrir a tabela"),
+             qPrintable(notices.errors.first()));
+    QFile read(file);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    QCOMPARE(read.readAll(), content);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).filter("TblBanco", Qt::CaseInsensitive),
+             QStringList({"TblBanco.DB"}));
+}
+
+void TestTableCursor::lockedTableIsReportedAndKept()
+{
+    TestDataDir dir;
+    NoticeRecorder notices;
+    fillBanks("a");
+    TableCursor table("TblBanco.DB");
+    QVERIFY(table.open());
+    QVERIFY(table.edit());
+    QVERIFY(table.setValue("Nome", "b"));
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "locker");
+        other.setDatabaseName(dir.file("TblBanco.DB"));
+        QVERIFY(other.open());
+        QSqlQuery lock(other);
+        QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+        QVERIFY(!table.post());
+        QVERIFY(lock.exec("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("locker");
+    QCOMPARE(notices.errors.size(), 1);
+    QVERIFY2(notices.errors.first().contains("em uso"), qPrintable(notices.errors.first()));
+    QCOMPARE(table.state(), TableCursor::Edit);
+    QCOMPARE(table.value("Nome"), QVariant("b"));
+    QVERIFY(table.post());
+    QCOMPARE(storedNames(), QString("b"));
+}
+
+void TestTableCursor::postSurvivesKill()
+{
+#ifdef Q_OS_UNIX
+    TestDataDir dir;
+    QProcess child;
+    child.start(CRASH_CHILD, QStringList());
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(storedNames(), QString("Sobrevivente"));
+#else
+    QSKIP("needs SIGKILL");
+#endif
+}
+
+void TestTableCursor::prepareCreatesPrivateTables()
+{
+    TestDataDir dir(false);
+    QString error;
+    QVERIFY(DatabaseDirectory::prepare(&error));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFileInfo(dir.path()).permissions() & others, QFileDevice::Permissions());
+    const QString cheque = "Codigo,Banco,Agencia,Conta,Emissao,Valor,ValorExtenso,Nominal,BomPara";
+    const QList<QPair<QString, QString>> tables = {
+        {"TblBanco.DB", "Codigo,Nome,Endereço,Cidade,Estado,Cep,Obs"},
+        {"TblChEmitido.DB", cheque + ",Dia,Mes,Ano,Cidade"},
+        {"TblChRecebido.DB", cheque},
+    };
+    for (const auto &[table, fields] : tables) {
+        QVERIFY(QFile::exists(QDir(dir.path()).filePath(table)));
+        QCOMPARE(QFileInfo(dir.file(table)).permissions() & others, QFileDevice::Permissions());
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "layout");
+        db.setDatabaseName(dir.file(table));
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QString("PRAGMA table_info(\"%1\")").arg(table.section('.', 0, 0))));
+        QStringList columns;
+        while (query.next())
+            columns << query.value(1).toString();
+        query = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("layout");
+        QCOMPARE(columns.mid(2).join(','), fields);
+    }
+    // A second start leaves the tables and their records as they are.
+    fillBanks("a");
+    QVERIFY(DatabaseDirectory::prepare(&error));
+    QCOMPARE(storedNames(), QString("a"));
+}
+
+QTEST_GUILESS_MAIN(TestTableCursor)
+#include "tst_tablecursor.moc"
