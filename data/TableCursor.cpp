@@ -136,6 +136,10 @@ bool TableCursor::open()
         return fail(tr("Não foi possível abrir a tabela %1: %2").arg(shown, error));
     }
 
+    // Asked on every move, so the statement is prepared once.
+    m_versionQuery = QSqlQuery(m_db);
+    m_versionQuery.setForwardOnly(true);
+    m_versionQuery.prepare(QStringLiteral("PRAGMA data_version"));
     m_state = Browse;
     if (!reloadIds()) {
         close();
@@ -163,6 +167,7 @@ void TableCursor::close()
     m_insertRow = -1;
     m_modified = false;
     m_bof = m_eof = true;
+    m_versionQuery = QSqlQuery();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
@@ -173,10 +178,11 @@ void TableCursor::close()
 
 qint64 TableCursor::dataVersion()
 {
-    QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("PRAGMA data_version")) || !query.next())
-        return -1;
-    return query.value(0).toLongLong();
+    qint64 version = -1;
+    if (m_versionQuery.exec() && m_versionQuery.next())
+        version = m_versionQuery.value(0).toLongLong();
+    m_versionQuery.finish();
+    return version;
 }
 
 bool TableCursor::reloadIds()
@@ -328,7 +334,7 @@ bool TableCursor::last()
 
 bool TableCursor::next()
 {
-    if (!checkActive() || !finishPending() || !refresh())
+    if (!checkActive() || !finishPending())
         return false;
     if (m_row + 1 < m_ids.size()) {
         setCurrent(m_row + 1);
@@ -342,7 +348,7 @@ bool TableCursor::next()
 
 bool TableCursor::prior()
 {
-    if (!checkActive() || !finishPending() || !refresh())
+    if (!checkActive() || !finishPending())
         return false;
     if (m_row > 0) {
         setCurrent(m_row - 1);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QVariant>
 #include <QVector>
 
@@ -53,6 +54,7 @@ public:
     bool remove();
 
     // Moving writes a record in edit or insert if any field was changed, else abandons it.
+    // First and Last also read the table again if another cursor has written to it.
     bool first();
     bool prior();
     bool next();
@@ -117,6 +119,7 @@ private:
     const TableDefinition *m_definition = nullptr;
     QString m_connection;
     QSqlDatabase m_db;
+    QSqlQuery m_versionQuery;
     State m_state = Inactive;
     QVector<qint64> m_ids;
     qint64 m_dataVersion = -1;
