@@ -2,9 +2,16 @@
 
 #include "Notifier.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QTranslator>
 #include <QWidget>
 
 Application *Application::instance()
@@ -17,9 +24,24 @@ Application::Application()
 {
     Notifier::setErrorHandler([this](const QString &text) { showError(text); });
     Notifier::setMessageHandler([this](const QString &text) { showMessage(text); });
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 Application::~Application() = default;
+
+void Application::initialize()
+{
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    if (!m_translator) {
+        m_translator = new QTranslator(this);
+        if (m_translator->load(QStringLiteral("qtbase_pt_BR"),
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(m_translator);
+    }
+    // The windows are drawn in MS Sans Serif; Liberation Sans has the closest metrics elsewhere.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
 
 void Application::setTitle(const QString &title)
 {
@@ -53,17 +75,81 @@ void Application::showBox(Box box, const QString &text)
     message.exec();
 }
 
-void Application::adopt(QObject *form)
+void Application::adopt(QObject *form, std::function<void()> clearReference)
 {
     m_forms.append(form);
+    m_clearReferences.append(std::move(clearReference));
     if (!m_mainForm && form->isWidgetType())
         m_mainForm = static_cast<QWidget *>(form);
+    emit formCreated(form);
 }
 
 void Application::destroyForms()
 {
-    while (!m_forms.isEmpty())
+    while (!m_forms.isEmpty()) {
         delete m_forms.takeLast();
+        m_clearReferences.takeLast()();
+    }
+}
+
+void Application::setHint(const QString &rawHint)
+{
+    const qsizetype bar = rawHint.indexOf(QLatin1Char('|'));
+    const QString hint = bar < 0 ? rawHint : rawHint.mid(bar + 1);
+    if (hint == m_hint)
+        return;
+    m_hint = hint;
+    emit hintChanged(m_hint);
+}
+
+void Application::menuHovered(QAction *action)
+{
+    setHint(action->property("hint").toString());
+}
+
+void Application::pointerMovedTo(QWidget *widget)
+{
+    m_underPointer = widget;
+    QString hint;
+    for (QWidget *w = widget; w && hint.isEmpty(); w = w->isWindow() ? nullptr : w->parentWidget())
+        hint = w->property("hint").toString();
+    setHint(hint);
+}
+
+bool Application::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ToolTip:
+        // The windows show no tooltips, not even those Qt derives from action texts.
+        return true;
+    case QEvent::Enter:
+        if (watched->isWidgetType())
+            pointerMovedTo(static_cast<QWidget *>(watched));
+        break;
+    case QEvent::Leave:
+        // Leaving a widget for its parent sends the parent nothing, so the parent is now under
+        // the pointer; leaving a window leaves nothing under it until the next enter.
+        if (watched->isWidgetType() && watched == m_underPointer) {
+            QWidget *widget = static_cast<QWidget *>(watched);
+            pointerMovedTo(widget->isWindow() ? nullptr : widget->parentWidget());
+        }
+        break;
+    case QEvent::Polish:
+        if (auto *menu = qobject_cast<QMenu *>(watched))
+            connect(menu, &QMenu::hovered, this, &Application::menuHovered, Qt::UniqueConnection);
+        else if (auto *bar = qobject_cast<QMenuBar *>(watched))
+            connect(bar, &QMenuBar::hovered, this, &Application::menuHovered,
+                    Qt::UniqueConnection);
+        break;
+    case QEvent::Hide:
+        // When the last open menu closes, the hint is again that of what lies under the pointer.
+        if (qobject_cast<QMenu *>(watched) && !QApplication::activePopupWidget())
+            pointerMovedTo(m_underPointer);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QPrinter *Application::printer()

@@ -9,10 +9,19 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QPrinter;
+class QTranslator;
 
 // The application object: its title, its message boxes, the windows and reports it owns in the
-// order they were created, and the one current printer.
+// order they were created, the one current printer, and the current hint.
+//
+// The current hint is the "hint" property (a QString) of the widget under the mouse pointer or,
+// when it has none, of its nearest enclosing widget in the same window that has one; while a
+// menu item is highlighted, the "hint" property of its QAction. A hint "short|long" counts as
+// its part after the "|". It is the empty text when nothing up the chain has a hint.
+//
+// Created on first use, which must come after the QApplication.
 class Application : public QObject
 {
     Q_OBJECT
@@ -24,8 +33,14 @@ public:
 
     static Application *instance();
 
+    // Brazilian Portuguese where the system's locale is the untranslated C/POSIX one, and Qt's
+    // own Brazilian Portuguese translation, so the standard dialogs speak it.
+    void initialize();
+
     QString title() const { return m_title; }
     void setTitle(const QString &title);
+
+    QString hint() const { return m_hint; }
 
     // The error box and the simple message box: caption = title, the text, one OK button.
     void showError(const QString &text);
@@ -38,26 +53,41 @@ public:
     {
         T *form = new T();
         reference = form;
-        adopt(form);
+        adopt(form, [&reference] { reference = nullptr; });
         return form;
     }
     const QList<QObject *> &forms() const { return m_forms; }
     QWidget *mainForm() const { return m_mainForm; }
-    // Destroys every window and report, the last created first.
+    // Destroys every window and report, the last created first, and clears their references.
     void destroyForms();
 
     // The printer chosen in the printer setup; the reports preview and print on it.
     QPrinter *printer();
 
+signals:
+    void hintChanged(const QString &hint);
+    // Emitted once a window or report created by createForm() exists.
+    void formCreated(QObject *form);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     Application();
     ~Application() override;
-    void adopt(QObject *form);
+    void adopt(QObject *form, std::function<void()> clearReference);
     void showBox(Box box, const QString &text);
+    void setHint(const QString &rawHint);
+    void menuHovered(QAction *action);
+    void pointerMovedTo(QWidget *widget);
 
     QString m_title;
+    QString m_hint;
+    QPointer<QWidget> m_underPointer;
     BoxHandler m_boxHandler;
     QList<QObject *> m_forms;
+    QList<std::function<void()>> m_clearReferences;
     QPointer<QWidget> m_mainForm;
     std::unique_ptr<QPrinter> m_printer;
+    QTranslator *m_translator = nullptr;
 };
