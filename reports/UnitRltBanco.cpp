@@ -1,14 +1,24 @@
 #include "UnitRltBanco.h"
 
+#include "ListingLayout.h"
 #include "TableCursor.h"
 
 TRltBanco *RltBanco = nullptr;
 
-TRltBanco::TRltBanco(QObject *parent) : QObject(parent), Table1(new TableCursor("TblBanco.DB", this))
+TRltBanco::TRltBanco(QObject *parent) : Report(parent), Table1(new TableCursor("TblBanco.DB", this))
 {
+    ListingDefinition listing;
+    listing.heading = QStringLiteral("Relação de Bancos");
+    listing.headingLeft = 59.27;
+    listing.headingWidth = 72.76;
+    listing.columns = {
+        {QStringLiteral("Banco"), 0.00, 65.88, QStringLiteral("Nome"), 0.00},
+        {QStringLiteral("Endereço"), 66.67, 59.27, QStringLiteral("Endereço"), 66.67},
+        {QStringLiteral("Cidade"), 126.47, 40.75, QStringLiteral("Cidade"), 126.47},
+        {QStringLiteral("Estado"), 168.01, 27.52, QStringLiteral("Estado"), 168.01},
+    };
+    listing.summaryHeight = 11.91;
+    listing.footerAt = QPointF(0.00, 6.35);
+    setLayout(ListingLayout::build(listing), Table1);
     Table1->open();
-}
-
-void TRltBanco::preview()
-{
 }

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QObject>
+#include "Report.h"
 
 class TableCursor;
 
-class TRltBanco : public QObject
+class TRltBanco : public Report
 {
     Q_OBJECT
 
 public:
     explicit TRltBanco(QObject *parent = nullptr);
-
-    void preview();
 
     TableCursor *Table1;
 };

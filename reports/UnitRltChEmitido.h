@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QObject>
+#include "Report.h"
 
 class TableCursor;
 
-class TRltChEmitido : public QObject
+class TRltChEmitido : public Report
 {
     Q_OBJECT
 
 public:
     explicit TRltChEmitido(QObject *parent = nullptr);
-
-    void preview();
 
     TableCursor *Table1;
 };

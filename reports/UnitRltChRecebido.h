@@ -1,17 +1,15 @@
 #pragma once
 
-#include <QObject>
+#include "Report.h"
 
 class TableCursor;
 
-class TRltChRecebido : public QObject
+class TRltChRecebido : public Report
 {
     Q_OBJECT
 
 public:
     explicit TRltChRecebido(QObject *parent = nullptr);
-
-    void preview();
 
     TableCursor *Table1;
 };

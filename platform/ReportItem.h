@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+// One thing printed on a page: a text in its box or a horizontal line. The box is in millimetres
+// from the top left corner of the page's printable area (inside the margins).
+struct ReportItem
+{
+    enum class Kind
+    {
+        Text,
+        Line
+    };
+
+    Kind kind = Kind::Text;
+    QRectF rect;
+    QString text;
+    QFont font;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    // A text in a box of fixed width is cut at the box; a text of automatic width never is.
+    bool clip = false;
+};

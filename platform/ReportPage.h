@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ReportItem.h"
+
+#include <QList>
+
+struct ReportPage
+{
+    QList<ReportItem> items;
+};

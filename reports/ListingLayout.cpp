@@ -1,0 +1,143 @@
+#include "ListingLayout.h"
+
+#include <QMarginsF>
+#include <QPageSize>
+
+namespace {
+
+constexpr double BandWidth = 195.79;
+const QString Title = QStringLiteral("Talvix Corvala 1.0");
+constexpr double TextHeight = 4.76;
+
+QFont font(const QString &family, double points, bool bold = false, bool italic = false)
+{
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+QFont arial(double points = 11, bool bold = false, bool italic = false)
+{
+    return font(QStringLiteral("Arial"), points, bold, italic);
+}
+
+ReportElement text(ReportElement::Kind kind, const QRectF &rect, bool autoWidth,
+                   const QString &text, const QFont &font, Qt::Alignment alignment = Qt::AlignLeft)
+{
+    ReportElement element;
+    element.kind = kind;
+    element.rect = rect;
+    element.autoWidth = autoWidth;
+    element.text = text;
+    element.font = font;
+    element.alignment = alignment;
+    return element;
+}
+
+ReportElement label(const QRectF &rect, bool autoWidth, const QString &caption, const QFont &font,
+                    Qt::Alignment alignment = Qt::AlignLeft)
+{
+    return text(ReportElement::Kind::Label, rect, autoWidth, caption, font, alignment);
+}
+
+ReportElement field(ReportElement::Kind kind, const QRectF &rect, const QString &name,
+                    const QFont &font)
+{
+    ReportElement element = text(kind, rect, true, QString(), font);
+    element.field = name;
+    return element;
+}
+
+ReportElement line(double left, double top, double width)
+{
+    ReportElement element;
+    element.kind = ReportElement::Kind::Line;
+    element.rect = QRectF(left, top, width, 0);
+    return element;
+}
+
+ReportBand titleBand(const ListingDefinition &definition)
+{
+    ReportBand band;
+    band.height = 45.24;
+    band.elements = {
+        label(QRectF(0.00, 0.00, 60.06, TextHeight), true, Title, arial(11, true, true)),
+        text(ReportElement::Kind::SystemDate, QRectF(166.16, 0.00, 29.63, TextHeight), true,
+             QStringLiteral("Data: "), arial(), Qt::AlignRight),
+        label(QRectF(0.00, 6.35, 17.20, TextHeight), true, QStringLiteral("Empresa:"), arial()),
+        label(QRectF(0.00, 10.85, 10.05, TextHeight), true, QStringLiteral("Fone:"), arial()),
+        label(QRectF(definition.headingLeft, 25.40, definition.headingWidth, 11.11), true,
+              definition.heading, font(QStringLiteral("Times New Roman"), 26, false, true),
+              Qt::AlignHCenter),
+    };
+    return band;
+}
+
+ReportBand columnHeader(const ListingDefinition &definition)
+{
+    ReportBand band;
+    band.height = 6.35;
+    for (const ListingColumn &column : definition.columns) {
+        band.elements << label(QRectF(column.left, 0.00, column.width, TextHeight), false,
+                               column.header, arial())
+                      << line(column.left, TextHeight, column.width);
+    }
+    return band;
+}
+
+ReportBand detail(const ListingDefinition &definition)
+{
+    ReportBand band;
+    band.height = 6.35;
+    for (const ListingColumn &column : definition.columns)
+        band.elements << field(ReportElement::Kind::Field,
+                               QRectF(column.detailLeft, 0.79, 0, TextHeight), column.field,
+                               arial());
+    return band;
+}
+
+ReportBand summary(const ListingDefinition &definition)
+{
+    ReportBand band;
+    band.height = definition.summaryHeight;
+    band.elements << line(0, 0, BandWidth)
+                  << label(QRectF(definition.footerAt, QSizeF(BandWidth, TextHeight)), false,
+                           ListingLayout::footerText(), arial(8), Qt::AlignHCenter);
+    if (!definition.totalField.isEmpty()) {
+        const QFont bold = arial(11, true);
+        band.elements << label(QRectF(159.28, 2.12, 10.85, 5.03), true, QStringLiteral("Total:"),
+                               bold);
+        // The sum stands under the amounts of the column it totals.
+        for (const ListingColumn &column : definition.columns) {
+            if (column.field == definition.totalField)
+                band.elements << field(ReportElement::Kind::Sum,
+                                       QRectF(column.detailLeft, 2.12, 0, 5.03), column.field,
+                                       bold);
+        }
+    }
+    return band;
+}
+
+} // namespace
+
+ReportLayout ListingLayout::build(const ListingDefinition &definition)
+{
+    ReportLayout layout;
+    layout.title = Title;
+    layout.page = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                              QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    layout.titleBand = titleBand(definition);
+    layout.columnHeader = columnHeader(definition);
+    layout.detail = detail(definition);
+    layout.summary = summary(definition);
+    return layout;
+}
+
+QString ListingLayout::footerText()
+{
+    return QStringLiteral("Corvala Informática Ltda. - Rua das Palmeiras Imaginárias, 000 - "
+                          "Bairro Fictício - Curitiba - PR - CEP 00000-000 - "
+                          "CNPJ 00.000.000/0000-00");
+}

@@ -1,0 +1,737 @@
+// The three listings as pages: where every band and element lands, what the records print as,
+// the total under the check listings, and what the painter puts into a PDF.
+#include "Application.h"
+#include "ListingLayout.h"
+#include "ReportPainter.h"
+#include "TableCursor.h"
+#include "TestDataDir.h"
+#include "UnitRltBanco.h"
+#include "UnitRltChEmitido.h"
+#include "UnitRltChRecebido.h"
+
+#include <QFontInfo>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The page inside its 10 mm margins and the band heights of the listings.
+constexpr double PageHeight = 279.4 - 20;
+constexpr double TitleHeight = 45.24;
+constexpr double HeaderHeight = 6.35;
+constexpr double DetailHeight = 6.35;
+constexpr double FirstDetailTop = TitleHeight + HeaderHeight;
+
+std::unique_ptr<Report> makeReport(const QString &name)
+{
+    if (name == "Banco")
+        return std::make_unique<TRltBanco>();
+    if (name == "ChEmitido")
+        return std::make_unique<TRltChEmitido>();
+    return std::make_unique<TRltChRecebido>();
+}
+
+QString tableOf(const QString &report)
+{
+    if (report == "Banco")
+        return "TblBanco.DB";
+    return report == "ChEmitido" ? "TblChEmitido.db" : "TblChRecebido.DB";
+}
+
+// Writes count records, the n-th named "Banco n" (the bank's Nome or the check's Banco).
+void addRecords(const QString &report, int count, double valor = 10)
+{
+    TableCursor table(tableOf(report));
+    QVERIFY(table.open());
+    const bool bank = report == "Banco";
+    for (int i = 1; i <= count; ++i) {
+        QVERIFY(table.append());
+        QVERIFY(table.setValue("Codigo", i));
+        QVERIFY(table.setValue(bank ? "Nome" : "Banco", QString("Banco %1").arg(i)));
+        if (!bank)
+            QVERIFY(table.setValue("Valor", valor));
+        QVERIFY(table.post());
+    }
+}
+
+QList<ReportItem> textItems(const ReportPage &page, const QString &text)
+{
+    QList<ReportItem> found;
+    for (const ReportItem &item : page.items) {
+        if (item.kind == ReportItem::Kind::Text && item.text == text)
+            found << item;
+    }
+    return found;
+}
+
+ReportItem textItem(const ReportPage &page, const QString &text)
+{
+    const QList<ReportItem> found = textItems(page, text);
+    return found.size() == 1 ? found.first() : ReportItem();
+}
+
+// The item showing text whose box starts at top (a detail value and a total may read alike).
+ReportItem itemAt(const ReportPage &page, const QString &text, double top)
+{
+    for (const ReportItem &item : textItems(page, text)) {
+        if (qAbs(item.rect.top() - top) < 1e-6)
+            return item;
+    }
+    return ReportItem();
+}
+
+QList<double> detailTops(const ReportPage &page)
+{
+    static const QRegularExpression record("^Banco \\d+$");
+    QList<double> tops;
+    for (const ReportItem &item : page.items) {
+        if (record.match(item.text).hasMatch())
+            tops << item.rect.top();
+    }
+    return tops;
+}
+
+bool near(double actual, double expected, double tolerance = 1e-6)
+{
+    return qAbs(actual - expected) <= tolerance;
+}
+
+#define COMPARE_MM(actual, expected)                                                               \
+    QVERIFY2(near(actual, expected), qPrintable(QString("%1 is %2, expected %3")                   \
+                                                    .arg(#actual)                                  \
+                                                    .arg(actual, 0, 'f', 4)                        \
+                                                    .arg(expected, 0, 'f', 4)))
+
+QString footerText()
+{
+    return ListingLayout::footerText();
+}
+
+// Takes the table away under an open cursor, the way a damaged or replaced file would.
+void dropTable(const QString &file, const QString &table)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "breaker");
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery drop(db);
+        QVERIFY(drop.exec(QString("DROP TABLE \"%1\"").arg(table)));
+    }
+    QSqlDatabase::removeDatabase("breaker");
+}
+
+QString runTool(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestListings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pageBreaks_data();
+    void pageBreaks();
+    void firstPagePositions_data();
+    void firstPagePositions();
+    void autoWidthsFollowText_data();
+    void autoWidthsFollowText();
+    void fontsAsNamed();
+    void detailTexts();
+    void bankDetailTexts();
+    void total_data();
+    void total();
+    void totalCoversEveryPage();
+    void listsWhatWasWrittenSinceLastRun();
+    void readErrorReported();
+
+    void pdfHoldsTheListing();
+    void pdfPositionsAtAnyResolution_data();
+    void pdfPositionsAtAnyResolution();
+    void printsOnTheCurrentPrinter();
+
+    void previewShowsThePages();
+    void previewReadErrorShowsNoPreview();
+
+private:
+    std::unique_ptr<TestDataDir> m_dir;
+    QStringList m_boxes;
+};
+
+void TestListings::initTestCase()
+{
+    Application::instance()->setBoxHandler(
+        [this](Application::Box, const QString &text) { m_boxes << text; });
+}
+
+void TestListings::init()
+{
+    m_dir = std::make_unique<TestDataDir>();
+    m_boxes.clear();
+}
+
+void TestListings::cleanup()
+{
+    m_dir.reset();
+}
+
+void TestListings::pageBreaks_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<int>("records");
+    // Records listed on each page; the summary closes the last page.
+    QTest::addColumn<QList<int>>("perPage");
+    QTest::addColumn<double>("summaryHeight");
+
+    const double checks = 21.17;
+    const double banks = 11.91;
+    QTest::newRow("empty") << "ChEmitido" << 0 << QList<int>{0} << checks;
+    QTest::newRow("one record") << "ChEmitido" << 1 << QList<int>{1} << checks;
+    QTest::newRow("summary just fits") << "ChEmitido" << 29 << QList<int>{29} << checks;
+    QTest::newRow("summary moves on") << "ChEmitido" << 30 << QList<int>{30, 0} << checks;
+    QTest::newRow("full first page") << "ChEmitido" << 32 << QList<int>{32, 0} << checks;
+    QTest::newRow("one more") << "ChEmitido" << 33 << QList<int>{32, 1} << checks;
+    QTest::newRow("two full pages") << "ChRecebido" << 71 << QList<int>{32, 39, 0} << checks;
+    QTest::newRow("third page") << "ChRecebido" << 72 << QList<int>{32, 39, 1} << checks;
+    QTest::newRow("banks empty") << "Banco" << 0 << QList<int>{0} << banks;
+    QTest::newRow("banks summary fits") << "Banco" << 30 << QList<int>{30} << banks;
+    QTest::newRow("banks summary moves on") << "Banco" << 31 << QList<int>{31, 0} << banks;
+}
+
+void TestListings::pageBreaks()
+{
+    QFETCH(QString, report);
+    QFETCH(int, records);
+    QFETCH(QList<int>, perPage);
+    QFETCH(double, summaryHeight);
+
+    addRecords(report, records);
+    const std::unique_ptr<Report> listing = makeReport(report);
+    const std::optional<ReportDocument> document = listing->pages();
+    QVERIFY(document);
+    QCOMPARE(document->pages.size(), perPage.size());
+
+    for (int p = 0; p < perPage.size(); ++p) {
+        const ReportPage &page = document->pages.at(p);
+        QCOMPARE(textItems(page, "Talvix Corvala 1.0").size(), p == 0 ? 1 : 0);
+        // The column header band opens every page, below the title band on the first.
+        const double headerTop = p == 0 ? TitleHeight : 0;
+        const QList<ReportItem> headers = textItems(page, report == "Banco" ? "Estado" : "Código");
+        QCOMPARE(headers.size(), 1);
+        COMPARE_MM(headers.first().rect.top(), headerTop);
+
+        const QList<double> tops = detailTops(page);
+        QCOMPARE(tops.size(), perPage.at(p));
+        for (int row = 0; row < tops.size(); ++row)
+            COMPARE_MM(tops.at(row), headerTop + HeaderHeight + row * DetailHeight + 0.79);
+
+        const QList<ReportItem> footer = textItems(page, footerText());
+        QCOMPARE(footer.size(), p == perPage.size() - 1 ? 1 : 0);
+        if (!footer.isEmpty()) {
+            const double summaryTop = headerTop + HeaderHeight + tops.size() * DetailHeight;
+            QVERIFY(summaryTop + summaryHeight <= PageHeight);
+            const double footerTop = report == "Banco" ? 6.35 : 14.82;
+            COMPARE_MM(footer.first().rect.top(), summaryTop + footerTop);
+        }
+    }
+}
+
+void TestListings::firstPagePositions_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRectF>("rect"); // on the page; width -1 where it follows the text
+    QTest::addColumn<int>("alignment");
+
+    const int left = Qt::AlignLeft;
+    const int right = Qt::AlignRight;
+    const int centre = Qt::AlignHCenter;
+    for (const QString report : {"Banco", "ChEmitido", "ChRecebido"}) {
+        const QByteArray r = report.toLatin1() + ": ";
+        QTest::newRow(r + "title")
+            << report << "Talvix Corvala 1.0" << QRectF(0, 0, -1, 4.76) << left;
+        QTest::newRow(r + "company") << report << "Empresa:" << QRectF(0, 6.35, -1, 4.76) << left;
+        QTest::newRow(r + "phone") << report << "Fone:" << QRectF(0, 10.85, -1, 4.76) << left;
+    }
+
+    QTest::newRow("Banco: header Banco") << "Banco"
+                                         << "Banco" << QRectF(0.00, 45.24, 65.88, 4.76) << left;
+    QTest::newRow("Banco: header Endereço")
+        << "Banco"
+        << "Endereço" << QRectF(66.67, 45.24, 59.27, 4.76) << left;
+    QTest::newRow("Banco: header Cidade") << "Banco"
+                                          << "Cidade" << QRectF(126.47, 45.24, 40.75, 4.76) << left;
+    QTest::newRow("Banco: header Estado") << "Banco"
+                                          << "Estado" << QRectF(168.01, 45.24, 27.52, 4.76) << left;
+    QTest::newRow("Banco: footer")
+        << "Banco" << footerText() << QRectF(0.00, 51.59 + 6.35, 195.79, 4.76) << centre;
+
+    const struct
+    {
+        const char *text;
+        double left;
+        double width;
+    } checkHeaders[] = {{"Código", 0.00, 12.96},    {"Banco", 13.76, 60.85},
+                        {"Agência", 75.67, 24.61},  {"Conta", 101.07, 24.61},
+                        {"Emissão", 126.47, 21.17}, {"Bom Para", 148.43, 21.43},
+                        {"Valor", 170.92, 24.87}};
+    for (const QString report : {"ChEmitido", "ChRecebido"}) {
+        const QByteArray r = report.toLatin1() + ": ";
+        for (const auto &header : checkHeaders)
+            QTest::newRow(r + "header " + header.text)
+                << report << QString(header.text) << QRectF(header.left, 45.24, header.width, 4.76)
+                << left;
+        QTest::newRow(r + "total")
+            << report << "Total:" << QRectF(159.28, 51.59 + 2.12, -1, 5.03) << left;
+    }
+    QTest::newRow("ChEmitido: footer")
+        << "ChEmitido" << footerText() << QRectF(2.12, 51.59 + 14.82, 195.79, 4.76) << centre;
+    QTest::newRow("ChRecebido: footer")
+        << "ChRecebido" << footerText() << QRectF(0.00, 51.59 + 14.82, 195.79, 4.76) << centre;
+}
+
+void TestListings::firstPagePositions()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, text);
+    QFETCH(QRectF, rect);
+    QFETCH(int, alignment);
+
+    const std::optional<ReportDocument> document = makeReport(report)->pages();
+    QVERIFY(document);
+    const QList<ReportItem> found = textItems(document->pages.first(), text);
+    QVERIFY(!found.isEmpty());
+    // "Banco" is both a column header and, in the bank listing, nothing else.
+    const ReportItem item = found.first();
+    COMPARE_MM(item.rect.left(), rect.left());
+    COMPARE_MM(item.rect.top(), rect.top());
+    COMPARE_MM(item.rect.height(), rect.height());
+    if (rect.width() >= 0)
+        COMPARE_MM(item.rect.width(), rect.width());
+    QCOMPARE(int(item.alignment & Qt::AlignHorizontal_Mask), alignment);
+    QCOMPARE(item.clip, rect.width() >= 0);
+}
+
+void TestListings::autoWidthsFollowText_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("designLeft");
+    QTest::addColumn<double>("designWidth");
+    QTest::addColumn<int>("alignment");
+
+    const QString date = "Data: " + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    QTest::newRow("date") << "Banco" << date << 166.16 << 29.63 << int(Qt::AlignRight);
+    QTest::newRow("company") << "ChEmitido"
+                             << "Empresa:" << 0.00 << 17.20 << int(Qt::AlignLeft);
+    QTest::newRow("phone") << "ChEmitido"
+                           << "Fone:" << 0.00 << 10.05 << int(Qt::AlignLeft);
+    QTest::newRow("bank heading") << "Banco"
+                                  << "Relação de Bancos" << 59.27 << 72.76 << int(Qt::AlignHCenter);
+    QTest::newRow("issued heading")
+        << "ChEmitido"
+        << "Relação de Cheque Emitido" << 42.86 << 106.36 << int(Qt::AlignHCenter);
+    QTest::newRow("received heading")
+        << "ChRecebido"
+        << "Relação de Cheque Recebido" << 40.48 << 111.65 << int(Qt::AlignHCenter);
+    QTest::newRow("total") << "ChRecebido"
+                           << "Total:" << 159.28 << 10.85 << int(Qt::AlignLeft);
+}
+
+void TestListings::autoWidthsFollowText()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, text);
+    QFETCH(double, designLeft);
+    QFETCH(double, designWidth);
+    QFETCH(int, alignment);
+
+    const std::optional<ReportDocument> document = makeReport(report)->pages();
+    QVERIFY(document);
+    const ReportItem item = textItem(document->pages.first(), text);
+    QCOMPARE(item.text, text);
+    // The fonts in use have the metrics of the named ones, so the widths come within some
+    // per cent of the designed ones, while the anchored edge or centre stays exactly in place.
+    QVERIFY2(near(item.rect.width(), designWidth, designWidth * 0.07),
+             qPrintable(QString::number(item.rect.width())));
+    QVERIFY(!item.clip);
+    if (alignment == Qt::AlignLeft)
+        COMPARE_MM(item.rect.left(), designLeft);
+    else if (alignment == Qt::AlignRight)
+        COMPARE_MM(item.rect.right(), designLeft + designWidth);
+    else
+        COMPARE_MM(item.rect.center().x(), designLeft + designWidth / 2);
+}
+
+void TestListings::fontsAsNamed()
+{
+    addRecords("ChEmitido", 1);
+    const std::optional<ReportDocument> document = makeReport("ChEmitido")->pages();
+    QVERIFY(document);
+    const ReportPage &page = document->pages.first();
+    const struct
+    {
+        QString text;
+        QString family;
+        double points;
+        bool bold;
+        bool italic;
+    } expected[] = {
+        {"Talvix Corvala 1.0", "Arial", 11, true, true},
+        {"Empresa:", "Arial", 11, false, false},
+        {"Relação de Cheque Emitido", "Times New Roman", 26, false, true},
+        {"Bom Para", "Arial", 11, false, false},
+        {"Banco 1", "Arial", 11, false, false},
+        {"Total:", "Arial", 11, true, false},
+        {footerText(), "Arial", 8, false, false},
+    };
+    for (const auto &e : expected) {
+        const ReportItem item = textItem(page, e.text);
+        QCOMPARE(item.text, e.text);
+        QCOMPARE(item.font.family(), e.family);
+        QCOMPARE(item.font.pointSizeF(), e.points);
+        QCOMPARE(item.font.bold(), e.bold);
+        QCOMPARE(item.font.italic(), e.italic);
+    }
+#ifdef Q_OS_LINUX
+    QCOMPARE(QFontInfo(textItem(page, "Empresa:").font).family(), QString("Liberation Sans"));
+    QCOMPARE(QFontInfo(textItem(page, "Relação de Cheque Emitido").font).family(),
+             QString("Liberation Serif"));
+#endif
+}
+
+void TestListings::detailTexts()
+{
+    {
+        TableCursor table("TblChRecebido.DB");
+        QVERIFY(table.open());
+        QVERIFY(table.append());
+        table.setValue("Codigo", 7);
+        table.setValue("Banco", "Banco do Povo");
+        table.setValue("Agencia", "0123");
+        table.setValue("Conta", "45678-9");
+        table.setValue("Emissao", QDate(2024, 3, 5));
+        table.setValue("Valor", 1500.0);
+        table.setValue("ValorExtenso", "Um Mil,  e Quinhentos Reais.");
+        table.setValue("Nominal", "Fulano");
+        table.setValue("BomPara", QDate(2024, 4, 10));
+        QVERIFY(table.post());
+    }
+    const std::optional<ReportDocument> document = makeReport("ChRecebido")->pages();
+    QVERIFY(document);
+    const ReportPage &page = document->pages.first();
+    const struct
+    {
+        QString text;
+        double left;
+    } expected[] = {{"7", 0.00},
+                    {"Banco do Povo", 13.76},
+                    {"0123", 75.67},
+                    {"45678-9", 101.07},
+                    {"05/03/2024", 126.47},
+                    {"10/04/2024", 148.43},
+                    {"R$\u00a01.500,00", 170.66}};
+    for (const auto &e : expected) {
+        const ReportItem item = itemAt(page, e.text, FirstDetailTop + 0.79);
+        QVERIFY2(item.text == e.text, qPrintable(e.text));
+        COMPARE_MM(item.rect.left(), e.left);
+        COMPARE_MM(item.rect.height(), 4.76);
+        QCOMPARE(item.font.pointSizeF(), 11.0);
+        QVERIFY(!item.clip);
+    }
+    // Only the declared columns are listed.
+    QVERIFY(textItems(page, "Um Mil,  e Quinhentos Reais.").isEmpty());
+    QVERIFY(textItems(page, "Fulano").isEmpty());
+    const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    QCOMPARE(textItem(page, "Data: " + today).text, "Data: " + today);
+}
+
+void TestListings::bankDetailTexts()
+{
+    {
+        TableCursor table("TblBanco.DB");
+        QVERIFY(table.open());
+        QVERIFY(table.append());
+        table.setValue("Codigo", 341);
+        table.setValue("Nome", "Banco Azul");
+        table.setValue("Endereço", "Av. Central, 10");
+        table.setValue("Cidade", "Recife");
+        table.setValue("Estado", "PE");
+        table.setValue("Cep", "50000-000");
+        QVERIFY(table.post());
+    }
+    const std::optional<ReportDocument> document = makeReport("Banco")->pages();
+    QVERIFY(document);
+    const ReportPage &page = document->pages.first();
+    const struct
+    {
+        QString text;
+        double left;
+    } expected[] = {
+        {"Banco Azul", 0.00}, {"Av. Central, 10", 66.67}, {"Recife", 126.47}, {"PE", 168.01}};
+    for (const auto &e : expected) {
+        const ReportItem item = textItem(page, e.text);
+        QVERIFY2(item.text == e.text, qPrintable(e.text));
+        COMPARE_MM(item.rect.left(), e.left);
+        COMPARE_MM(item.rect.top(), FirstDetailTop + 0.79);
+    }
+    QVERIFY(textItems(page, "341").isEmpty());
+    QVERIFY(textItems(page, "50000-000").isEmpty());
+    QVERIFY(textItems(page, "Total:").isEmpty());
+}
+
+void TestListings::total_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QVariantList>("amounts");
+    QTest::addColumn<QString>("total");
+
+    QTest::newRow("empty") << "ChEmitido" << QVariantList() << "R$\u00a00,00";
+    QTest::newRow("one") << "ChEmitido" << QVariantList{1500.0} << "R$\u00a01.500,00";
+    QTest::newRow("cents add up") << "ChRecebido" << QVariantList{0.1, 0.2, 1250.5, 0.01}
+                                  << "R$\u00a01.250,81";
+    QTest::newRow("empty amount counts as zero")
+        << "ChRecebido" << QVariantList{QVariant(), 99.99} << "R$\u00a099,99";
+    QTest::newRow("millions") << "ChEmitido" << QVariantList{999999.99, 1000000.01}
+                              << "R$\u00a02.000.000,00";
+}
+
+void TestListings::total()
+{
+    QFETCH(QString, report);
+    QFETCH(QVariantList, amounts);
+    QFETCH(QString, total);
+
+    {
+        TableCursor table(tableOf(report));
+        QVERIFY(table.open());
+        for (const QVariant &amount : amounts) {
+            QVERIFY(table.append());
+            QVERIFY(table.setValue("Codigo", 1));
+            QVERIFY(table.setValue("Valor", amount));
+            QVERIFY(table.post());
+        }
+    }
+    const std::optional<ReportDocument> document = makeReport(report)->pages();
+    QVERIFY(document);
+    const ReportPage &page = document->pages.last();
+    const double summaryTop = FirstDetailTop + amounts.size() * DetailHeight;
+    const ReportItem label = textItem(page, "Total:");
+    COMPARE_MM(label.rect.left(), 159.28);
+    COMPARE_MM(label.rect.top(), summaryTop + 2.12);
+    QVERIFY(label.font.bold());
+
+    // The sum follows the label on its line, under the amounts, inside the summary band.
+    const ReportItem sum = itemAt(page, total, summaryTop + 2.12);
+    QCOMPARE(sum.text, total);
+    COMPARE_MM(sum.rect.left(), 170.66);
+    COMPARE_MM(sum.rect.height(), 5.03);
+    QVERIFY(sum.rect.left() >= label.rect.right());
+    QVERIFY(sum.font.bold());
+    // Never cut: a total of millions runs into the right margin rather than lose digits.
+    QVERIFY(!sum.clip);
+    QVERIFY(sum.rect.right() <= 215.9 - 10);
+}
+
+void TestListings::totalCoversEveryPage()
+{
+    addRecords("ChEmitido", 75, 2.5);
+    const std::optional<ReportDocument> document = makeReport("ChEmitido")->pages();
+    QVERIFY(document);
+    QCOMPARE(document->pages.size(), 3);
+    QCOMPARE(textItem(document->pages.last(), "R$\u00a0187,50").text, "R$\u00a0187,50");
+    QVERIFY(textItems(document->pages.first(), "Total:").isEmpty());
+}
+
+void TestListings::listsWhatWasWrittenSinceLastRun()
+{
+    const std::unique_ptr<Report> listing = makeReport("ChEmitido");
+    QVERIFY(detailTops(listing->pages()->pages.first()).isEmpty());
+    // Written the way the issued-check window writes, through its own cursor and table name.
+    addRecords("ChEmitido", 2);
+    const std::optional<ReportDocument> document = listing->pages();
+    QVERIFY(document);
+    QCOMPARE(detailTops(document->pages.first()).size(), 2);
+    QCOMPARE(textItem(document->pages.first(), "Banco 2").text, "Banco 2");
+}
+
+void TestListings::readErrorReported()
+{
+    addRecords("Banco", 3);
+    const std::unique_ptr<Report> listing = makeReport("Banco");
+    dropTable(m_dir->file("TblBanco.DB"), "TblBanco");
+    QVERIFY(!listing->pages());
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes.first().contains("TblBanco"), qPrintable(m_boxes.first()));
+}
+
+void TestListings::pdfHoldsTheListing()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext is not installed");
+    {
+        TableCursor table("TblChEmitido.db");
+        QVERIFY(table.open());
+        QVERIFY(table.append());
+        table.setValue("Codigo", 12);
+        table.setValue("Banco", "Banco do Povo");
+        table.setValue("Emissao", QDate(2024, 3, 5));
+        table.setValue("Valor", 1500.0);
+        QVERIFY(table.post());
+    }
+    const std::optional<ReportDocument> document = makeReport("ChEmitido")->pages();
+    QVERIFY(document);
+    QTemporaryDir out;
+    const QString pdf = out.filePath("listing.pdf");
+    {
+        QPdfWriter writer(pdf);
+        QVERIFY(ReportPainter::paint(*document, &writer));
+    }
+    const QString text = runTool("pdftotext", {"-layout", pdf, "-"});
+    for (const QString &expected :
+         {QString("Relação de Cheque Emitido"), QString("Bom Para"), QString("Banco do Povo"),
+          QString("05/03/2024"), QString("1.500,00"), QString("Total:"),
+          QString("CNPJ 00.000.000/0000-00")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + " not in:\n" + text));
+}
+
+void TestListings::pdfPositionsAtAnyResolution_data()
+{
+    QTest::addColumn<int>("resolution");
+    QTest::newRow("72 dpi") << 72;
+    QTest::newRow("300 dpi") << 300;
+    QTest::newRow("1200 dpi") << 1200;
+}
+
+void TestListings::pdfPositionsAtAnyResolution()
+{
+    QFETCH(int, resolution);
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext is not installed");
+    const std::optional<ReportDocument> document = makeReport("Banco")->pages();
+    QVERIFY(document);
+    QTemporaryDir out;
+    const QString pdf = out.filePath("banks.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(resolution);
+        QVERIFY(ReportPainter::paint(*document, &writer));
+    }
+    // Word boxes in points from the paper's top left corner.
+    const QString html = runTool("pdftotext", {"-bbox", pdf, "-"});
+    QVERIFY(html.contains("<page width=\"612.000000\" height=\"792.000000\">"));
+    const QRegularExpression word(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"
+        "([^<]*)</word>");
+    QHash<QString, QRectF> boxes;
+    for (const QRegularExpressionMatch &m : word.globalMatch(html)) {
+        boxes.insert(m.captured(5),
+                     QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
+    }
+    const double point = 72 / 25.4;
+    // Glyph boxes start at the pen position, give or take a glyph's side bearing.
+    QVERIFY(boxes.contains("Fone:"));
+    QVERIFY(near(boxes["Fone:"].left(), 10 * point, 1.0));
+    QVERIFY(boxes.contains("Estado"));
+    QVERIFY2(near(boxes["Estado"].left(), (10 + 168.01) * point, 1.0),
+             qPrintable(QString::number(boxes["Estado"].left())));
+    QVERIFY2(near(boxes["Estado"].top(), (10 + 45.24) * point, 2.0),
+             qPrintable(QString::number(boxes["Estado"].top())));
+    // 11-point text stays 11 points high whatever the resolution.
+    QVERIFY2(near(boxes["Estado"].height(), 11 * 1.15, 1.5),
+             qPrintable(QString::number(boxes["Estado"].height())));
+}
+
+void TestListings::printsOnTheCurrentPrinter()
+{
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
+        QSKIP("pdfinfo is not installed");
+    addRecords("ChRecebido", 40);
+    const std::optional<ReportDocument> document = makeReport("ChRecebido")->pages();
+    QVERIFY(document);
+    QTemporaryDir out;
+    QPrinter *printer = Application::instance()->printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(out.filePath("printed.pdf"));
+    QVERIFY(ReportPainter::paint(*document, printer));
+    printer->setOutputFileName(QString());
+    const QString info = runTool("pdfinfo", {out.filePath("printed.pdf")});
+    QVERIFY2(info.contains(QRegularExpression("Pages:\\s+2\\n")), qPrintable(info));
+    QVERIFY2(info.contains("612 x 792 pts (letter)"), qPrintable(info));
+}
+
+void TestListings::previewShowsThePages()
+{
+    addRecords("ChEmitido", 40);
+    TRltChEmitido listing;
+    bool seen = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        seen = true;
+        QCOMPARE(dialog->windowTitle(), QString("Talvix Corvala 1.0"));
+        QVERIFY(dialog->windowState() & Qt::WindowMaximized);
+        QCOMPARE(dialog->printer(), Application::instance()->printer());
+        QCOMPARE(dialog->printer()->docName(), QString("Talvix Corvala 1.0"));
+        QVERIFY(listing.isPreviewOpen());
+        const auto *view = dialog->findChild<QPrintPreviewWidget *>();
+        QVERIFY(view);
+        QCOMPARE(view->pageCount(), 2);
+        // A second request while the preview is open does nothing and returns at once.
+        listing.preview();
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        QCOMPARE(std::count_if(windows.begin(), windows.end(),
+                               [](QWidget *w) { return qobject_cast<QPrintPreviewDialog *>(w); }),
+                 1);
+        dialog->reject();
+    });
+    poll.start(20);
+    listing.preview();
+    QVERIFY(seen);
+    QVERIFY(!listing.isPreviewOpen());
+}
+
+void TestListings::previewReadErrorShowsNoPreview()
+{
+    TRltChRecebido listing;
+    dropTable(m_dir->file("TblChRecebido.DB"), "TblChRecebido");
+    bool shown = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            shown = true;
+            modal->close();
+        }
+    });
+    poll.start(20);
+    listing.preview();
+    QVERIFY(!shown);
+    QCOMPARE(m_boxes.size(), 1);
+}
+
+QTEST_MAIN(TestListings)
+#include "tst_listings.moc"
