@@ -25,6 +25,8 @@ Application::Application()
     Notifier::setErrorHandler([this](const QString &text) { showError(text); });
     Notifier::setMessageHandler([this](const QString &text) { showMessage(text); });
     QCoreApplication::instance()->installEventFilter(this);
+    // The windows are drawn in MS Sans Serif; Liberation Sans has the closest metrics elsewhere.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
 Application::~Application() = default;
@@ -39,8 +41,6 @@ void Application::initialize()
                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(m_translator);
     }
-    // The windows are drawn in MS Sans Serif; Liberation Sans has the closest metrics elsewhere.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
 void Application::setTitle(const QString &title)
@@ -70,8 +70,12 @@ void Application::showBox(Box box, const QString &text)
         m_boxHandler(box, text);
         return;
     }
+    // The system separates the lines of its messages with carriage returns.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox message(box == Box::Error ? QMessageBox::Critical : QMessageBox::NoIcon, m_title,
-                        text, QMessageBox::Ok, QApplication::activeWindow());
+                        shown, QMessageBox::Ok, QApplication::activeWindow());
     message.exec();
 }
 
@@ -138,8 +142,7 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
         if (auto *menu = qobject_cast<QMenu *>(watched))
             connect(menu, &QMenu::hovered, this, &Application::menuHovered, Qt::UniqueConnection);
         else if (auto *bar = qobject_cast<QMenuBar *>(watched))
-            connect(bar, &QMenuBar::hovered, this, &Application::menuHovered,
-                    Qt::UniqueConnection);
+            connect(bar, &QMenuBar::hovered, this, &Application::menuHovered, Qt::UniqueConnection);
         break;
     case QEvent::Hide:
         // When the last open menu closes, the hint is again that of what lies under the pointer.

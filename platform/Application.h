@@ -3,8 +3,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -27,7 +27,11 @@ class Application : public QObject
     Q_OBJECT
 
 public:
-    enum class Box { Error, Message };
+    enum class Box
+    {
+        Error,
+        Message
+    };
     // Receives every box instead of showing it; tests install a recorder so nothing blocks.
     using BoxHandler = std::function<void(Box, const QString &)>;
 

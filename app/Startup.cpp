@@ -1,0 +1,74 @@
+#include "Startup.h"
+
+#include "Application.h"
+#include "DatabaseDirectory.h"
+#include "TableCursor.h"
+#include "UnitBanco.h"
+#include "UnitChRecebido.h"
+#include "UnitCheque.h"
+#include "UnitInformacao.h"
+#include "UnitInicial.h"
+#include "UnitPrincipal.h"
+#include "UnitRltBanco.h"
+#include "UnitRltChEmitido.h"
+#include "UnitRltChRecebido.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdlib>
+
+namespace {
+
+// Creates the windows and reports in their fixed order. A report whose table could not be
+// opened ends the creation; a maintenance window has already reported its own failure and
+// the creation goes on.
+bool createForms()
+{
+    Application *application = Application::instance();
+    application->createForm(FrmPrincipal);
+    application->createForm(FrmBanco);
+    application->createForm(FrmChEmitido);
+    application->createForm(FrmChRecebido);
+    application->createForm(FrmInformacao);
+    return application->createForm(RltBanco)->Table1->isActive() &&
+           application->createForm(RltChEmitido)->Table1->isActive() &&
+           application->createForm(RltChRecebido)->Table1->isActive();
+}
+
+} // namespace
+
+bool Startup::start()
+{
+    Application *application = Application::instance();
+    FrmInicial = new TFrmInicial();
+    FrmInicial->show();
+    FrmInicial->repaint();
+    QCoreApplication::processEvents();
+
+    application->initialize();
+    application->setTitle(QStringLiteral("Talvix Corvala 1.0"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/talvix32.png")));
+
+    // A new user gets the directory and empty tables; if that fails, the windows report
+    // their tables themselves.
+    QString error;
+    if (!DatabaseDirectory::prepare(&error))
+        application->showError(error);
+    const bool created = createForms();
+
+    delete FrmInicial;
+    FrmInicial = nullptr;
+    return created;
+}
+
+int Startup::run()
+{
+    int status = EXIT_FAILURE;
+    if (Startup::start()) {
+        Application::instance()->mainForm()->show();
+        status = QApplication::exec();
+    }
+    Application::instance()->destroyForms();
+    return status;
+}

@@ -1,0 +1,34 @@
+#include "UnitInformacao.h"
+
+#include <QKeyEvent>
+
+TFrmInformacao *FrmInformacao = nullptr;
+
+TFrmInformacao::TFrmInformacao(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setupUi(this);
+    setFixedSize(size());
+
+    QFont title = Label1->font();
+    title.setPixelSize(19);
+    Label1->setFont(title);
+    for (QLabel *label : {Label1, Label6, Label7}) {
+        QPalette maroon = label->palette();
+        maroon.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
+        label->setPalette(maroon);
+    }
+    for (QLabel *label : {Label2, Label6, Label7})
+        label->adjustSize();
+
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFrmInformacao::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

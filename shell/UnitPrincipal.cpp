@@ -1,0 +1,191 @@
+#include "UnitPrincipal.h"
+
+#include "Application.h"
+#include "UnitBanco.h"
+#include "UnitChRecebido.h"
+#include "UnitCheque.h"
+#include "UnitInformacao.h"
+#include "UnitRltBanco.h"
+#include "UnitRltChEmitido.h"
+#include "UnitRltChRecebido.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+
+TFrmPrincipal *FrmPrincipal = nullptr;
+
+namespace {
+
+// The two information messages, three lines each, separated by carriage returns.
+const QString resumoDaSeguranca =
+    QStringLiteral("Os arquivos ainda não foram atualizados.\r"
+                   "Esta aplicação será realizada ao final do mês em exercício.\r"
+                   "atualização do Programa está prevista para 4 meses após a utilização do "
+                   "sistema.");
+const QString atualizacaoViaWeb =
+    QStringLiteral("Este programa fará suas atualizações sem custo adcional.\r"
+                   "Basta você ter uma placa de Modem e uma linha de telefone.\r"
+                   "atualização do Programa está prevista para 4 meses após a utilização do "
+                   "sistema.");
+
+} // namespace
+
+TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
+{
+    setupUi(this);
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                    screen()->availableGeometry()));
+    setWindowState(Qt::WindowMaximized);
+
+    // A submenu's item is its menu action: it carries the item's name and hint.
+    for (QMenu *menu : MainMenu1->findChildren<QMenu *>()) {
+        menu->menuAction()->setObjectName(menu->objectName());
+        menu->menuAction()->setProperty("hint", menu->property("hint"));
+    }
+    for (QAction *separator : {N1, N2, N3, N4, N5, N6})
+        separator->setSeparator(true);
+
+    ImageList1 = {QIcon(QStringLiteral(":/images/pagina.png")),
+                  QIcon(QStringLiteral(":/images/impressora.png")),
+                  QIcon(QStringLiteral(":/images/ajuda.png")),
+                  QIcon(QStringLiteral(":/images/navegador.png"))};
+    ConfigurarImpressora1->setIcon(ImageList1[1]);
+    Ajuda1->setIcon(ImageList1[2]);
+    AtualizacaoViaWeb1->setIcon(ImageList1[3]);
+
+    buildToolBar();
+
+    StatusPanel0 = new QLabel(QStringLiteral("Bem vindo ao Talvix Corvala 1.0"), StatusBar1);
+    StatusBar1->addWidget(StatusPanel0, 1);
+
+    PrinterSetupDialog1 = new QPrintDialog(Application::instance()->printer(), this);
+    PrinterSetupDialog1->setOptions(QAbstractPrintDialog::PrintShowPageSize);
+
+    connect(ManutencaoDeBancos1, &QAction::triggered, this,
+            &TFrmPrincipal::ManutencaoDeBancos1Click);
+    connect(ChequesEmitidos1, &QAction::triggered, this, &TFrmPrincipal::ChequesEmitidos1Click);
+    connect(ChequesRecebidos1, &QAction::triggered, this, &TFrmPrincipal::ChequesRecebidos1Click);
+    connect(ConfigurarImpressora1, &QAction::triggered, this,
+            &TFrmPrincipal::ConfigurarImpressora1Click);
+    connect(Sair1, &QAction::triggered, this, &TFrmPrincipal::Sair1Click);
+    connect(Emitidos1, &QAction::triggered, this, &TFrmPrincipal::Emitidos1Click);
+    connect(Recebidos1, &QAction::triggered, this, &TFrmPrincipal::Recebidos1Click);
+    connect(Bancos1, &QAction::triggered, this, &TFrmPrincipal::Bancos1Click);
+    connect(ResumodaSeguranca1, &QAction::triggered, this, &TFrmPrincipal::ResumodaSeguranca1Click);
+    connect(SobreoPrograma1, &QAction::triggered, this, &TFrmPrincipal::SobreoPrograma1Click);
+    connect(AtualizacaoViaWeb1, &QAction::triggered, this, &TFrmPrincipal::AtualizacaoViaWeb1Click);
+    connect(ToolButton1, &QToolButton::clicked, this, &TFrmPrincipal::ManutencaoDeBancos1Click);
+    connect(ToolButton2, &QToolButton::clicked, this, &TFrmPrincipal::ChequesEmitidos1Click);
+    connect(ToolButton3, &QToolButton::clicked, this, &TFrmPrincipal::ChequesRecebidos1Click);
+
+    FormCreate();
+}
+
+void TFrmPrincipal::buildToolBar()
+{
+    // Flat 35 x 35 buttons side by side inside an etched edge on all four sides.
+    ToolBar1->setStyleSheet(QStringLiteral(
+        "QToolBar { border: 2px groove palette(mid); padding: 1px; spacing: 0px; }"));
+    const auto button = [this](const QString &name, const QIcon &icon = QIcon()) {
+        auto *toolButton = new QToolButton(ToolBar1);
+        toolButton->setObjectName(name);
+        toolButton->setAutoRaise(true);
+        toolButton->setFixedSize(35, 35);
+        toolButton->setIcon(icon);
+        toolButton->setFocusPolicy(Qt::NoFocus);
+        ToolBar1->addWidget(toolButton);
+        return toolButton;
+    };
+    const auto separator = [this](const QString &name) {
+        auto *line = new QFrame(ToolBar1);
+        line->setObjectName(name);
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Sunken);
+        line->setFixedSize(8, 35);
+        ToolBar1->addWidget(line);
+        return line;
+    };
+    ToolButton1 = button(QStringLiteral("ToolButton1"));
+    ToolButton2 = button(QStringLiteral("ToolButton2"));
+    ToolButton3 = button(QStringLiteral("ToolButton3"));
+    ToolButton4 = separator(QStringLiteral("ToolButton4"));
+    // Linked to its menu item: caption, hint, image and action are the item's.
+    ToolButton7 = button(QStringLiteral("ToolButton7"));
+    ToolButton7->setDefaultAction(ConfigurarImpressora1);
+    ToolButton7->setProperty("hint", ConfigurarImpressora1->property("hint"));
+    ToolButton5 = separator(QStringLiteral("ToolButton5"));
+    ToolButton8 = button(QStringLiteral("ToolButton8"));
+    ToolButton9 = button(QStringLiteral("ToolButton9"));
+    ToolButton11 = button(QStringLiteral("ToolButton11"));
+    ToolButton6 = button(QStringLiteral("ToolButton6"), ImageList1[2]);
+    ToolButton10 = button(QStringLiteral("ToolButton10"), ImageList1[3]);
+}
+
+void TFrmPrincipal::FormCreate()
+{
+    connect(Application::instance(), &Application::hintChanged, this, &TFrmPrincipal::ShowHint);
+}
+
+void TFrmPrincipal::ShowHint()
+{
+    StatusPanel0->setText(Application::instance()->hint());
+}
+
+void TFrmPrincipal::ManutencaoDeBancos1Click()
+{
+    FrmBanco->exec();
+}
+
+void TFrmPrincipal::ChequesEmitidos1Click()
+{
+    FrmChEmitido->exec();
+}
+
+void TFrmPrincipal::ChequesRecebidos1Click()
+{
+    FrmChRecebido->exec();
+}
+
+void TFrmPrincipal::ConfigurarImpressora1Click()
+{
+    PrinterSetupDialog1->exec();
+}
+
+void TFrmPrincipal::Sair1Click()
+{
+    close();
+}
+
+void TFrmPrincipal::Emitidos1Click()
+{
+    RltChEmitido->preview();
+}
+
+void TFrmPrincipal::Recebidos1Click()
+{
+    RltChRecebido->preview();
+}
+
+void TFrmPrincipal::Bancos1Click()
+{
+    RltBanco->preview();
+}
+
+void TFrmPrincipal::ResumodaSeguranca1Click()
+{
+    Application::instance()->showMessage(resumoDaSeguranca);
+}
+
+void TFrmPrincipal::SobreoPrograma1Click()
+{
+    FrmInformacao->exec();
+}
+
+void TFrmPrincipal::AtualizacaoViaWeb1Click()
+{
+    Application::instance()->showMessage(atualizacaoViaWeb);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "ui_UnitPrincipal.h"
+
+class QFrame;
+class QLabel;
+class QPrintDialog;
+class QToolButton;
+
+// The main window: menu, tool bar and status bar; every command of the system starts here.
+class TFrmPrincipal : public QMainWindow, public Ui::TFrmPrincipal
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmPrincipal(QWidget *parent = nullptr);
+
+    // ImageList1: 0 a page with a round emblem, 1 a printer, 2 a help book, 3 a web browser.
+    QList<QIcon> ImageList1;
+
+    QToolButton *ToolButton1;
+    QToolButton *ToolButton2;
+    QToolButton *ToolButton3;
+    QFrame *ToolButton4;
+    QToolButton *ToolButton7;
+    QFrame *ToolButton5;
+    QToolButton *ToolButton8;
+    QToolButton *ToolButton9;
+    QToolButton *ToolButton11;
+    QToolButton *ToolButton6;
+    QToolButton *ToolButton10;
+    // The one panel of StatusBar1.
+    QLabel *StatusPanel0;
+    QPrintDialog *PrinterSetupDialog1;
+
+private:
+    void buildToolBar();
+    void FormCreate();
+    void ShowHint();
+    void ManutencaoDeBancos1Click();
+    void ChequesEmitidos1Click();
+    void ChequesRecebidos1Click();
+    void ConfigurarImpressora1Click();
+    void Sair1Click();
+    void Emitidos1Click();
+    void Recebidos1Click();
+    void Bancos1Click();
+    void ResumodaSeguranca1Click();
+    void SobreoPrograma1Click();
+    void AtualizacaoViaWeb1Click();
+};
+
+extern TFrmPrincipal *FrmPrincipal;
