@@ -302,10 +302,19 @@ void TableCursor::setCurrent(int row)
     emit currentChanged();
 }
 
+bool TableCursor::updateRecord()
+{
+    bool accepted = true;
+    emit updatingRecord(&accepted);
+    return accepted;
+}
+
 bool TableCursor::finishPending()
 {
     if (m_state != Edit && m_state != Insert)
         return true;
+    if (!updateRecord())
+        return false;
     if (m_modified)
         return post();
     cancel();
@@ -442,6 +451,8 @@ bool TableCursor::post()
         return false;
     if (m_state == Browse)
         return true;
+    if (!updateRecord())
+        return false;
 
     const QString table = m_definition->sqlName();
     const QList<FieldDef> &fields = m_definition->fields();

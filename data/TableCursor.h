@@ -94,12 +94,17 @@ signals:
     void fieldChanged(int field);
     // Records were added, removed or read again.
     void recordsChanged();
+    // Emitted before a record in edit or insert is written or left, so that a control still
+    // holding typed text writes it to the field first. A control whose text is not a value of its
+    // field sets *accepted to false, which stops the write or the move.
+    void updatingRecord(bool *accepted);
 
 private:
     using Record = QVector<QVariant>;
 
     bool fail(const QString &text);
     bool checkActive();
+    bool updateRecord();
     bool finishPending();
     bool reloadIds();
     qint64 dataVersion();

@@ -4,8 +4,23 @@
 
 TFrmBanco *FrmBanco = nullptr;
 
-TFrmBanco::TFrmBanco(QWidget *parent) : QDialog(parent), Table1(new TableCursor("TblBanco.DB", this))
+TFrmBanco::TFrmBanco(QWidget *parent)
+    : MaintenanceFrame(QStringLiteral("Corvala 1.0 Manutenção de Bancos"),
+                       QStringLiteral("Manutenção de Bancos"), QStringLiteral("TblBanco.DB"),
+                       parent)
 {
+    Ui::TFrmBanco::setupUi(TabSheet2);
+    DBGrid1->setColumns({{"Codigo", 38},
+                         {"Nome", 210},
+                         {"Endereço", 263},
+                         {"Cidade", 180},
+                         {"Estado"},
+                         {"Cep", 65}});
+    setUpEditPage();
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmBanco::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFrmBanco::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFrmBanco::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFrmBanco::BitBtn4Click);
     FormCreate();
 }
 
@@ -13,3 +28,23 @@ void TFrmBanco::FormCreate()
 {
     Table1->open();
 }
+
+// The page comes first, so the new empty record is shown on the edit page.
+void TFrmBanco::BitBtn1Click()
+{
+    PageControl1->setCurrentWidget(TabSheet2);
+    Table1->insert();
+}
+
+// Records are deleted with Ctrl+Delete in the grid; this button does nothing.
+void TFrmBanco::BitBtn2Click() {}
+
+// Edit before Post: in browse the current record is written again unchanged.
+void TFrmBanco::BitBtn3Click()
+{
+    if (Table1->edit())
+        Table1->post();
+}
+
+// The bank listing is printed from the main window's reports menu; this button does nothing.
+void TFrmBanco::BitBtn4Click() {}

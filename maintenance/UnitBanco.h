@@ -1,20 +1,23 @@
 #pragma once
 
-#include <QDialog>
+#include "MaintenanceFrame.h"
+#include "ui_UnitBanco.h"
 
-class TableCursor;
-
-class TFrmBanco : public QDialog
+// The bank window: lists and edits the banks of "TblBanco.DB", whose names the issued-check
+// window offers in its bank drop-down.
+class TFrmBanco : public MaintenanceFrame, private Ui::TFrmBanco
 {
     Q_OBJECT
 
 public:
     explicit TFrmBanco(QWidget *parent = nullptr);
 
-    TableCursor *Table1;
-
 private:
     void FormCreate();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
 };
 
 extern TFrmBanco *FrmBanco;

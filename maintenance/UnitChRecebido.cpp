@@ -1,15 +1,71 @@
 #include "UnitChRecebido.h"
 
 #include "TableCursor.h"
+#include "UnitRltChRecebido.h"
+#include "ValorPorExtenso.h"
 
 TFrmChRecebido *FrmChRecebido = nullptr;
 
-TFrmChRecebido::TFrmChRecebido(QWidget *parent) : QDialog(parent), Table1(new TableCursor("TblChRecebido.DB", this))
+TFrmChRecebido::TFrmChRecebido(QWidget *parent)
+    : MaintenanceFrame(QStringLiteral("Corvala 1.0 Manutenção de Cheque Recebido"),
+                       QStringLiteral("Manutenção de Cheques Recebidos"),
+                       QStringLiteral("TblChRecebido.DB"), parent),
+      BitBtn4(new QPushButton(QIcon(QStringLiteral(":/maintenance/glyphs/imprimir.xpm")),
+                              QStringLiteral("&Imprimir"), this))
 {
+    Ui::TFrmChRecebido::setupUi(TabSheet2);
+    resize(598, 440);
+    // The fourth button sits in the bottom row, one pixel higher, before a narrower navigator.
+    BitBtn4->setGeometry(320, 407, 97, 25);
+    BitBtn4->setAutoDefault(false);
+    DBNavigator1->setGeometry(424, 408, 168, 25);
+    setTabOrder(DBNavigator1, BitBtn4);
+    DBGrid1->setColumns({{"Codigo", 38},
+                         {"Banco", 208},
+                         {"Agencia", 67},
+                         {"Conta", 68},
+                         {"Emissao", 66},
+                         {"Valor"},
+                         {"ValorExtenso", 255},
+                         {"Nominal", 141},
+                         {"BomPara"}});
+    setUpEditPage();
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmChRecebido::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFrmChRecebido::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFrmChRecebido::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFrmChRecebido::BitBtn4Click);
+    connect(DBEdit5, &DataEdit::exited, this, &TFrmChRecebido::DBEdit5Exit);
     FormCreate();
 }
 
 void TFrmChRecebido::FormCreate()
 {
     Table1->open();
+}
+
+void TFrmChRecebido::BitBtn1Click()
+{
+    PageControl1->setCurrentWidget(TabSheet2);
+    Table1->insert();
+}
+
+void TFrmChRecebido::BitBtn2Click()
+{
+    DBGrid1->deleteRecord();
+}
+
+void TFrmChRecebido::BitBtn3Click()
+{
+    Table1->post();
+}
+
+void TFrmChRecebido::BitBtn4Click()
+{
+    if (RltChRecebido)
+        RltChRecebido->preview();
+}
+
+void TFrmChRecebido::DBEdit5Exit()
+{
+    AtualizaValorExtenso(Table1);
 }

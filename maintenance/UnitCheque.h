@@ -1,20 +1,31 @@
 #pragma once
 
-#include <QDialog>
+#include "MaintenanceFrame.h"
+#include "ui_UnitCheque.h"
 
+class DataSource;
 class TableCursor;
 
-class TFrmChEmitido : public QDialog
+// The issued-check window: lists and edits the checks of "TblChEmitido.db". The bank is chosen
+// from the bank names of "TblBanco.DB", and leaving the amount box writes the amount in words.
+class TFrmChEmitido : public MaintenanceFrame, private Ui::TFrmChEmitido
 {
     Q_OBJECT
 
 public:
     explicit TFrmChEmitido(QWidget *parent = nullptr);
 
-    TableCursor *Table1;
+    // The bank table, read only to fill the bank drop-down.
+    TableCursor *Table2;
 
 private:
     void FormCreate();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void DBEdit5Exit();
+
+    DataSource *DataSource2;
 };
 
 extern TFrmChEmitido *FrmChEmitido;

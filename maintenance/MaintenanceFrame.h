@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui_MaintenanceFrame.h"
+
+#include <QDialog>
+
+class DataSource;
+class TableCursor;
+
+// The frame shared by the list-and-edit windows: a title panel, a notebook with the list page
+// ("Lista", the grid) and the edit page ("Editar/Cadastrar", filled by each window), the buttons
+// "&Cadastrar", "&Excluir" and "&Gravar", and the record navigator, all on one table cursor.
+// The window is shown modally and closing it only hides it, so its page, its current record and
+// a record still being edited are all there the next time it is shown.
+class MaintenanceFrame : public QDialog, protected Ui::MaintenanceFrame
+{
+    Q_OBJECT
+
+public:
+    // The window's table cursor.
+    TableCursor *Table1;
+
+protected:
+    MaintenanceFrame(const QString &caption, const QString &title, const QString &tableName,
+                     QWidget *parent);
+
+    // Once the window has filled the edit page: binds its data-aware boxes to DataSource1 and puts
+    // the frame's buttons after the notebook in the tab order.
+    void setUpEditPage();
+    // Escape does not close the window: only its close box and system menu do.
+    void keyPressEvent(QKeyEvent *event) override;
+
+    DataSource *DataSource1;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QTableView>
+
+#include <functional>
+
+class DataGridModel;
+class DataSource;
+
+// A grid of the records of a data source, one row per record, with the current record marked in
+// the row header. Cells are edited in place; Tab moves between cells. The Insert key or moving
+// below the last row starts a new record, Ctrl+Delete deletes the current record after the
+// question "Delete record?", and a new record nobody has typed into is abandoned when the focus
+// leaves the grid. Rows have one fixed height and only the rows on screen are read.
+class DataGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    struct Column
+    {
+        QString field;
+        // Pixels; 0 takes the field's default display width.
+        int width = 0;
+    };
+    // Asks a yes/no question and returns whether the answer was yes.
+    using Question = std::function<bool(const QString &)>;
+
+    explicit DataGrid(QWidget *parent = nullptr);
+
+    void setDataSource(DataSource *source);
+    void setColumns(const QList<Column> &columns);
+    DataGridModel *dataModel() const { return m_model; }
+
+    // Deletes the current record if the user confirms it; true when it was deleted.
+    bool deleteRecord();
+    // The question box every grid asks through; tests answer it without a window.
+    static void setQuestion(Question question);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    void followCursor();
+    void applyWidths();
+    void writeEditor(bool *accepted);
+    void focusMoved(QWidget *from, QWidget *to);
+
+    DataGridModel *m_model;
+    DataSource *m_source = nullptr;
+    QList<Column> m_columns;
+    QPersistentModelIndex m_edited;
+    bool m_following = false;
+    // The cell's typed text was refused: its editor stays open for correction.
+    bool m_refused = false;
+};

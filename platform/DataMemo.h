@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+class DataSource;
+class FieldDataLink;
+
+// A multi-line box bound to one memo field of a data source; it follows the current record, puts
+// the cursor into edit when the user types, and writes its text to the field when it loses the
+// focus or before the record is written. Tab moves to the next control.
+class DataMemo : public QPlainTextEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+
+public:
+    explicit DataMemo(QWidget *parent = nullptr);
+
+    void setDataSource(DataSource *source);
+    QString dataField() const;
+    void setDataField(const QString &name);
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void showField();
+    void typed();
+    bool writePending();
+
+    FieldDataLink *m_link;
+    bool m_showing = false;
+    bool m_modified = false;
+};

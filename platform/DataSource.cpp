@@ -1,0 +1,5 @@
+#include "DataSource.h"
+
+DataSource::DataSource(TableCursor *dataSet, QObject *parent) : QObject(parent), m_dataSet(dataSet)
+{
+}

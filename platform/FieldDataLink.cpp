@@ -1,0 +1,110 @@
+#include "FieldDataLink.h"
+
+#include "Application.h"
+#include "DataSource.h"
+#include "FieldFormat.h"
+#include "TableCursor.h"
+
+#include <QWidget>
+
+FieldDataLink::FieldDataLink(QWidget *control) : QObject(control), m_control(control) {}
+
+void FieldDataLink::setDataSource(DataSource *source)
+{
+    if (cursor())
+        cursor()->disconnect(this);
+    m_source = source;
+    connectCursor();
+    emit dataChanged();
+}
+
+void FieldDataLink::setFieldName(const QString &name)
+{
+    m_fieldName = name;
+    emit dataChanged();
+}
+
+void FieldDataLink::connectCursor()
+{
+    TableCursor *table = cursor();
+    if (!table)
+        return;
+    const auto reload = [this] {
+        if (!m_editing)
+            emit dataChanged();
+    };
+    connect(table, &TableCursor::currentChanged, this, reload);
+    connect(table, &TableCursor::stateChanged, this, reload);
+    connect(table, &TableCursor::fieldChanged, this, &FieldDataLink::fieldWritten);
+    connect(table, &TableCursor::updatingRecord, this, &FieldDataLink::updateData);
+}
+
+void FieldDataLink::fieldWritten(int field)
+{
+    if (field == fieldIndex())
+        emit dataChanged();
+}
+
+TableCursor *FieldDataLink::cursor() const
+{
+    return m_source ? m_source->dataSet() : nullptr;
+}
+
+int FieldDataLink::fieldIndex() const
+{
+    TableCursor *table = cursor();
+    return table && table->isActive() ? table->fieldIndex(m_fieldName) : -1;
+}
+
+const FieldDef *FieldDataLink::field() const
+{
+    const int index = fieldIndex();
+    return index >= 0 ? &cursor()->field(index) : nullptr;
+}
+
+QVariant FieldDataLink::value() const
+{
+    const int index = fieldIndex();
+    return index >= 0 ? cursor()->value(index) : QVariant();
+}
+
+QString FieldDataLink::text() const
+{
+    const FieldDef *def = field();
+    if (!def)
+        return QString();
+    return m_control->hasFocus() ? FieldFormat::editText(*def, value())
+                                 : FieldFormat::displayText(*def, value());
+}
+
+bool FieldDataLink::edit()
+{
+    TableCursor *table = cursor();
+    if (!table)
+        return false;
+    m_editing = true;
+    const bool ok = table->edit();
+    m_editing = false;
+    return ok;
+}
+
+bool FieldDataLink::setValue(const QVariant &value)
+{
+    const int index = fieldIndex();
+    return index >= 0 && cursor()->setValue(index, value);
+}
+
+bool FieldDataLink::writeText(const QString &text)
+{
+    const FieldDef *def = field();
+    if (!def)
+        return false;
+    QVariant value;
+    QString error;
+    if (!FieldFormat::fromText(*def, text, &value, &error)) {
+        m_control->setFocus();
+        Application::instance()->showError(error);
+        return false;
+    }
+    return setValue(value);
+}

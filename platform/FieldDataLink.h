@@ -1,0 +1,59 @@
+#pragma once
+
+#include "DataSource.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+class TableCursor;
+struct FieldDef;
+
+// The tie between a control and one field of its data source: tells the control when to show the
+// field again and when to write its typed text, and carries the text both ways in the field's
+// format.
+class FieldDataLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FieldDataLink(QWidget *control);
+
+    void setDataSource(DataSource *source);
+    DataSource *dataSource() const { return m_source; }
+    void setFieldName(const QString &name);
+    QString fieldName() const { return m_fieldName; }
+
+    TableCursor *cursor() const;
+    // The bound field; nullptr while the control is not bound to an open cursor's field.
+    const FieldDef *field() const;
+    QVariant value() const;
+    // The field's text as shown, or as typed while the control holds the focus.
+    QString text() const;
+
+    // Puts the cursor into edit (or keeps insert) because the user is typing; the control is not
+    // told to show the field again meanwhile, so the typed text stays.
+    bool edit();
+    bool setValue(const QVariant &value);
+    // Writes typed text to the field. Text that is not a value of the field is refused: the
+    // message is shown, the focus goes back to the control and nothing else changes.
+    bool writeText(const QString &text);
+
+signals:
+    // The control shows the field again: another record, reloaded values, or the field written.
+    void dataChanged();
+    // The cursor is about to write or leave the record: the control writes any typed text now.
+    void updateData(bool *accepted);
+
+private:
+    void connectCursor();
+    int fieldIndex() const;
+    void fieldWritten(int field);
+
+    QWidget *m_control;
+    QPointer<DataSource> m_source;
+    QString m_fieldName;
+    bool m_editing = false;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QComboBox>
+
+class DataSource;
+class FieldDataLink;
+
+// A drop-down list bound to one field of a data source, offering the values of one field of
+// another data source (the list source) in its table order. The list is read afresh from the
+// table whenever the box fills it. Choosing an entry puts the cursor into edit and writes the
+// entry into the field; a field value that is not in the list shows an empty box and stays as it
+// is. Typing selects the first entry that begins with the typed text.
+class LookupComboBox : public QComboBox
+{
+    Q_OBJECT
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QString listField READ listField WRITE setListField)
+
+public:
+    explicit LookupComboBox(QWidget *parent = nullptr);
+
+    void setDataSource(DataSource *source);
+    QString dataField() const;
+    void setDataField(const QString &name);
+    void setListSource(DataSource *source);
+    QString listField() const { return m_listField; }
+    void setListField(const QString &name);
+
+    void showPopup() override;
+
+private:
+    void fillList();
+    void showField();
+    void choose(int index);
+
+    FieldDataLink *m_link;
+    DataSource *m_listSource = nullptr;
+    QString m_listField;
+};
