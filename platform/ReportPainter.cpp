@@ -20,6 +20,7 @@ bool ReportPainter::paint(const ReportDocument &document, QPagedPaintDevice *dev
     const double yScale = device->logicalDpiY() / MillimetresPerInch;
     painter.setPen(QPen(Qt::black, LineWidth * yScale));
     const QFont *font = nullptr;
+    double ascent = 0;
     for (qsizetype page = 0; page < document.pages.size(); ++page) {
         if (page > 0)
             device->newPage();
@@ -33,10 +34,15 @@ bool ReportPainter::paint(const ReportDocument &document, QPagedPaintDevice *dev
             if (!font || *font != item.font) {
                 painter.setFont(item.font);
                 font = &item.font;
+                ascent = QFontMetricsF(item.font, device).ascent();
             }
-            const int flags = int(item.alignment) | Qt::AlignTop | Qt::TextSingleLine |
-                              (item.clip ? 0 : Qt::TextDontClip);
-            painter.drawText(rect, flags, item.text);
+            // A box that is not cut is as wide as its text already, so the text starts at its
+            // left edge; drawing from the baseline spares laying the text out again.
+            if (item.clip)
+                painter.drawText(rect, int(item.alignment) | Qt::AlignTop | Qt::TextSingleLine,
+                                 item.text);
+            else
+                painter.drawText(QPointF(rect.left(), rect.top() + ascent), item.text);
         }
     }
     return painter.end();
