@@ -34,6 +34,10 @@ void Report::preview()
 
     QPrinter *printer = Application::instance()->printer();
     printer->setDocName(m_layout.title);
+    printer->setCopyCount(1);
+    printer->setDuplex(QPrinter::DuplexNone);
+    printer->setPrintRange(QPrinter::AllPages);
+    printer->setPaperSource(QPrinter::Auto);
     QPrintPreviewDialog dialog(printer, Application::instance()->mainForm());
     dialog.setWindowTitle(m_layout.title);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,

@@ -112,11 +112,6 @@ bool near(double actual, double expected, double tolerance = 1e-6)
                                                     .arg(actual, 0, 'f', 4)                        \
                                                     .arg(expected, 0, 'f', 4)))
 
-QString footerText()
-{
-    return ListingLayout::footerText();
-}
-
 // Takes the table away under an open cursor, the way a damaged or replaced file would.
 void dropTable(const QString &file, const QString &table)
 {
@@ -245,7 +240,7 @@ void TestListings::pageBreaks()
         for (int row = 0; row < tops.size(); ++row)
             COMPARE_MM(tops.at(row), headerTop + HeaderHeight + row * DetailHeight + 0.79);
 
-        const QList<ReportItem> footer = textItems(page, footerText());
+        const QList<ReportItem> footer = textItems(page, ListingLayout::footerText());
         QCOMPARE(footer.size(), p == perPage.size() - 1 ? 1 : 0);
         if (!footer.isEmpty()) {
             const double summaryTop = headerTop + HeaderHeight + tops.size() * DetailHeight;
@@ -283,8 +278,8 @@ void TestListings::firstPagePositions_data()
                                           << "Cidade" << QRectF(126.47, 45.24, 40.75, 4.76) << left;
     QTest::newRow("Banco: header Estado") << "Banco"
                                           << "Estado" << QRectF(168.01, 45.24, 27.52, 4.76) << left;
-    QTest::newRow("Banco: footer")
-        << "Banco" << footerText() << QRectF(0.00, 51.59 + 6.35, 195.79, 4.76) << centre;
+    QTest::newRow("Banco: footer") << "Banco" << ListingLayout::footerText()
+                                   << QRectF(0.00, 51.59 + 6.35, 195.79, 4.76) << centre;
 
     const struct
     {
@@ -304,10 +299,10 @@ void TestListings::firstPagePositions_data()
         QTest::newRow(r + "total")
             << report << "Total:" << QRectF(159.28, 51.59 + 2.12, -1, 5.03) << left;
     }
-    QTest::newRow("ChEmitido: footer")
-        << "ChEmitido" << footerText() << QRectF(2.12, 51.59 + 14.82, 195.79, 4.76) << centre;
-    QTest::newRow("ChRecebido: footer")
-        << "ChRecebido" << footerText() << QRectF(0.00, 51.59 + 14.82, 195.79, 4.76) << centre;
+    QTest::newRow("ChEmitido: footer") << "ChEmitido" << ListingLayout::footerText()
+                                       << QRectF(2.12, 51.59 + 14.82, 195.79, 4.76) << centre;
+    QTest::newRow("ChRecebido: footer") << "ChRecebido" << ListingLayout::footerText()
+                                        << QRectF(0.00, 51.59 + 14.82, 195.79, 4.76) << centre;
 }
 
 void TestListings::firstPagePositions()
@@ -321,7 +316,6 @@ void TestListings::firstPagePositions()
     QVERIFY(document);
     const QList<ReportItem> found = textItems(document->pages.first(), text);
     QVERIFY(!found.isEmpty());
-    // "Banco" is both a column header and, in the bank listing, nothing else.
     const ReportItem item = found.first();
     COMPARE_MM(item.rect.left(), rect.left());
     COMPARE_MM(item.rect.top(), rect.top());
@@ -403,7 +397,7 @@ void TestListings::fontsAsNamed()
         {"Bom Para", "Arial", 11, false, false},
         {"Banco 1", "Arial", 11, false, false},
         {"Total:", "Arial", 11, true, false},
-        {footerText(), "Arial", 8, false, false},
+        {ListingLayout::footerText(), "Arial", 8, false, false},
     };
     for (const auto &e : expected) {
         const ReportItem item = textItem(page, e.text);
@@ -685,6 +679,9 @@ void TestListings::previewShowsThePages()
 {
     addRecords("ChEmitido", 40);
     TRltChEmitido listing;
+    // A copy count and paper left by an earlier print job do not carry over into the listing.
+    Application::instance()->printer()->setCopyCount(3);
+    Application::instance()->printer()->setPageSize(QPageSize(QPageSize::A4));
     bool seen = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&] {
@@ -697,6 +694,11 @@ void TestListings::previewShowsThePages()
         QVERIFY(dialog->windowState() & Qt::WindowMaximized);
         QCOMPARE(dialog->printer(), Application::instance()->printer());
         QCOMPARE(dialog->printer()->docName(), QString("Talvix Corvala 1.0"));
+        QCOMPARE(dialog->printer()->copyCount(), 1);
+        QCOMPARE(dialog->printer()->duplex(), QPrinter::DuplexNone);
+        QCOMPARE(dialog->printer()->printRange(), QPrinter::AllPages);
+        QCOMPARE(dialog->printer()->pageLayout().pageSize().id(), QPageSize::Letter);
+        QCOMPARE(dialog->printer()->pageLayout().orientation(), QPageLayout::Portrait);
         QVERIFY(listing.isPreviewOpen());
         const auto *view = dialog->findChild<QPrintPreviewWidget *>();
         QVERIFY(view);
