@@ -1,0 +1,632 @@
+#include "BoxRecorder.h"
+#include "DataEdit.h"
+#include "DataGrid.h"
+#include "DataGridModel.h"
+#include "DataMemo.h"
+#include "DataSource.h"
+#include "LookupComboBox.h"
+#include "RecordNavigator.h"
+#include "TableCursor.h"
+#include "TestDataDir.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// Writes checks whose Codigo is 1, 2, ... and whose Banco is the given names.
+void fillChecks(const QStringList &banks)
+{
+    TableCursor writer("TblChEmitido.db");
+    QVERIFY(writer.open());
+    for (int i = 0; i < banks.size(); ++i) {
+        QVERIFY(writer.append());
+        QVERIFY(writer.setValue("Codigo", i + 1));
+        QVERIFY(writer.setValue("Banco", banks.at(i)));
+        QVERIFY(writer.post());
+    }
+}
+
+void fillBanks(const QStringList &names)
+{
+    TableCursor writer("TblBanco.DB");
+    QVERIFY(writer.open());
+    for (const QString &name : names) {
+        QVERIFY(writer.append());
+        QVERIFY(writer.setValue("Nome", name));
+        QVERIFY(writer.post());
+    }
+}
+
+// One field of every check, in table order, as a fresh cursor reads it; "~" is the empty value.
+QString stored(const QString &field)
+{
+    TableCursor reader("TblChEmitido.db");
+    if (!reader.open())
+        return "<not open>";
+    QStringList values;
+    for (const QVariant &value : reader.fieldValues(field))
+        values << (value.isNull() ? QStringLiteral("~") : value.toString());
+    return values.join(',');
+}
+
+// A window with the controls bound to the issued-check table, and a button to move the focus to.
+struct Window
+{
+    Window()
+    {
+        banco.setObjectName("banco");
+        for (DataEdit *edit : {&codigo, &banco, &emissao, &valor}) {
+            edit->setParent(&widget);
+            edit->setDataSource(&source);
+        }
+        codigo.setDataField("Codigo");
+        banco.setDataField("Banco");
+        emissao.setDataField("Emissao");
+        valor.setDataField("Valor");
+        grid.setParent(&widget);
+        grid.setColumns({{"Codigo", 40}, {"Banco"}, {"Valor"}});
+        grid.setDataSource(&source);
+        navigator.setParent(&widget);
+        navigator.setDataSource(&source);
+        other.setParent(&widget);
+        widget.resize(600, 400);
+        grid.setGeometry(0, 100, 600, 300);
+        widget.show();
+        QApplication::setActiveWindow(&widget);
+    }
+    bool open() { return table.open() && QTest::qWaitForWindowActive(&widget); }
+    QToolButton *button(RecordNavigator::Button which) { return navigator.button(which); }
+
+    TableCursor table{"TblChEmitido.db"};
+    DataSource source{&table};
+    QWidget widget;
+    DataEdit codigo, banco, emissao, valor;
+    DataGrid grid;
+    RecordNavigator navigator;
+    QPushButton other{"other"};
+};
+
+// Types into a box that has the focus and then moves the focus on with Tab.
+void typeAndTab(QWidget *box, const QString &text)
+{
+    box->setFocus();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+}
+
+} // namespace
+
+class TestDataControls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void editFollowsCurrentRecord();
+    void typingEditsAndLeavingWrites();
+    void textFieldTakesAtMostItsSize();
+    void amountShownAsCurrencyTypedAsNumber();
+    void refusedText_data();
+    void refusedText();
+    void pendingTextIsWrittenBeforeMove();
+    void refusedPendingTextStopsMove();
+    void typingIntoEmptyTableStartsRecord();
+    void memoWritesOnLeaving();
+    void navigatorButtons();
+    void gridShowsRecordsAndCurrent();
+    void gridClickMakesRowCurrent();
+    void gridInsertKeyAndMovingBelowLastRow();
+    void gridAbandonsUntouchedNewRecordOnLeaving();
+    void gridKeepsTypedNewRecordOnLeaving();
+    void gridDeleteAsks_data();
+    void gridDeleteAsks();
+    void gridEditsInPlace();
+    void gridRefusesBadCellText();
+    void lookupListsAndChooses();
+    void lookupKeepsUnknownValue();
+    void lookupReadsListAfresh();
+    void lookupSearchesByTypedBeginning();
+
+private:
+    std::unique_ptr<TestDataDir> m_dir;
+    std::unique_ptr<BoxRecorder> m_boxes;
+};
+
+void TestDataControls::init()
+{
+    m_dir = std::make_unique<TestDataDir>();
+    m_boxes = std::make_unique<BoxRecorder>();
+    DataGrid::setQuestion(nullptr);
+}
+
+void TestDataControls::cleanup()
+{
+    m_boxes.reset();
+    m_dir.reset();
+}
+
+void TestDataControls::editFollowsCurrentRecord()
+{
+    fillChecks({"A", "B"});
+    Window w;
+    QVERIFY(w.open());
+    QCOMPARE(w.banco.text(), QString("A"));
+    QVERIFY(w.table.next());
+    QCOMPARE(w.banco.text(), QString("B"));
+    QCOMPARE(w.codigo.text(), QString("2"));
+    w.table.close();
+    QCOMPARE(w.banco.text(), QString());
+}
+
+void TestDataControls::typingEditsAndLeavingWrites()
+{
+    fillChecks({"A"});
+    Window w;
+    QVERIFY(w.open());
+    w.banco.setFocus();
+    QTest::keyClick(&w.banco, Qt::Key_End);
+    QTest::keyClicks(&w.banco, "xy");
+    QCOMPARE(w.table.state(), TableCursor::Edit);
+    // The field is written only when the box is left.
+    QCOMPARE(w.table.value("Banco").toString(), QString("A"));
+    w.other.setFocus();
+    QCOMPARE(w.table.value("Banco").toString(), QString("Axy"));
+    QCOMPARE(stored("Banco"), QString("A"));
+    QVERIFY(w.table.post());
+    QCOMPARE(stored("Banco"), QString("Axy"));
+    QVERIFY(m_boxes->errors.isEmpty());
+}
+
+void TestDataControls::textFieldTakesAtMostItsSize()
+{
+    fillChecks({"A"});
+    Window w;
+    QVERIFY(w.open());
+    QCOMPARE(w.banco.maxLength(), 100);
+    w.banco.setFocus();
+    w.banco.selectAll();
+    typeAndTab(&w.banco, QString(120, QChar('x')));
+    QCOMPARE(w.table.value("Banco").toString(), QString(100, QChar('x')));
+}
+
+void TestDataControls::amountShownAsCurrencyTypedAsNumber()
+{
+    fillChecks({"A"});
+    Window w;
+    QVERIFY(w.open());
+    w.valor.setFocus();
+    QTest::keyClicks(&w.valor, "1500,5");
+    w.other.setFocus();
+    QCOMPARE(w.table.value("Valor").toDouble(), 1500.5);
+    QCOMPARE(w.valor.text(), QLocale().toCurrencyString(1500.5));
+    QVERIFY(w.valor.text().contains("1.500,50"));
+    w.valor.setFocus();
+    QCOMPARE(w.valor.text(), QString("1500,50"));
+}
+
+void TestDataControls::refusedText_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("letters as amount") << "valor"
+                                       << "12a"
+                                       << "'12a' não é um valor válido.";
+    QTest::newRow("two separators") << "valor"
+                                    << "1,2,3"
+                                    << "'1,2,3' não é um valor válido.";
+    QTest::newRow("no such day") << "emissao"
+                                 << "31/02/2024"
+                                 << "'31/02/2024' não é uma data válida.";
+    QTest::newRow("not a date") << "emissao"
+                                << "ontem"
+                                << "'ontem' não é uma data válida.";
+    QTest::newRow("not an integer") << "codigo"
+                                    << "1,5"
+                                    << "'1,5' não é um número inteiro válido.";
+}
+
+void TestDataControls::refusedText()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    fillChecks({"A"});
+    Window w;
+    QVERIFY(w.open());
+    DataEdit *edit = box == "valor" ? &w.valor : box == "emissao" ? &w.emissao : &w.codigo;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    w.other.setFocus();
+    QCOMPARE(m_boxes->errors, QStringList{message});
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(w.table.state(), TableCursor::Edit);
+    QVERIFY(!w.table.isModified());
+    QCOMPARE(stored(box == "valor"     ? "Valor"
+                    : box == "emissao" ? "Emissao"
+                                       : "Codigo"),
+             box == "codigo" ? QString("1") : QString("~"));
+    // Corrected, the text is taken.
+    edit->selectAll();
+    QTest::keyClicks(edit, box == "emissao" ? "01/02/2024" : "7");
+    w.other.setFocus();
+    QCOMPARE(m_boxes->errors.size(), 1);
+    QVERIFY(w.table.isModified());
+}
+
+void TestDataControls::pendingTextIsWrittenBeforeMove()
+{
+    fillChecks({"A", "B"});
+    Window w;
+    QVERIFY(w.open());
+    w.banco.setFocus();
+    w.banco.selectAll();
+    QTest::keyClicks(&w.banco, "Novo");
+    // The navigator's buttons take no focus: the box still holds the typed text.
+    QTest::mouseClick(w.button(RecordNavigator::Next), Qt::LeftButton);
+    QVERIFY(w.banco.hasFocus());
+    QCOMPARE(w.table.recNo(), 1);
+    QCOMPARE(w.banco.text(), QString("B"));
+    QCOMPARE(stored("Banco"), QString("Novo,B"));
+}
+
+void TestDataControls::refusedPendingTextStopsMove()
+{
+    fillChecks({"A", "B"});
+    Window w;
+    QVERIFY(w.open());
+    w.emissao.setFocus();
+    QTest::keyClicks(&w.emissao, "99/99/99");
+    QTest::mouseClick(w.button(RecordNavigator::Next), Qt::LeftButton);
+    QCOMPARE(m_boxes->errors, QStringList{"'99/99/99' não é uma data válida."});
+    QCOMPARE(w.table.recNo(), 0);
+    QCOMPARE(w.table.state(), TableCursor::Edit);
+    QCOMPARE(w.emissao.text(), QString("99/99/99"));
+    QVERIFY(!w.table.post());
+    QCOMPARE(stored("Emissao"), QString("~,~"));
+}
+
+void TestDataControls::typingIntoEmptyTableStartsRecord()
+{
+    Window w;
+    QVERIFY(w.open());
+    w.banco.setFocus();
+    QTest::keyClicks(&w.banco, "Primeiro");
+    QCOMPARE(w.table.state(), TableCursor::Insert);
+    QCOMPARE(w.banco.text(), QString("Primeiro"));
+    QVERIFY(w.table.post());
+    QCOMPARE(stored("Banco"), QString("Primeiro"));
+}
+
+void TestDataControls::memoWritesOnLeaving()
+{
+    {
+        TableCursor writer("TblBanco.DB");
+        QVERIFY(writer.open());
+        QVERIFY(writer.append());
+        QVERIFY(writer.setValue("Obs", "linha 1"));
+        QVERIFY(writer.post());
+    }
+    TableCursor table("TblBanco.DB");
+    DataSource source(&table);
+    QWidget widget;
+    DataMemo memo(&widget);
+    memo.setDataField("Obs");
+    memo.setDataSource(&source);
+    QPushButton other("other", &widget);
+    other.move(0, 200);
+    widget.show();
+    QApplication::setActiveWindow(&widget);
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    QVERIFY(table.open());
+    QCOMPARE(memo.toPlainText(), QString("linha 1"));
+    QCOMPARE(table.state(), TableCursor::Browse);
+    memo.setFocus();
+    memo.moveCursor(QTextCursor::End);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QTest::keyClicks(&memo, "linha 2");
+    QCOMPARE(table.state(), TableCursor::Edit);
+    QTest::keyClick(&memo, Qt::Key_Tab);
+    QVERIFY(other.hasFocus());
+    QCOMPARE(table.value("Obs").toString(), QString("linha 1\nlinha 2"));
+}
+
+void TestDataControls::navigatorButtons()
+{
+    Window w;
+    QVERIFY(w.open());
+    const QStringList hints = {"First record", "Prior record", "Next record", "Last record"};
+    for (int i = RecordNavigator::First; i <= RecordNavigator::Last; ++i) {
+        QCOMPARE(w.button(RecordNavigator::Button(i))->property("hint").toString(), hints.at(i));
+        QVERIFY(w.button(RecordNavigator::Button(i))->toolTip().isEmpty());
+        QVERIFY2(!w.button(RecordNavigator::Button(i))->isEnabled(), "empty table");
+    }
+    w.table.close();
+    fillChecks({"A", "B", "C"});
+    QVERIFY(w.table.open());
+    auto enabled = [&w] {
+        QString flags;
+        for (int i = RecordNavigator::First; i <= RecordNavigator::Last; ++i)
+            flags += w.button(RecordNavigator::Button(i))->isEnabled() ? '1' : '0';
+        return flags;
+    };
+    QCOMPARE(enabled(), QString("0011"));
+    QTest::mouseClick(w.button(RecordNavigator::Next), Qt::LeftButton);
+    QCOMPARE(enabled(), QString("1111"));
+    QCOMPARE(w.banco.text(), QString("B"));
+    QTest::mouseClick(w.button(RecordNavigator::Last), Qt::LeftButton);
+    QCOMPARE(enabled(), QString("1100"));
+    QCOMPARE(w.banco.text(), QString("C"));
+    QTest::mouseClick(w.button(RecordNavigator::Prior), Qt::LeftButton);
+    QCOMPARE(w.banco.text(), QString("B"));
+    QTest::mouseClick(w.button(RecordNavigator::First), Qt::LeftButton);
+    QCOMPARE(enabled(), QString("0011"));
+    QCOMPARE(w.banco.text(), QString("A"));
+}
+
+void TestDataControls::gridShowsRecordsAndCurrent()
+{
+    fillChecks({"A", "B", "C"});
+    Window w;
+    QVERIFY(w.open());
+    QAbstractItemModel *model = w.grid.model();
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("Codigo"));
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QString("Banco"));
+    QCOMPARE(model->index(2, 1).data().toString(), QString("C"));
+    QCOMPARE(w.grid.columnWidth(0), 40);
+    QVERIFY(w.grid.columnWidth(2) > w.grid.columnWidth(0));
+    QCOMPARE(model->headerData(0, Qt::Vertical).toString(), QString("\u25B6"));
+    QVERIFY(w.table.last());
+    QCOMPARE(w.grid.currentIndex().row(), 2);
+    QCOMPARE(model->headerData(0, Qt::Vertical).toString(), QString());
+    QCOMPARE(model->headerData(2, Qt::Vertical).toString(), QString("\u25B6"));
+    QVERIFY(w.table.edit());
+    QCOMPARE(model->headerData(2, Qt::Vertical).toString(), QString("I"));
+    QVERIFY(w.table.setValue("Banco", "Z"));
+    QCOMPARE(model->index(2, 1).data().toString(), QString("Z"));
+    QVERIFY(w.table.insert());
+    QCOMPARE(model->rowCount(), 4);
+    QCOMPARE(model->headerData(2, Qt::Vertical).toString(), QString("*"));
+    QCOMPARE(model->index(3, 1).data().toString(), QString("Z"));
+}
+
+void TestDataControls::gridClickMakesRowCurrent()
+{
+    fillChecks({"A", "B", "C"});
+    Window w;
+    QVERIFY(w.open());
+    const QRect cell = w.grid.visualRect(w.grid.model()->index(2, 1));
+    QTest::mouseClick(w.grid.viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(w.table.recNo(), 2);
+    QCOMPARE(w.banco.text(), QString("C"));
+}
+
+void TestDataControls::gridInsertKeyAndMovingBelowLastRow()
+{
+    fillChecks({"A", "B"});
+    Window w;
+    QVERIFY(w.open());
+    w.grid.setFocus();
+    QTest::keyClick(&w.grid, Qt::Key_Insert);
+    QCOMPARE(w.table.state(), TableCursor::Insert);
+    QCOMPARE(w.table.recNo(), 0);
+    QCOMPARE(w.grid.model()->rowCount(), 3);
+    // Moving away abandons the untouched record.
+    QTest::keyClick(&w.grid, Qt::Key_Down);
+    QCOMPARE(w.table.state(), TableCursor::Browse);
+    QCOMPARE(w.grid.model()->rowCount(), 2);
+    QTest::keyClick(&w.grid, Qt::Key_Down);
+    QCOMPARE(w.table.recNo(), 1);
+    QCOMPARE(w.table.state(), TableCursor::Browse);
+    QTest::keyClick(&w.grid, Qt::Key_Down);
+    QCOMPARE(w.table.state(), TableCursor::Insert);
+    QCOMPARE(w.table.recNo(), 2);
+    QCOMPARE(w.grid.currentIndex().row(), 2);
+    // A second step below an untouched new record adds nothing more.
+    QTest::keyClick(&w.grid, Qt::Key_Down);
+    QCOMPARE(w.grid.model()->rowCount(), 3);
+    QCOMPARE(stored("Banco"), QString("A,B"));
+}
+
+void TestDataControls::gridAbandonsUntouchedNewRecordOnLeaving()
+{
+    fillChecks({"A"});
+    Window w;
+    QVERIFY(w.open());
+    w.grid.setFocus();
+    QTest::keyClick(&w.grid, Qt::Key_Insert);
+    QCOMPARE(w.table.state(), TableCursor::Insert);
+    w.other.setFocus();
+    QCOMPARE(w.table.state(), TableCursor::Browse);
+    QCOMPARE(w.table.recordCount(), 1);
+    QCOMPARE(w.banco.text(), QString("A"));
+}
+
+void TestDataControls::gridKeepsTypedNewRecordOnLeaving()
+{
+    fillChecks({"A"});
+    Window w;
+    QVERIFY(w.open());
+    w.grid.setFocus();
+    QTest::keyClick(&w.grid, Qt::Key_Insert);
+    w.grid.setCurrentIndex(w.grid.model()->index(0, 1));
+    // Typing a letter opens the cell's editor; leaving the grid from the editor keeps the record.
+    QTest::keyClicks(&w.grid, "N");
+    QTest::keyClicks(QApplication::focusWidget(), "ovo");
+    w.other.setFocus();
+    QCOMPARE(w.table.state(), TableCursor::Insert);
+    QCOMPARE(w.table.value("Banco").toString(), QString("Novo"));
+    QVERIFY(w.table.post());
+    QCOMPARE(stored("Banco"), QString("Novo,A"));
+}
+
+void TestDataControls::gridDeleteAsks_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("yes") << true << "A,C";
+    QTest::newRow("no") << false << "A,B,C";
+}
+
+void TestDataControls::gridDeleteAsks()
+{
+    QFETCH(bool, answer);
+    QFETCH(QString, left);
+    fillChecks({"A", "B", "C"});
+    Window w;
+    QVERIFY(w.open());
+    QStringList asked;
+    DataGrid::setQuestion([&](const QString &text) {
+        asked << text;
+        return answer;
+    });
+    QVERIFY(w.table.next());
+    w.grid.setFocus();
+    QTest::keyClick(&w.grid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(asked, QStringList{"Delete record?"});
+    QCOMPARE(stored("Banco"), left);
+    QCOMPARE(w.grid.model()->rowCount(), left.count(',') + 1);
+    // Delete without Ctrl does not delete.
+    QTest::keyClick(&w.grid, Qt::Key_Delete);
+    QCOMPARE(asked.size(), 1);
+}
+
+void TestDataControls::gridEditsInPlace()
+{
+    fillChecks({"A", "B"});
+    Window w;
+    QVERIFY(w.open());
+    w.grid.setFocus();
+    w.grid.setCurrentIndex(w.grid.model()->index(1, 2));
+    QCOMPARE(w.table.recNo(), 1);
+    QTest::keyClick(&w.grid, Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor != &w.grid && w.grid.isAncestorOf(editor));
+    QTest::keyClicks(editor, "12,5");
+    // Return writes the cell once the events queued by the editor have run.
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(w.table.state(), TableCursor::Edit);
+    QCOMPARE(w.table.value("Valor").toDouble(), 12.5);
+    QCOMPARE(w.valor.text(), QLocale().toCurrencyString(12.5));
+    // The navigator writes the changed record when it moves.
+    QTest::mouseClick(w.button(RecordNavigator::First), Qt::LeftButton);
+    QCOMPARE(stored("Valor"), QString("~,12.5"));
+}
+
+void TestDataControls::gridRefusesBadCellText()
+{
+    fillChecks({"A"});
+    Window w;
+    QVERIFY(w.open());
+    w.grid.setFocus();
+    w.grid.setCurrentIndex(w.grid.model()->index(0, 2));
+    QTest::keyClick(&w.grid, Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    QTest::keyClicks(editor, "abc");
+    w.other.setFocus();
+    QCOMPARE(m_boxes->errors, QStringList{"'abc' não é um valor válido."});
+    // The cell's editor keeps the text and the focus for correction; nothing was written.
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(w.table.state(), TableCursor::Browse);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCOMPARE(stored("Valor"), QString("~"));
+}
+
+namespace {
+
+struct LookupWindow
+{
+    LookupWindow()
+    {
+        combo.setDataField("Banco");
+        combo.setListField("Nome");
+        combo.setDataSource(&source);
+        combo.setListSource(&listSource);
+        widget.show();
+        QApplication::setActiveWindow(&widget);
+    }
+    bool open() { return table.open() && banks.open() && QTest::qWaitForWindowActive(&widget); }
+    QStringList entries() const
+    {
+        QStringList names;
+        for (int i = 0; i < combo.count(); ++i)
+            names << combo.itemText(i);
+        return names;
+    }
+
+    TableCursor table{"TblChEmitido.db"};
+    TableCursor banks{"TblBanco.DB"};
+    DataSource source{&table};
+    DataSource listSource{&banks};
+    QWidget widget;
+    LookupComboBox combo{&widget};
+};
+
+} // namespace
+
+void TestDataControls::lookupListsAndChooses()
+{
+    fillBanks({"Banco Um", "Banco Dois"});
+    fillChecks({"Banco Dois"});
+    LookupWindow w;
+    QVERIFY(w.open());
+    QCOMPARE(w.entries(), (QStringList{"Banco Um", "Banco Dois"}));
+    QCOMPARE(w.combo.currentText(), QString("Banco Dois"));
+    w.combo.setFocus();
+    QTest::keyClick(&w.combo, Qt::Key_Up);
+    QCOMPARE(w.table.state(), TableCursor::Edit);
+    QCOMPARE(w.table.value("Banco").toString(), QString("Banco Um"));
+    QVERIFY(w.table.post());
+    QCOMPARE(stored("Banco"), QString("Banco Um"));
+}
+
+void TestDataControls::lookupKeepsUnknownValue()
+{
+    fillBanks({"Banco Um"});
+    fillChecks({"Banco Antigo"});
+    LookupWindow w;
+    QVERIFY(w.open());
+    QCOMPARE(w.combo.currentIndex(), -1);
+    QCOMPARE(w.combo.currentText(), QString());
+    QCOMPARE(w.table.value("Banco").toString(), QString("Banco Antigo"));
+    QCOMPARE(w.table.state(), TableCursor::Browse);
+    QVERIFY(w.combo.isEditable() == false);
+}
+
+void TestDataControls::lookupReadsListAfresh()
+{
+    fillBanks({"Banco Um"});
+    fillChecks({"Banco Um"});
+    LookupWindow w;
+    QVERIFY(w.open());
+    fillBanks({"Banco Novo"});
+    w.combo.showPopup();
+    QCOMPARE(w.entries(), (QStringList{"Banco Um", "Banco Novo"}));
+    w.combo.hidePopup();
+    QCOMPARE(w.combo.currentText(), QString("Banco Um"));
+}
+
+void TestDataControls::lookupSearchesByTypedBeginning()
+{
+    fillBanks({"Alfa", "Beta", "Bradesco"});
+    fillChecks({"Alfa"});
+    LookupWindow w;
+    QVERIFY(w.open());
+    w.combo.setFocus();
+    QTest::keyClicks(&w.combo, "br");
+    QCOMPARE(w.combo.currentText(), QString("Bradesco"));
+    QCOMPARE(w.table.value("Banco").toString(), QString("Bradesco"));
+    QCOMPARE(w.table.state(), TableCursor::Edit);
+}
+
+QTEST_MAIN(TestDataControls)
+#include "tst_datacontrols.moc"
