@@ -16,6 +16,7 @@ TFrmChRecebido::TFrmChRecebido(QWidget *parent)
     Ui::TFrmChRecebido::setupUi(TabSheet2);
     resize(598, 440);
     // The fourth button sits in the bottom row, one pixel higher, before a narrower navigator.
+    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
     BitBtn4->setGeometry(320, 407, 97, 25);
     BitBtn4->setAutoDefault(false);
     DBNavigator1->setGeometry(424, 408, 168, 25);

@@ -165,7 +165,10 @@ void DataGrid::focusMoved(QWidget *from, QWidget *to)
         return;
     const bool wasInside = from == this || isAncestorOf(from);
     const bool isInside = to == this || isAncestorOf(to);
-    if (wasInside && !isInside && table->state() == TableCursor::Insert && !table->isModified())
+    // A grid hidden with its page (the user going on to the edit page to fill the record in)
+    // keeps the new record.
+    if (wasInside && !isInside && isVisible() && table->state() == TableCursor::Insert &&
+        !table->isModified())
         table->cancel();
 }
 

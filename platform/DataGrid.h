@@ -13,7 +13,8 @@ class DataSource;
 // the row header. Cells are edited in place; Tab moves between cells. The Insert key or moving
 // below the last row starts a new record, Ctrl+Delete deletes the current record after the
 // question "Delete record?", and a new record nobody has typed into is abandoned when the focus
-// leaves the grid. Rows have one fixed height and only the rows on screen are read.
+// leaves the grid, unless the grid is being hidden with its page. Rows have one fixed height and
+// only the rows on screen are read.
 class DataGrid : public QTableView
 {
     Q_OBJECT

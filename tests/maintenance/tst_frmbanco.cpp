@@ -1,0 +1,179 @@
+#include "../platform/BoxRecorder.h"
+#include "DataEdit.h"
+#include "DataMemo.h"
+#include "LookupComboBox.h"
+#include "TestDataDir.h"
+#include "UnitBanco.h"
+#include "UnitCheque.h"
+#include "WindowTest.h"
+
+using namespace WindowTest;
+
+namespace {
+
+const QString Table = QStringLiteral("TblBanco.DB");
+
+} // namespace
+
+class TestFrmBanco : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void entersABank();
+    void cadastrarShowsEmptyEditPage();
+    void gravarEditsThenPosts_data();
+    void gravarEditsThenPosts();
+    void gravarOnEmptyTableWritesEmptyRecord();
+    void renamedBankLeavesChecksAlone();
+
+private:
+    std::unique_ptr<TestDataDir> m_dir;
+    std::unique_ptr<BoxRecorder> m_boxes;
+};
+
+void TestFrmBanco::init()
+{
+    m_dir = std::make_unique<TestDataDir>();
+    m_boxes = std::make_unique<BoxRecorder>();
+}
+
+void TestFrmBanco::cleanup()
+{
+    m_boxes.reset();
+    m_dir.reset();
+}
+
+void TestFrmBanco::entersABank()
+{
+    TFrmBanco window;
+    QCOMPARE(window.windowTitle(), QString("Corvala 1.0 Manutenção de Bancos"));
+    QVERIFY(showActive(&window));
+    click(&window, "BitBtn1");
+    control<DataEdit>(&window, "DBEdit1")->setFocus();
+    const QList<QPair<QString, QString>> steps = {
+        {"237", "DBEdit2"},
+        {"Banco Bradesco", "DBEdit3"},
+        {"Av. Paulista, 1", "DBEdit4"},
+        {"São Paulo", "DBEdit5"},
+        {"SP", "DBEdit6"},
+        {"01310-100", "BitBtn4"},
+    };
+    for (const auto &step : steps) {
+        typeAndTab(step.first);
+        QCOMPARE(focusName(), step.second);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusName(), QString("DBMemo1"));
+    type("Conta antiga");
+    click(&window, "BitBtn3");
+    QCOMPARE(window.Table1->state(), TableCursor::Browse);
+    QVERIFY(m_boxes->errors.isEmpty());
+    const QList<QPair<QString, QString>> expected = {
+        {"Codigo", "237"},       {"Nome", "Banco Bradesco"}, {"Endereço", "Av. Paulista, 1"},
+        {"Cidade", "São Paulo"}, {"Estado", "SP"},           {"Cep", "01310-100"},
+        {"Obs", "Conta antiga"},
+    };
+    for (const auto &field : expected)
+        QCOMPARE(stored(Table, field.first), field.second);
+    // Cep holds at most nine characters.
+    QCOMPARE(control<DataEdit>(&window, "DBEdit6")->maxLength(), 9);
+}
+
+void TestFrmBanco::cadastrarShowsEmptyEditPage()
+{
+    fill(Table, {{{"Codigo", 1}, {"Nome", "Banco Um"}, {"Obs", "nota"}}});
+    TFrmBanco window;
+    QVERIFY(showActive(&window));
+    auto *pages = control<QTabWidget>(&window, "PageControl1");
+    QCOMPARE(pages->currentIndex(), 0);
+    QCOMPARE(control<DataEdit>(&window, "DBEdit2")->text(), QString("Banco Um"));
+    control<QPushButton>(&window, "BitBtn1")->setFocus();
+    click(&window, "BitBtn1");
+    QCOMPARE(pages->currentWidget()->objectName(), QString("TabSheet2"));
+    QCOMPARE(window.Table1->state(), TableCursor::Insert);
+    QCOMPARE(focusName(), QString("BitBtn1"));
+    for (DataEdit *edit : pages->widget(1)->findChildren<DataEdit *>())
+        QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
+    QVERIFY(control<DataMemo>(&window, "DBMemo1")->toPlainText().isEmpty());
+}
+
+void TestFrmBanco::gravarEditsThenPosts_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("names");
+    QTest::newRow("nothing pending") << false << "Banco Um,Banco Dois";
+    QTest::newRow("a changed name") << true << "Banco Um!,Banco Dois";
+}
+
+void TestFrmBanco::gravarEditsThenPosts()
+{
+    QFETCH(bool, typed);
+    QFETCH(QString, names);
+    fill(Table, {{{"Nome", "Banco Um"}, {"Cidade", "Recife"}}, {{"Nome", "Banco Dois"}}});
+    TFrmBanco window;
+    QVERIFY(showActive(&window));
+    control<QTabWidget>(&window, "PageControl1")->setCurrentIndex(1);
+    if (typed) {
+        auto *nome = control<DataEdit>(&window, "DBEdit2");
+        nome->setFocus();
+        nome->end(false);
+        type("!");
+    }
+    click(&window, "BitBtn3");
+    QCOMPARE(window.Table1->state(), TableCursor::Browse);
+    QCOMPARE(window.Table1->recordCount(), 2);
+    QCOMPARE(stored(Table, "Nome"), names);
+    QCOMPARE(stored(Table, "Cidade"), QString("Recife,~"));
+    QVERIFY(m_boxes->errors.isEmpty());
+}
+
+void TestFrmBanco::gravarOnEmptyTableWritesEmptyRecord()
+{
+    TFrmBanco window;
+    QVERIFY(showActive(&window));
+    click(&window, "BitBtn3");
+    QCOMPARE(window.Table1->state(), TableCursor::Browse);
+    QCOMPARE(stored(Table, "Nome"), QString("~"));
+    QCOMPARE(stored(Table, "Codigo"), QString("~"));
+}
+
+void TestFrmBanco::renamedBankLeavesChecksAlone()
+{
+    fill(Table, {{{"Nome", "Banco Um"}}});
+    fill("TblChEmitido.db", {{{"Codigo", 1}, {"Banco", "Banco Um"}}});
+    TFrmBanco banks;
+    TFrmChEmitido checks;
+    auto *lookup = control<LookupComboBox>(&checks, "DBLookupComboBox1");
+    QCOMPARE(lookup->currentText(), QString("Banco Um"));
+
+    QVERIFY(showActive(&banks));
+    control<QTabWidget>(&banks, "PageControl1")->setCurrentIndex(1);
+    auto *nome = control<DataEdit>(&banks, "DBEdit2");
+    nome->setFocus();
+    nome->selectAll();
+    type("Banco Renomeado");
+    click(&banks, "BitBtn3");
+    // A new bank added in the bank window is offered too.
+    click(&banks, "BitBtn1");
+    nome->setFocus();
+    typeAndTab("Banco Novo");
+    click(&banks, "BitBtn3");
+    QCOMPARE(stored(Table, "Nome"), QString("Banco Novo,Banco Renomeado"));
+    QCOMPARE(stored("TblChEmitido.db", "Banco"), QString("Banco Um"));
+
+    lookup->showPopup();
+    QCOMPARE(lookup->count(), 2);
+    QCOMPARE(lookup->itemText(0), QString("Banco Novo"));
+    QCOMPARE(lookup->itemText(1), QString("Banco Renomeado"));
+    lookup->hidePopup();
+    // The check's old name is no longer a bank: the box is empty and the value kept.
+    QCOMPARE(lookup->currentIndex(), -1);
+    QCOMPARE(checks.Table1->value("Banco").toString(), QString("Banco Um"));
+}
+
+QTEST_MAIN(TestFrmBanco)
+#include "tst_frmbanco.moc"
