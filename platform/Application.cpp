@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -127,15 +129,27 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
         // The windows show no tooltips, not even those Qt derives from action texts.
         return true;
     case QEvent::Enter:
-        if (watched->isWidgetType())
-            pointerMovedTo(static_cast<QWidget *>(watched));
+        // Enter events come from the window down to the widget under the pointer; each names
+        // the deepest one at once so that no enclosing widget's hint flickers by. While a menu
+        // is open only its highlighted item gives the hint.
+        if (auto *enter = dynamic_cast<QEnterEvent *>(event);
+            enter && watched->isWidgetType() && !QApplication::activePopupWidget()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            QWidget *child = widget->childAt(enter->position().toPoint());
+            pointerMovedTo(child ? child : widget);
+        }
         break;
     case QEvent::Leave:
-        // Leaving a widget for its parent sends the parent nothing, so the parent is now under
-        // the pointer; leaving a window leaves nothing under it until the next enter.
-        if (watched->isWidgetType() && watched == m_underPointer) {
+        // Leaving a widget for an enclosing one sends that one nothing. A leave while the
+        // pointer is still over the widget (a window grabbing the mouse) is no move.
+        if (watched->isWidgetType() && watched == m_underPointer &&
+            !QApplication::activePopupWidget()) {
             QWidget *widget = static_cast<QWidget *>(watched);
-            pointerMovedTo(widget->isWindow() ? nullptr : widget->parentWidget());
+            const QPoint pointer = QCursor::pos();
+            while (widget && !widget->rect().contains(widget->mapFromGlobal(pointer)))
+                widget = widget->isWindow() ? nullptr : widget->parentWidget();
+            if (widget != watched)
+                pointerMovedTo(widget);
         }
         break;
     case QEvent::Polish:
@@ -146,8 +160,9 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Hide:
         // When the last open menu closes, the hint is again that of what lies under the pointer.
-        if (qobject_cast<QMenu *>(watched) && !QApplication::activePopupWidget())
-            pointerMovedTo(m_underPointer);
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->windowType() == Qt::Popup &&
+            !QApplication::activePopupWidget())
+            pointerMovedTo(QApplication::widgetAt(QCursor::pos()));
         break;
     default:
         break;

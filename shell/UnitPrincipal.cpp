@@ -90,6 +90,7 @@ void TFrmPrincipal::buildToolBar()
     // Flat 35 x 35 buttons side by side inside an etched edge on all four sides.
     ToolBar1->setStyleSheet(QStringLiteral(
         "QToolBar { border: 2px groove palette(mid); padding: 1px; spacing: 0px; }"));
+    ToolBar1->setFixedHeight(43);
     const auto button = [this](const QString &name, const QIcon &icon = QIcon()) {
         auto *toolButton = new QToolButton(ToolBar1);
         toolButton->setObjectName(name);

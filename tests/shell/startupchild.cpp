@@ -1,0 +1,40 @@
+// Runs the program's start-up and event loop in a process of its own, so that the tests can see
+// how the program ends. Every box is written to standard output, one line each, instead of being
+// shown. With the argument "sair", once the main window is active it leaves a new bank record
+// pending in the bank window and presses Ctrl+S in the main window.
+#include "Application.h"
+#include "Startup.h"
+#include "TableCursor.h"
+#include "UnitBanco.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Application::instance()->setBoxHandler([](Application::Box box, const QString &text) {
+        std::printf("%s %s\n", box == Application::Box::Error ? "erro" : "mensagem",
+                    text.toUtf8().constData());
+        std::fflush(stdout);
+    });
+
+    QTimer sair;
+    if (argc > 1 && qstrcmp(argv[1], "sair") == 0) {
+        sair.setInterval(10);
+        QObject::connect(&sair, &QTimer::timeout, [&sair] {
+            QWidget *main = Application::instance()->mainForm();
+            if (!main || QApplication::activeWindow() != main)
+                return;
+            sair.stop();
+            FrmBanco->Table1->insert();
+            FrmBanco->Table1->setValue(QStringLiteral("Nome"), QStringLiteral("Pendente"));
+            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+        });
+        sair.start();
+    }
+    return Startup::run();
+}

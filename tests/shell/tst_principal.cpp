@@ -1,0 +1,560 @@
+#include "Application.h"
+#include "Startup.h"
+#include "TestDataDir.h"
+#include "UnitBanco.h"
+#include "UnitChRecebido.h"
+#include "UnitCheque.h"
+#include "UnitInformacao.h"
+#include "UnitPrincipal.h"
+
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QToolButton>
+#include <QToolTip>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString greeting = QStringLiteral("Bem vindo ao Talvix Corvala 1.0");
+const QString toolBarHint = QStringLiteral("Barra de Ferramentas.");
+const QString resumoDaSeguranca = QStringLiteral(
+    "Os arquivos ainda não foram atualizados.\r"
+    "Esta aplicação será realizada ao final do mês em exercício.\r"
+    "atualização do Programa está prevista para 4 meses após a utilização do sistema.");
+const QString atualizacaoViaWeb = QStringLiteral(
+    "Este programa fará suas atualizações sem custo adcional.\r"
+    "Basta você ter uma placa de Modem e uma linha de telefone.\r"
+    "atualização do Programa está prevista para 4 meses após a utilização do sistema.");
+
+} // namespace
+
+// The main window, created by the real start-up, driven through its menu, tool bar and keys.
+class TestPrincipal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void window();
+    void menu_data();
+    void menu();
+    void toolBarLayout();
+    void toolBar_data();
+    void toolBar();
+    void shortcuts_data();
+    void shortcuts();
+    void hintsReachStatusPanel();
+    void hintChain_data();
+    void hintChain();
+    void noTooltips();
+    void aboutWindow();
+
+private:
+    // What a command did: the modal window it showed (closed again by the test; a window the
+    // command made for itself is gone by then, so only its class and printer are kept) and the
+    // boxes.
+    struct Outcome
+    {
+        QWidget *modal = nullptr;
+        QByteArray modalClass;
+        QPrinter *modalPrinter = nullptr;
+        QStringList messages;
+        QStringList errors;
+    };
+    Outcome run(const std::function<void()> &command,
+                const std::function<void(QWidget *)> &whileModal = {});
+    void verifyDoes(const QString &does, const std::function<void()> &command);
+    void pointAt(QWidget *widget);
+
+    std::unique_ptr<TestDataDir> m_dir;
+    QStringList m_messages;
+    QStringList m_errors;
+};
+
+void TestPrincipal::initTestCase()
+{
+    m_dir = std::make_unique<TestDataDir>();
+    Application::instance()->setBoxHandler([this](Application::Box box, const QString &text) {
+        (box == Application::Box::Error ? m_errors : m_messages) << text;
+    });
+    // Closing the main window here only hides it; the test goes on with it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY(Startup::start());
+    FrmPrincipal->show();
+    QVERIFY(QTest::qWaitForWindowActive(FrmPrincipal));
+}
+
+void TestPrincipal::cleanupTestCase()
+{
+    Application::instance()->destroyForms();
+}
+
+void TestPrincipal::init()
+{
+    m_messages.clear();
+    m_errors.clear();
+    FrmPrincipal->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FrmPrincipal));
+}
+
+void TestPrincipal::cleanup()
+{
+    if (!FrmPrincipal->isVisible()) {
+        FrmPrincipal->show();
+        QVERIFY(QTest::qWaitForWindowActive(FrmPrincipal));
+    }
+    QVERIFY(m_errors.isEmpty());
+}
+
+TestPrincipal::Outcome TestPrincipal::run(const std::function<void()> &command,
+                                          const std::function<void(QWidget *)> &whileModal)
+{
+    // A modal window runs a nested event loop; the closer finds it there and closes it.
+    Outcome outcome;
+    QTimer closer;
+    closer.setInterval(5);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        closer.stop();
+        outcome.modal = modal;
+        outcome.modalClass = modal->metaObject()->className();
+        if (auto *printDialog = qobject_cast<QPrintDialog *>(modal))
+            outcome.modalPrinter = printDialog->printer();
+        if (whileModal)
+            whileModal(modal);
+        if (modal->isVisible())
+            modal->close();
+    });
+    closer.start();
+    command();
+    QTest::qWait(30);
+    closer.stop();
+    outcome.messages = m_messages;
+    outcome.errors = m_errors;
+    m_messages.clear();
+    return outcome;
+}
+
+// Runs a command and checks it did what the main window's table says.
+void TestPrincipal::verifyDoes(const QString &does, const std::function<void()> &command)
+{
+    const Outcome outcome = run(command);
+    QVERIFY2(outcome.errors.isEmpty(), qPrintable(outcome.errors.join('\n')));
+
+    const QHash<QString, QWidget *> windows = {{"FrmBanco", FrmBanco},
+                                               {"FrmChEmitido", FrmChEmitido},
+                                               {"FrmChRecebido", FrmChRecebido},
+                                               {"FrmInformacao", FrmInformacao}};
+    if (windows.contains(does)) {
+        QCOMPARE(outcome.modal, windows.value(does));
+        QVERIFY(!outcome.modal->isVisible());
+        QVERIFY(outcome.messages.isEmpty());
+    } else if (does == "impressora") {
+        QCOMPARE(outcome.modal, FrmPrincipal->PrinterSetupDialog1);
+        QCOMPARE(outcome.modalPrinter, Application::instance()->printer());
+    } else if (does == "visualiza") {
+        QCOMPARE(outcome.modalClass, QByteArray("QPrintPreviewDialog"));
+    } else if (does == "fecha") {
+        QVERIFY(!outcome.modal);
+        QVERIFY(!FrmPrincipal->isVisible());
+    } else if (does.startsWith("mensagem:")) {
+        QVERIFY(!outcome.modal);
+        QCOMPARE(outcome.messages, QStringList{does.mid(9)});
+        QCOMPARE(outcome.messages.first().split('\r').size(), 3);
+    } else {
+        QCOMPARE(does, QStringLiteral("nada"));
+        QVERIFY(!outcome.modal);
+        QVERIFY(outcome.messages.isEmpty());
+        QVERIFY(FrmPrincipal->isVisible());
+    }
+}
+
+void TestPrincipal::pointAt(QWidget *widget)
+{
+    QTest::mouseMove(widget, widget->rect().center());
+}
+
+void TestPrincipal::window()
+{
+    // Nothing has changed the hint yet.
+    QCOMPARE(FrmPrincipal->StatusPanel0->text(), greeting);
+    QCOMPARE(FrmPrincipal->windowTitle(), QStringLiteral("Talvix Corvala 1.0"));
+    QVERIFY(FrmPrincipal->isMaximized());
+    QCOMPARE(FrmPrincipal->normalGeometry().size(), QSize(610, 454));
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QCOMPARE(FrmPrincipal->StatusBar1->findChildren<QLabel *>().size(), 1);
+    // The one panel spans the bar, up to the size grip.
+    QVERIFY(FrmPrincipal->StatusPanel0->width() > FrmPrincipal->StatusBar1->width() - 30);
+}
+
+void TestPrincipal::menu_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<int>("image");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("does");
+
+    const auto item = [](const char *name, const char *parent, const QString &caption,
+                         const QString &hint, const char *shortcut, int image, const char *does) {
+        QTest::newRow(name) << parent << caption << hint << shortcut << image << true << does;
+    };
+    const auto separator = [](const char *name, const char *parent) {
+        QTest::newRow(name) << parent << QString() << QString() << QString() << -1 << false
+                            << "separador";
+    };
+    // In menu order: each menu's items follow it.
+    item("Manutencao1", "MainMenu1", "&Manutenção",
+         "Manutenção de Banco Cheque Impressora e saida do sistema.", "", -1, "submenu");
+    item("ManutencaoDeBancos1", "Manutencao1", "Manutenção de &Bancos",
+         "Manutenção de Bancos Cadastro/Edição.", "", -1, "FrmBanco");
+    item("ChequesEmitidos1", "Manutencao1", "Cheques &Emitidos",
+         "Manutenção de Cheques Emitidos Cadastro/Edição.", "", -1, "FrmChEmitido");
+    item("ChequesRecebidos1", "Manutencao1", "Cheques &Recebidos",
+         "Manutenção de Cheques Recebidos Cadastro/Edição.", "", -1, "FrmChRecebido");
+    separator("N1", "Manutencao1");
+    item("ConfigurarImpressora1", "Manutencao1", "&Configurar Impressora",
+         "Selecionar impressora que será usada para impressão", "Ctrl+P", 1, "impressora");
+    separator("N3", "Manutencao1");
+    item("Sair1", "Manutencao1", "&Sair", "Sair do programa e retornar ao windows.", "Ctrl+S", -1,
+         "fecha");
+    item("Relatorios1", "MainMenu1", "&Relatórios", "", "", -1, "submenu");
+    item("Cheques1", "Relatorios1", "&Cheques", "", "", -1, "submenu");
+    item("Emitidos1", "Cheques1", "Emitidos", "", "", -1, "visualiza");
+    item("Recebidos1", "Cheques1", "Recebidos", "", "", -1, "visualiza");
+    item("Bancos1", "Relatorios1", "Bancos", "", "", -1, "visualiza");
+    separator("N2", "Relatorios1");
+    item("ResumodaSeguranca1", "Relatorios1", "Resumo da &Segurança", "", "", -1,
+         qPrintable("mensagem:" + resumoDaSeguranca));
+    item("Seguranca1", "MainMenu1", "&Segurança", "", "", -1, "submenu");
+    item("Usuario1", "Seguranca1", "Usuário", "", "", -1, "submenu");
+    item("UsuarioSenha1", "Usuario1", "Usuário/Senha", "", "", -1, "nada");
+    item("Acesso1", "Usuario1", "Acesso", "", "", -1, "nada");
+    separator("N5", "Seguranca1");
+    item("Empresa1", "Seguranca1", "Empresa", "", "", -1, "nada");
+    item("Informacoes1", "MainMenu1", "&Informações", "", "", -1, "submenu");
+    item("Ajuda1", "Informacoes1", "Ajuda", "", "", 2, "nada");
+    separator("N4", "Informacoes1");
+    item("SobreoPrograma1", "Informacoes1", "&Sobre o Programa", "", "", -1, "FrmInformacao");
+    item("SobreoProgramador1", "Informacoes1", "Sobre o &Programador", "", "", -1, "nada");
+    separator("N6", "Informacoes1");
+    item("AtualizacaoViaWeb1", "Informacoes1", "Atualização via Web", "", "", 3,
+         qPrintable("mensagem:" + atualizacaoViaWeb));
+}
+
+void TestPrincipal::menu()
+{
+    QFETCH(QString, parent);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    QFETCH(QString, shortcut);
+    QFETCH(int, image);
+    QFETCH(bool, enabled);
+    QFETCH(QString, does);
+    const QString name = QTest::currentDataTag();
+
+    QAction *action = FrmPrincipal->findChild<QAction *>(name);
+    QVERIFY(action);
+    QWidget *container = FrmPrincipal->findChild<QWidget *>(parent);
+    QVERIFY(container == FrmPrincipal->MainMenu1 || qobject_cast<QMenu *>(container));
+    QVERIFY(container->actions().contains(action));
+    // Every menu lists its items in the table's order: the previous row in the same menu
+    // comes right before this one.
+    static QHash<QString, QString> lastInMenu;
+    const QList<QAction *> siblings = container->actions();
+    const int index = siblings.indexOf(action);
+    QCOMPARE(index == 0 ? QString() : siblings[index - 1]->objectName(), lastInMenu.value(parent));
+    lastInMenu[parent] = name;
+
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->property("hint").toString(), hint);
+    QCOMPARE(action->shortcut(), QKeySequence(shortcut));
+    QCOMPARE(action->isEnabled(), enabled);
+    if (image < 0)
+        QVERIFY(action->icon().isNull());
+    else
+        QCOMPARE(action->icon().cacheKey(), FrmPrincipal->ImageList1.at(image).cacheKey());
+
+    if (does == "separador") {
+        QVERIFY(action->isSeparator());
+    } else if (does == "submenu") {
+        QVERIFY(action->menu());
+        QCOMPARE(action->menu()->objectName(), name);
+    } else {
+        QVERIFY(!action->isSeparator() && !action->menu());
+        verifyDoes(does, [action] { action->trigger(); });
+    }
+}
+
+void TestPrincipal::toolBarLayout()
+{
+    QToolBar *bar = FrmPrincipal->ToolBar1;
+    QCOMPARE(bar->height(), 43);
+    QCOMPARE(bar->property("hint").toString(), toolBarHint);
+    QCOMPARE(FrmPrincipal->toolBarArea(bar), Qt::TopToolBarArea);
+    QStringList order;
+    for (QAction *action : bar->actions())
+        order << bar->widgetForAction(action)->objectName();
+    QCOMPARE(order, QStringList({"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4",
+                                 "ToolButton7", "ToolButton5", "ToolButton8", "ToolButton9",
+                                 "ToolButton11", "ToolButton6", "ToolButton10"}));
+    for (QFrame *separator : {FrmPrincipal->ToolButton4, FrmPrincipal->ToolButton5})
+        QCOMPARE(separator->width(), 8);
+    // Buttons sit side by side.
+    QCOMPARE(FrmPrincipal->ToolButton2->x(), FrmPrincipal->ToolButton1->geometry().right() + 1);
+    QCOMPARE(FrmPrincipal->ToolButton7->x(), FrmPrincipal->ToolButton4->geometry().right() + 1);
+}
+
+void TestPrincipal::toolBar_data()
+{
+    QTest::addColumn<int>("image");
+    QTest::addColumn<QString>("does");
+
+    QTest::newRow("ToolButton1") << -1 << "FrmBanco";
+    QTest::newRow("ToolButton2") << -1 << "FrmChEmitido";
+    QTest::newRow("ToolButton3") << -1 << "FrmChRecebido";
+    QTest::newRow("ToolButton7") << 1 << "impressora";
+    QTest::newRow("ToolButton8") << -1 << "nada";
+    QTest::newRow("ToolButton9") << -1 << "nada";
+    QTest::newRow("ToolButton11") << -1 << "nada";
+    QTest::newRow("ToolButton6") << 2 << "nada";
+    QTest::newRow("ToolButton10") << 3 << "nada";
+}
+
+void TestPrincipal::toolBar()
+{
+    QFETCH(int, image);
+    QFETCH(QString, does);
+
+    auto *button = FrmPrincipal->ToolBar1->findChild<QToolButton *>(QTest::currentDataTag());
+    QVERIFY(button);
+    QCOMPARE(button->size(), QSize(35, 35));
+    QVERIFY(button->autoRaise());
+    QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    if (image < 0)
+        QVERIFY(button->icon().isNull());
+    else
+        QCOMPARE(button->icon().cacheKey(), FrmPrincipal->ImageList1.at(image).cacheKey());
+    verifyDoes(does, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+}
+
+void TestPrincipal::shortcuts_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("does");
+
+    QTest::newRow("Ctrl+P na janela") << "TFrmPrincipal" << QKeySequence("Ctrl+P") << "impressora";
+    QTest::newRow("Ctrl+P na barra") << "ToolButton2" << QKeySequence("Ctrl+P") << "impressora";
+    QTest::newRow("Ctrl+P no status") << "StatusBar1" << QKeySequence("Ctrl+P") << "impressora";
+    QTest::newRow("Ctrl+S na janela") << "TFrmPrincipal" << QKeySequence("Ctrl+S") << "fecha";
+    QTest::newRow("Ctrl+S na barra") << "ToolButton10" << QKeySequence("Ctrl+S") << "fecha";
+}
+
+void TestPrincipal::shortcuts()
+{
+    QFETCH(QString, target);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, does);
+
+    QWidget *widget = target == FrmPrincipal->objectName()
+                          ? FrmPrincipal
+                          : FrmPrincipal->findChild<QWidget *>(target);
+    QVERIFY(widget);
+    verifyDoes(does, [widget, keys] { QTest::keySequence(widget, keys); });
+}
+
+void TestPrincipal::hintsReachStatusPanel()
+{
+    QSignalSpy changes(Application::instance(), &Application::hintChanged);
+    const auto panel = [] { return FrmPrincipal->StatusPanel0->text(); };
+
+    // Image-less buttons have no hint of their own: the tool bar's shows.
+    pointAt(FrmPrincipal->ToolButton1);
+    QCOMPARE(panel(), toolBarHint);
+    // The same hint again is no change.
+    const int before = changes.size();
+    pointAt(FrmPrincipal->ToolButton2);
+    QCOMPARE(changes.size(), before);
+    // The linked button has its menu item's hint.
+    pointAt(FrmPrincipal->ToolButton7);
+    QCOMPARE(panel(), QStringLiteral("Selecionar impressora que será usada para impressão"));
+    pointAt(FrmPrincipal->ToolButton8);
+    QCOMPARE(panel(), toolBarHint);
+    // Nothing in the client area has a hint.
+    pointAt(FrmPrincipal->centralWidget());
+    QCOMPARE(panel(), QString());
+
+    // Highlighting a menu bar item, then items of its menu.
+    QMenuBar *bar = FrmPrincipal->MainMenu1;
+    QTest::mouseMove(bar, bar->actionGeometry(FrmPrincipal->Manutencao1->menuAction()).center());
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->actionGeometry(FrmPrincipal->Manutencao1->menuAction()).center());
+    QMenu *manutencao = FrmPrincipal->Manutencao1;
+    QTRY_VERIFY(manutencao->isVisible());
+    QCOMPARE(panel(), QStringLiteral("Manutenção de Banco Cheque Impressora e saida do sistema."));
+    QTest::mouseMove(manutencao,
+                     manutencao->actionGeometry(FrmPrincipal->ManutencaoDeBancos1).center());
+    QCOMPARE(panel(), QStringLiteral("Manutenção de Bancos Cadastro/Edição."));
+    // Keys move the highlight too.
+    QTest::keyClick(manutencao, Qt::Key_Down);
+    QCOMPARE(manutencao->activeAction(), FrmPrincipal->ChequesEmitidos1);
+    QCOMPARE(panel(), QStringLiteral("Manutenção de Cheques Emitidos Cadastro/Edição."));
+
+    // On to the next menu, which has no hint, and into it to "Emitidos", which has none either.
+    QTest::keyClick(manutencao, Qt::Key_Right);
+    QMenu *relatorios = FrmPrincipal->Relatorios1;
+    QTRY_VERIFY(relatorios->isVisible());
+    QCOMPARE(panel(), QString());
+    QTest::mouseMove(relatorios,
+                     relatorios->actionGeometry(FrmPrincipal->Cheques1->menuAction()).center());
+    QMenu *cheques = FrmPrincipal->Cheques1;
+    QTRY_VERIFY(cheques->isVisible());
+    QTest::mouseMove(cheques, cheques->actionGeometry(FrmPrincipal->Emitidos1).center());
+    QCOMPARE(cheques->activeAction(), FrmPrincipal->Emitidos1);
+    QCOMPARE(panel(), QString());
+    // Once the menus close, the hint is again that of what lies under the pointer.
+    pointAt(FrmPrincipal->ToolButton3);
+    QCOMPARE(panel(), QString());
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    QCOMPARE(panel(), toolBarHint);
+}
+
+void TestPrincipal::hintChain_data()
+{
+    QTest::addColumn<QString>("windowHint");
+    QTest::addColumn<QString>("parentHint");
+    QTest::addColumn<QString>("controlHint");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("do próprio controle") << "Janela"
+                                         << "Pai"
+                                         << "Controle"
+                                         << "Controle";
+    QTest::newRow("do pai") << "Janela"
+                            << "Pai"
+                            << ""
+                            << "Pai";
+    QTest::newRow("da janela") << "Janela"
+                               << ""
+                               << ""
+                               << "Janela";
+    QTest::newRow("nenhuma") << ""
+                             << ""
+                             << ""
+                             << "";
+    QTest::newRow("parte após a barra") << ""
+                                        << ""
+                                        << "Curta|Longa"
+                                        << "Longa";
+    QTest::newRow("barra no pai") << ""
+                                  << "Curta|Longa do pai"
+                                  << ""
+                                  << "Longa do pai";
+    QTest::newRow("parte longa vazia") << ""
+                                       << "Pai"
+                                       << "Curta|"
+                                       << "";
+}
+
+// The hint of the control under the pointer, else of its nearest enclosing control with one.
+void TestPrincipal::hintChain()
+{
+    QFETCH(QString, windowHint);
+    QFETCH(QString, parentHint);
+    QFETCH(QString, controlHint);
+    QFETCH(QString, shown);
+
+    // The main window covers the screen; out of the way here, shown again by cleanup().
+    FrmPrincipal->hide();
+    QWidget window;
+    window.setProperty("hint", windowHint);
+    window.setGeometry(0, 0, 150, 150);
+    auto *parent = new QFrame(&window);
+    parent->setProperty("hint", parentHint);
+    parent->setGeometry(10, 10, 100, 100);
+    auto *control = new QLabel(QStringLiteral("x"), parent);
+    control->setProperty("hint", controlHint);
+    control->setGeometry(10, 10, 50, 50);
+    // A window of its own, without hints, owned by the first.
+    QDialog owned(&window);
+    owned.setGeometry(300, 0, 100, 100);
+    auto *ownedControl = new QLabel(QStringLiteral("y"), &owned);
+    ownedControl->setGeometry(10, 10, 50, 50);
+    window.show();
+    owned.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owned));
+
+    pointAt(control);
+    QCOMPARE(Application::instance()->hint(), shown);
+    // The chain stops at the window.
+    pointAt(ownedControl);
+    QCOMPARE(Application::instance()->hint(), QString());
+}
+
+void TestPrincipal::noTooltips()
+{
+    QToolButton *button = FrmPrincipal->ToolButton7;
+    QVERIFY(!button->toolTip().isEmpty()); // Qt derives one from the linked item's caption
+    QHelpEvent help(QEvent::ToolTip, button->rect().center(),
+                    button->mapToGlobal(button->rect().center()));
+    QApplication::sendEvent(button, &help);
+    QTest::qWait(20);
+    QVERIFY(!QToolTip::isVisible());
+}
+
+void TestPrincipal::aboutWindow()
+{
+    TFrmInformacao *about = FrmInformacao;
+    QCOMPARE(about->windowTitle(), QStringLiteral("Talvix Corvala 1.0 "));
+    QCOMPARE(about->size(), QSize(306, 170));
+    QCOMPARE(about->minimumSize(), about->maximumSize());
+    QVERIFY(!(about->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint |
+                                      Qt::WindowMinMaxButtonsHint)));
+    QCOMPARE(about->Label1->text(), QStringLiteral("Talvix"));
+    QCOMPARE(about->Label1->font().pixelSize(), 19);
+    QVERIFY(about->Label1->wordWrap());
+    QCOMPARE(about->Label2->text(), QStringLiteral("Versão 1.0 (Build 1.33)"));
+    QCOMPARE(about->Label6->text(), QStringLiteral("Windows 98 4.10 (Build 1998)"));
+    QCOMPARE(about->Label7->text(), QStringLiteral("Memória Livre: 32.125 KB"));
+    const QColor maroon(0x80, 0x00, 0x00);
+    for (QLabel *label : {about->Label1, about->Label6, about->Label7})
+        QCOMPARE(label->palette().color(label->foregroundRole()), maroon);
+    QVERIFY(about->Label2->palette().color(about->Label2->foregroundRole()) != maroon);
+    QVERIFY(!about->Image1->pixmap().isNull());
+    QCOMPARE(about->BitBtn1->text(), QStringLiteral("&Fechar"));
+    QVERIFY(!(about->BitBtn1->focusPolicy() & Qt::TabFocus));
+
+    // Shown modally from the menu: Escape leaves it open, "&Fechar" closes it with OK.
+    int result = -1;
+    bool openAfterEscape = false;
+    const Outcome outcome =
+        run([&] { FrmPrincipal->SobreoPrograma1->trigger(); },
+            [&](QWidget *modal) {
+                QVERIFY(!FrmPrincipal->isEnabled() || QApplication::activeModalWidget() == modal);
+                QTest::keyClick(modal, Qt::Key_Escape);
+                openAfterEscape = modal->isVisible();
+                QTest::mouseClick(about->BitBtn1, Qt::LeftButton);
+            });
+    result = about->result();
+    QCOMPARE(outcome.modal, about);
+    QVERIFY(openAfterEscape);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(!about->isVisible());
+}
+
+QTEST_MAIN(TestPrincipal)
+#include "tst_principal.moc"

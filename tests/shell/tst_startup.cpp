@@ -1,0 +1,253 @@
+#include "Application.h"
+#include "Startup.h"
+#include "TableCursor.h"
+#include "TestDataDir.h"
+#include "UnitBanco.h"
+#include "UnitChRecebido.h"
+#include "UnitCheque.h"
+#include "UnitInformacao.h"
+#include "UnitInicial.h"
+#include "UnitPrincipal.h"
+#include "UnitRltBanco.h"
+#include "UnitRltChEmitido.h"
+#include "UnitRltChRecebido.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+// What a table file is turned into before the start-up.
+enum class Damage
+{
+    None,
+    DirectoryUncreatable,
+    BancoNotATable,
+    ChRecebidoNotATable
+};
+
+void damage(TestDataDir &dir, Damage what)
+{
+    const auto spoil = [&dir](const QString &table) {
+        QFile file(dir.file(table));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("isto não é uma tabela\n");
+    };
+    switch (what) {
+    case Damage::None:
+        break;
+    case Damage::DirectoryUncreatable: {
+        // The data directory would have to be made inside a plain file.
+        QFile blocker(dir.home() + QStringLiteral("/arquivo"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        qputenv("XDG_DATA_HOME", (blocker.fileName() + QStringLiteral("/dados")).toLocal8Bit());
+        break;
+    }
+    case Damage::BancoNotATable:
+        spoil(QStringLiteral("TblBanco.DB"));
+        break;
+    case Damage::ChRecebidoNotATable:
+        spoil(QStringLiteral("TblChRecebido.DB"));
+        break;
+    }
+}
+
+// Each error must name its table (or the directory), in order.
+void compareErrors(const QStringList &errors, const QStringList &expected)
+{
+    QCOMPARE(errors.size(), expected.size());
+    for (int i = 0; i < errors.size(); ++i) {
+        if (!errors[i].contains(expected[i], Qt::CaseInsensitive))
+            QFAIL(qPrintable(QStringLiteral("error %1 \"%2\" does not name %3")
+                                 .arg(i)
+                                 .arg(errors[i], expected[i])));
+    }
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void createsEveryWindowInOrder();
+    void failures_data();
+    void failures();
+    void programEnds_data();
+    void programEnds();
+
+private:
+    QStringList m_errors;
+    QStringList m_messages;
+};
+
+void TestStartup::init()
+{
+    m_errors.clear();
+    m_messages.clear();
+    Application::instance()->setBoxHandler([this](Application::Box box, const QString &text) {
+        (box == Application::Box::Error ? m_errors : m_messages) << text;
+    });
+}
+
+void TestStartup::cleanup()
+{
+    Application::instance()->destroyForms();
+    QVERIFY(Application::instance()->forms().isEmpty());
+}
+
+void TestStartup::createsEveryWindowInOrder()
+{
+    TestDataDir dir;
+    // Each form as it comes into existence: its class, whether the splash is up, and its cursors.
+    QStringList created;
+    const QMetaObject::Connection recording =
+        connect(Application::instance(), &Application::formCreated, this, [&](QObject *form) {
+            QStringList cursors;
+            for (const TableCursor *cursor : form->findChildren<TableCursor *>())
+                cursors << cursor->tableName() + (cursor->isActive() ? "" : " (fechada)");
+            created << QStringLiteral("%1 %2 [%3]")
+                           .arg(form->metaObject()->className(),
+                                FrmInicial && FrmInicial->isVisible() ? "splash" : "sem splash",
+                                cursors.join(", "));
+        });
+    const bool started = Startup::start();
+    disconnect(recording);
+
+    QVERIFY(started);
+    QCOMPARE(created, QStringList({
+                          "TFrmPrincipal splash []",
+                          "TFrmBanco splash [TblBanco.DB]",
+                          "TFrmChEmitido splash [TblChEmitido.db, TblBanco.DB]",
+                          "TFrmChRecebido splash [TblChRecebido.DB]",
+                          "TFrmInformacao splash []",
+                          "TRltBanco splash [TblBanco.DB]",
+                          "TRltChEmitido splash [TblChEmitido.DB]",
+                          "TRltChRecebido splash [TblChRecebido.DB]",
+                      }));
+    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(FrmInicial, nullptr);
+    QCOMPARE(Application::instance()->title(), QStringLiteral("Talvix Corvala 1.0"));
+    QCOMPARE(Application::instance()->mainForm(), FrmPrincipal);
+    QCOMPARE(Application::instance()->forms(),
+             QList<QObject *>({FrmPrincipal, FrmBanco, FrmChEmitido, FrmChRecebido, FrmInformacao,
+                               RltBanco, RltChEmitido, RltChRecebido}));
+    // Start-up leaves showing the main window to the event loop.
+    QVERIFY(!FrmPrincipal->isVisible());
+    // Brazilian Portuguese stands in for the untranslated C locale the tests run under.
+    QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+    QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimir"));
+}
+
+void TestStartup::failures_data()
+{
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<int>("formsCreated");
+    QTest::addColumn<QStringList>("closedCursors");
+
+    QTest::newRow("diretório não pode ser criado")
+        << Damage::DirectoryUncreatable
+        << QStringList{"diretório", "TblBanco.DB", "TblChEmitido.db", "TblChRecebido.DB",
+                       "TblBanco.DB"}
+        << 6
+        << QStringList{"FrmBanco.Table1", "FrmChEmitido.Table1", "FrmChEmitido.Table2",
+                       "FrmChRecebido.Table1", "RltBanco.Table1"};
+    QTest::newRow("TblBanco.DB não é tabela")
+        << Damage::BancoNotATable << QStringList{"TblBanco.DB", "TblBanco.DB", "TblBanco.DB"} << 6
+        << QStringList{"FrmBanco.Table1", "FrmChEmitido.Table2", "RltBanco.Table1"};
+    QTest::newRow("TblChRecebido.DB não é tabela")
+        << Damage::ChRecebidoNotATable << QStringList{"TblChRecebido.DB", "TblChRecebido.DB"} << 8
+        << QStringList{"FrmChRecebido.Table1", "RltChRecebido.Table1"};
+}
+
+// A window whose table fails reports it and start-up goes on with its cursors closed; the first
+// report whose table fails ends the start-up.
+void TestStartup::failures()
+{
+    QFETCH(Damage, damage);
+    QFETCH(QStringList, errors);
+    QFETCH(int, formsCreated);
+    QFETCH(QStringList, closedCursors);
+
+    TestDataDir dir(damage != Damage::DirectoryUncreatable);
+    ::damage(dir, damage);
+
+    QVERIFY(!Startup::start());
+    compareErrors(m_errors, errors);
+    QCOMPARE(FrmInicial, nullptr);
+    QCOMPARE(Application::instance()->forms().size(), formsCreated);
+    const QList<QPair<QString, TableCursor *>> cursors = {
+        {"FrmBanco.Table1", FrmBanco ? FrmBanco->Table1 : nullptr},
+        {"FrmChEmitido.Table1", FrmChEmitido ? FrmChEmitido->Table1 : nullptr},
+        {"FrmChEmitido.Table2", FrmChEmitido ? FrmChEmitido->Table2 : nullptr},
+        {"FrmChRecebido.Table1", FrmChRecebido ? FrmChRecebido->Table1 : nullptr},
+        {"RltBanco.Table1", RltBanco ? RltBanco->Table1 : nullptr},
+        {"RltChEmitido.Table1", RltChEmitido ? RltChEmitido->Table1 : nullptr},
+        {"RltChRecebido.Table1", RltChRecebido ? RltChRecebido->Table1 : nullptr},
+    };
+    QStringList closed;
+    for (const auto &[name, cursor] : cursors) {
+        if (cursor && !cursor->isActive())
+            closed << name;
+    }
+    QCOMPARE(closed, closedCursors);
+}
+
+void TestStartup::programEnds_data()
+{
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<QStringList>("errors");
+
+    QTest::newRow("diretório não pode ser criado")
+        << Damage::DirectoryUncreatable << QString() << false
+        << QStringList{"diretório", "TblBanco.DB", "TblChEmitido.db", "TblChRecebido.DB",
+                       "TblBanco.DB"};
+    QTest::newRow("relatório sem tabela") << Damage::ChRecebidoNotATable << QString() << false
+                                          << QStringList{"TblChRecebido.DB", "TblChRecebido.DB"};
+    QTest::newRow("Ctrl+S") << Damage::None << QStringLiteral("sair") << true << QStringList();
+}
+
+// The whole program in a process of its own: a report without its table ends it with a failure
+// status; Ctrl+S in the main window ends it normally, abandoning a record still being inserted.
+void TestStartup::programEnds()
+{
+    QFETCH(Damage, damage);
+    QFETCH(QString, argument);
+    QFETCH(bool, success);
+    QFETCH(QStringList, errors);
+
+    TestDataDir dir(damage != Damage::DirectoryUncreatable);
+    ::damage(dir, damage);
+
+    QProcess program;
+    program.start(QStringLiteral(STARTUP_CHILD),
+                  argument.isEmpty() ? QStringList() : QStringList{argument});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode() == 0, success);
+
+    QStringList shownErrors;
+    const QStringList lines = QString::fromUtf8(program.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        QVERIFY2(line.startsWith(QStringLiteral("erro ")), qPrintable(line));
+        shownErrors << line.mid(5);
+    }
+    compareErrors(shownErrors, errors);
+
+    if (success) {
+        TableCursor banco(QStringLiteral("TblBanco.DB"));
+        QVERIFY(banco.open());
+        QCOMPARE(banco.recordCount(), 0);
+    }
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
