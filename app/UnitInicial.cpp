@@ -10,6 +10,8 @@ TFrmInicial::TFrmInicial(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setupUi(this);
+    // A form's own position is not applied by setupUi.
+    move(257, 185);
     setFixedSize(size());
 
     QPalette background = palette();

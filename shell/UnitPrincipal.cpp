@@ -60,6 +60,7 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
     buildToolBar();
 
     StatusPanel0 = new QLabel(QStringLiteral("Bem vindo ao Talvix Corvala 1.0"), StatusBar1);
+    StatusPanel0->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StatusBar1->addWidget(StatusPanel0, 1);
 
     PrinterSetupDialog1 = new QPrintDialog(Application::instance()->printer(), this);

@@ -74,6 +74,7 @@ class TestStartup : public QObject
 private slots:
     void init();
     void cleanup();
+    void splash();
     void createsEveryWindowInOrder();
     void failures_data();
     void failures();
@@ -98,6 +99,25 @@ void TestStartup::cleanup()
 {
     Application::instance()->destroyForms();
     QVERIFY(Application::instance()->forms().isEmpty());
+}
+
+void TestStartup::splash()
+{
+    TFrmInicial splash;
+    QCOMPARE(splash.geometry(), QRect(257, 185, 313, 192));
+    QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+    const QColor maroon(0x80, 0x00, 0x00);
+    QCOMPARE(splash.palette().color(splash.backgroundRole()), maroon);
+    QVERIFY(splash.Panel1->palette().color(splash.Panel1->backgroundRole()) != maroon);
+    QCOMPARE(splash.Panel1->text(), QStringLiteral("Panel1"));
+    QCOMPARE(splash.Label4->text(), QStringLiteral("Talvix"));
+    QCOMPARE(splash.Label4->font().pixelSize(), 24);
+    QVERIFY(splash.Label4->font().bold());
+    QCOMPARE(splash.Label4->palette().color(splash.Label4->foregroundRole()), maroon);
+    QCOMPARE(splash.Label1->text(), QStringLiteral("Corvala Zuzerarivezezir"));
+    QVERIFY(splash.Label1->font().bold());
+    QCOMPARE(splash.Label1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(splash.Image1->pixmap().size(), QSize(32, 32));
 }
 
 void TestStartup::createsEveryWindowInOrder()
