@@ -10,7 +10,7 @@ TFrmChRecebido::TFrmChRecebido(QWidget *parent)
     : MaintenanceFrame(QStringLiteral("Corvala 1.0 Manutenção de Cheque Recebido"),
                        QStringLiteral("Manutenção de Cheques Recebidos"),
                        QStringLiteral("TblChRecebido.DB"), parent),
-      BitBtn4(new QPushButton(QIcon(QStringLiteral(":/maintenance/glyphs/imprimir.xpm")),
+      BitBtn4(new QPushButton(QIcon(QStringLiteral(":/glyphs/imprimir.png")),
                               QStringLiteral("&Imprimir"), this))
 {
     Ui::TFrmChRecebido::setupUi(TabSheet2);
