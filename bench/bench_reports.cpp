@@ -1,17 +1,14 @@
 // A 10 000-record issued-check listing generated and painted into a PDF, beside painting the
 // same texts at the same places straight into a PDF with QPainter, and the ratio of the two.
-#include "DatabaseDirectory.h"
 #include "ReportPainter.h"
 #include "UnitRltChEmitido.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDate>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
+
+#include "IssuedChecks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,41 +23,10 @@ namespace {
 
 constexpr int Records = 10000;
 
-void fillTable()
-{
-    static QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    QString error;
-    DatabaseDirectory::prepare(&error);
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
-    db.setDatabaseName(DatabaseDirectory::tableFile(DatabaseDirectory::path(), "TblChEmitido.DB"));
-    db.open();
-    db.transaction();
-    QSqlQuery insert(db);
-    insert.prepare("INSERT INTO \"TblChEmitido\" (_ordem, Codigo, Banco, Agencia, Conta, Emissao, "
-                   "Valor, BomPara) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    for (int i = 0; i < Records; ++i) {
-        insert.addBindValue(double(i));
-        insert.addBindValue(i + 1);
-        insert.addBindValue(QString("Banco Nacional %1").arg(i % 40));
-        insert.addBindValue(QString::number(1000 + i % 900));
-        insert.addBindValue(QString("%1-%2").arg(100000 + i).arg(i % 10));
-        insert.addBindValue(QDate(2026, 1, 1).addDays(i % 365).toString(Qt::ISODate));
-        insert.addBindValue(i * 1.25);
-        insert.addBindValue(QDate(2026, 2, 1).addDays(i % 365).toString(Qt::ISODate));
-        insert.exec();
-    }
-    db.commit();
-    insert.finish();
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase("fill");
-}
-
 TRltChEmitido &listing()
 {
     static const std::unique_ptr<TRltChEmitido> report = [] {
-        fillTable();
+        fillIssuedChecks(Records);
         return std::make_unique<TRltChEmitido>();
     }();
     return *report;

@@ -1,16 +1,12 @@
 // Opening the issued-check table and walking it from the first record to the last, beside reading
 // the same rows with one plain query; and how many amounts per second are written out in words.
-#include "DatabaseDirectory.h"
 #include "Notifier.h"
 #include "TableCursor.h"
 #include "TableDefinition.h"
-#include "ValorPorExtenso.h"
 
 #include <QCoreApplication>
-#include <QDate>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
+
+#include "IssuedChecks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,36 +16,7 @@ constexpr int Records = 100000;
 
 QString tableFile()
 {
-    static QTemporaryDir home;
-    static const QString file = [] {
-        qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-        QString error;
-        DatabaseDirectory::prepare(&error);
-        const QString path = DatabaseDirectory::tableFile(DatabaseDirectory::path(),
-                                                          "TblChEmitido.DB");
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
-        db.setDatabaseName(path);
-        db.open();
-        db.transaction();
-        QSqlQuery insert(db);
-        insert.prepare("INSERT INTO \"TblChEmitido\" (_ordem, Codigo, Banco, Agencia, Conta, "
-                       "Emissao, Valor, ValorExtenso, Nominal) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (int i = 0; i < Records; ++i) {
-            insert.addBindValue(double(i));
-            insert.addBindValue(i);
-            insert.addBindValue(QString("Banco %1").arg(i % 40));
-            insert.addBindValue(QString::number(1000 + i % 900));
-            insert.addBindValue(QString::number(100000 + i));
-            insert.addBindValue(QDate(2026, 1, 1).addDays(i % 365).toString(Qt::ISODate));
-            insert.addBindValue(i * 1.25);
-            insert.addBindValue(ValorPorExtenso(i * 1.25));
-            insert.addBindValue(QString("Favorecido %1").arg(i));
-            insert.exec();
-        }
-        db.commit();
-        db.close();
-        return path;
-    }();
+    static const QString file = fillIssuedChecks(Records);
     return file;
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "DatabaseDirectory.h"
+#include "ValorPorExtenso.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+// Points the data directory at a temporary one and fills its issued-check table with the given
+// number of checks in one transaction. Returns the table's file.
+inline QString fillIssuedChecks(int records)
+{
+    static QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    QString error;
+    DatabaseDirectory::prepare(&error);
+    const QString file = DatabaseDirectory::tableFile(DatabaseDirectory::path(), "TblChEmitido.DB");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
+        db.setDatabaseName(file);
+        db.open();
+        db.transaction();
+        QSqlQuery insert(db);
+        insert.prepare("INSERT INTO \"TblChEmitido\" (_ordem, Codigo, Banco, Agencia, Conta, "
+                       "Emissao, Valor, ValorExtenso, Nominal, BomPara) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (int i = 0; i < records; ++i) {
+            insert.addBindValue(double(i));
+            insert.addBindValue(i + 1);
+            insert.addBindValue(QString("Banco Nacional %1").arg(i % 40));
+            insert.addBindValue(QString::number(1000 + i % 900));
+            insert.addBindValue(QString("%1-%2").arg(100000 + i).arg(i % 10));
+            insert.addBindValue(QDate(2026, 1, 1).addDays(i % 365).toString(Qt::ISODate));
+            insert.addBindValue(i * 1.25);
+            insert.addBindValue(ValorPorExtenso(i * 1.25));
+            insert.addBindValue(QString("Favorecido %1").arg(i));
+            insert.addBindValue(QDate(2026, 2, 1).addDays(i % 365).toString(Qt::ISODate));
+            insert.exec();
+        }
+        insert.finish();
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("fill");
+    return file;
+}
