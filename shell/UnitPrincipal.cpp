@@ -9,9 +9,11 @@
 #include "UnitRltChEmitido.h"
 #include "UnitRltChRecebido.h"
 
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
@@ -64,7 +66,13 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
     StatusBar1->addWidget(StatusPanel0, 1);
 
     PrinterSetupDialog1 = new QPrintDialog(Application::instance()->printer(), this);
-    PrinterSetupDialog1->setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    PrinterSetupDialog1->setOptions(QAbstractPrintDialog::PrintToFile |
+                                    QAbstractPrintDialog::PrintShowPageSize);
+    // The dialog only chooses the printer; nothing is printed when it is confirmed.
+    if (auto *buttons = PrinterSetupDialog1->findChild<QDialogButtonBox *>()) {
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
+    }
 
     connect(ManutencaoDeBancos1, &QAction::triggered, this,
             &TFrmPrincipal::ManutencaoDeBancos1Click);
@@ -114,6 +122,13 @@ void TFrmPrincipal::buildToolBar()
     ToolButton1 = button(QStringLiteral("ToolButton1"));
     ToolButton2 = button(QStringLiteral("ToolButton2"));
     ToolButton3 = button(QStringLiteral("ToolButton3"));
+    // These three open the maintenance windows but have no image: a thin outline lets them be
+    // seen and found without the mouse passing over them.
+    for (QToolButton *imageless : {ToolButton1, ToolButton2, ToolButton3})
+        imageless->setStyleSheet(QStringLiteral(
+            "QToolButton { border: 1px solid palette(mid); border-radius: 2px; margin: 2px; }"
+            "QToolButton:hover { background: palette(light); }"
+            "QToolButton:pressed { background: palette(midlight); }"));
     ToolButton4 = separator(QStringLiteral("ToolButton4"));
     // Linked to its menu item: caption, hint, image and action are the item's.
     ToolButton7 = button(QStringLiteral("ToolButton7"));

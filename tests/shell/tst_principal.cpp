@@ -162,6 +162,9 @@ void TestPrincipal::verifyDoes(const QString &does, const std::function<void()> 
     } else if (does == "impressora") {
         QCOMPARE(outcome.modal, FrmPrincipal->PrinterSetupDialog1);
         QCOMPARE(outcome.modalPrinter, Application::instance()->printer());
+        // Printing to a PDF file must stay on offer: on a machine without printers it is the
+        // only choice.
+        QVERIFY(FrmPrincipal->PrinterSetupDialog1->testOption(QAbstractPrintDialog::PrintToFile));
     } else if (does == "visualiza") {
         QCOMPARE(outcome.modalClass, QByteArray("QPrintPreviewDialog"));
     } else if (does == "fecha") {
