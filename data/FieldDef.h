@@ -6,7 +6,14 @@
 // fields, the most characters it holds.
 struct FieldDef
 {
-    enum class Type { Integer, String, Memo, Date, Currency };
+    enum class Type
+    {
+        Integer,
+        String,
+        Memo,
+        Date,
+        Currency
+    };
 
     QString name;
     Type type = Type::String;

@@ -190,8 +190,8 @@ bool TableCursor::reloadIds()
     const qint64 version = dataVersion();
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!query.exec(QString("SELECT _id FROM \"%1\" ORDER BY _ordem, _id")
-                        .arg(m_definition->sqlName())))
+    if (!query.exec(
+            QString("SELECT _id FROM \"%1\" ORDER BY _ordem, _id").arg(m_definition->sqlName())))
         return fail(tr("Não foi possível ler a tabela %1: %2")
                         .arg(m_tableName, errorText(query.lastError())));
     QVector<qint64> ids;
@@ -494,8 +494,7 @@ bool TableCursor::post()
         QStringList sets;
         for (const FieldDef &field : fields)
             sets << QString("\"%1\" = ?").arg(field.name);
-        query.prepare(
-            QString("UPDATE \"%1\" SET %2 WHERE _id = ?").arg(table, sets.join(", ")));
+        query.prepare(QString("UPDATE \"%1\" SET %2 WHERE _id = ?").arg(table, sets.join(", ")));
         for (int i = 0; i < fields.size(); ++i)
             query.addBindValue(toSql(fields.at(i), m_buffer.at(i)));
         query.addBindValue(id);

@@ -20,7 +20,13 @@ class TableCursor : public QObject
     Q_OBJECT
 
 public:
-    enum State { Inactive, Browse, Edit, Insert };
+    enum State
+    {
+        Inactive,
+        Browse,
+        Edit,
+        Insert
+    };
     Q_ENUM(State)
 
     // tableName is a table's file name such as "TblChEmitido.db", matched without regard to case.

@@ -9,8 +9,8 @@ using T = FieldDef::Type;
 QList<FieldDef> chequeFields()
 {
     return {
-        {"Codigo", T::Integer, 0},       {"Banco", T::String, 100},   {"Agencia", T::String, 6},
-        {"Conta", T::String, 11},        {"Emissao", T::Date, 0},     {"Valor", T::Currency, 0},
+        {"Codigo", T::Integer, 0},        {"Banco", T::String, 100},   {"Agencia", T::String, 6},
+        {"Conta", T::String, 11},         {"Emissao", T::Date, 0},     {"Valor", T::Currency, 0},
         {"ValorExtenso", T::String, 200}, {"Nominal", T::String, 100}, {"BomPara", T::Date, 0},
     };
 }
@@ -18,8 +18,8 @@ QList<FieldDef> chequeFields()
 QList<TableDefinition> makeTables()
 {
     const QList<FieldDef> banco = {
-        {"Codigo", T::Integer, 0},     {"Nome", T::String, 100},  {"Endereço", T::String, 100},
-        {"Cidade", T::String, 50},     {"Estado", T::String, 20}, {"Cep", T::String, 9},
+        {"Codigo", T::Integer, 0}, {"Nome", T::String, 100},  {"Endereço", T::String, 100},
+        {"Cidade", T::String, 50}, {"Estado", T::String, 20}, {"Cep", T::String, 9},
         {"Obs", T::Memo, 240},
     };
     QList<FieldDef> emitido = chequeFields();

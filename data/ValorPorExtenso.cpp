@@ -15,9 +15,9 @@ const char *const Especiais[] = {"",       "Onze",      "Doze",      "Treze",   
                                  "Quinze", "Dezesseis", "Dezessete", "Dezoito", "Dezenove"};
 const char *const Dezenas[] = {"",          "Dez",      "Vinte",   "Trinta",  "Quarenta",
                                "Cinquenta", "Sessenta", "Setenta", "Oitenta", "Noventa"};
-const char *const Centenas[] = {"",           "Cento",      "Duzentos",   "Trezentos",
-                                "Quatrocentos", "Quinhentos", "Seiscentos", "Setecentos",
-                                "Oitocentos", "Novecentos"};
+const char *const Centenas[] = {
+    "",           "Cento",      "Duzentos",   "Trezentos",  "Quatrocentos",
+    "Quinhentos", "Seiscentos", "Setecentos", "Oitocentos", "Novecentos"};
 
 int digit(QChar c)
 {
@@ -100,7 +100,7 @@ QString ValorPorExtenso(double amount)
     QString r = t;
     if (!t.isEmpty())
         r += unidades != QLatin1String("000") ? QStringLiteral(" Mil, ")
-                                               : QStringLiteral(" Mil Reais");
+                                              : QStringLiteral(" Mil Reais");
     if (!t.isEmpty() && !u.isEmpty() &&
         ((unidades.left(2) == QLatin1String("00") && unidades.at(2) != '0') || c.isEmpty()))
         r += QStringLiteral(" e ");

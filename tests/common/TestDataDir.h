@@ -25,10 +25,7 @@ public:
 
     QString home() const { return m_home.path(); }
     QString path() const { return DatabaseDirectory::path(); }
-    QString file(const QString &table) const
-    {
-        return DatabaseDirectory::tableFile(path(), table);
-    }
+    QString file(const QString &table) const { return DatabaseDirectory::tableFile(path(), table); }
 
 private:
     QTemporaryDir m_home;

@@ -73,35 +73,121 @@ void TestTableCursor::operations_data()
 
     // Script: I insert, A append, E edit, P post, C cancel, D delete, X close, F first, N next,
     // R prior, L last, =text sets Nome. current is the Nome of the current record.
-    QTest::newRow("insert into empty table") << "" << "I =x P" << "Browse" << "x" << "x";
-    QTest::newRow("insert before current") << "a,b,c" << "N I =x P" << "Browse" << "x"
+    QTest::newRow("insert into empty table") << ""
+                                             << "I =x P"
+                                             << "Browse"
+                                             << "x"
+                                             << "x";
+    QTest::newRow("insert before current") << "a,b,c"
+                                           << "N I =x P"
+                                           << "Browse"
+                                           << "x"
                                            << "a,x,b,c";
-    QTest::newRow("insert before first") << "a,b" << "I =x P" << "Browse" << "x" << "x,a,b";
-    QTest::newRow("append after last") << "a,b" << "A =x P" << "Browse" << "x" << "a,b,x";
-    QTest::newRow("insert shows empty record") << "a" << "I" << "Insert" << "" << "a";
-    QTest::newRow("next writes changed edit") << "a,b" << "E =z N" << "Browse" << "b" << "z,b";
-    QTest::newRow("last writes changed insert") << "a,b" << "I =x L" << "Browse" << "b"
+    QTest::newRow("insert before first") << "a,b"
+                                         << "I =x P"
+                                         << "Browse"
+                                         << "x"
+                                         << "x,a,b";
+    QTest::newRow("append after last") << "a,b"
+                                       << "A =x P"
+                                       << "Browse"
+                                       << "x"
+                                       << "a,b,x";
+    QTest::newRow("insert shows empty record") << "a"
+                                               << "I"
+                                               << "Insert"
+                                               << ""
+                                               << "a";
+    QTest::newRow("next writes changed edit") << "a,b"
+                                              << "E =z N"
+                                              << "Browse"
+                                              << "b"
+                                              << "z,b";
+    QTest::newRow("last writes changed insert") << "a,b"
+                                                << "I =x L"
+                                                << "Browse"
+                                                << "b"
                                                 << "x,a,b";
-    QTest::newRow("first abandons unchanged edit") << "a,b" << "N E F" << "Browse" << "a"
+    QTest::newRow("first abandons unchanged edit") << "a,b"
+                                                   << "N E F"
+                                                   << "Browse"
+                                                   << "a"
                                                    << "a,b";
-    QTest::newRow("next abandons unchanged insert") << "a,b" << "I N" << "Browse" << "b"
+    QTest::newRow("next abandons unchanged insert") << "a,b"
+                                                    << "I N"
+                                                    << "Browse"
+                                                    << "b"
                                                     << "a,b";
-    QTest::newRow("edit on empty table inserts") << "" << "E" << "Insert" << "" << "";
-    QTest::newRow("edit on empty then post writes empty record") << "" << "E P" << "Browse" << ""
-                                                                  << "~";
-    QTest::newRow("edit in edit changes nothing") << "a" << "E =q E P" << "Browse" << "q" << "q";
-    QTest::newRow("edit in insert keeps insert") << "a" << "I =q E" << "Insert" << "q" << "a";
-    QTest::newRow("post in browse does nothing") << "a" << "P" << "Browse" << "a" << "a";
-    QTest::newRow("close abandons edit") << "a" << "E =z X" << "Inactive" << "" << "a";
-    QTest::newRow("close abandons insert") << "a" << "I =z X" << "Inactive" << "" << "a";
-    QTest::newRow("cancel insert returns to record") << "a,b" << "N I =x C" << "Browse" << "b"
+    QTest::newRow("edit on empty table inserts") << ""
+                                                 << "E"
+                                                 << "Insert"
+                                                 << ""
+                                                 << "";
+    QTest::newRow("edit on empty then post writes empty record") << ""
+                                                                 << "E P"
+                                                                 << "Browse"
+                                                                 << ""
+                                                                 << "~";
+    QTest::newRow("edit in edit changes nothing") << "a"
+                                                  << "E =q E P"
+                                                  << "Browse"
+                                                  << "q"
+                                                  << "q";
+    QTest::newRow("edit in insert keeps insert") << "a"
+                                                 << "I =q E"
+                                                 << "Insert"
+                                                 << "q"
+                                                 << "a";
+    QTest::newRow("post in browse does nothing") << "a"
+                                                 << "P"
+                                                 << "Browse"
+                                                 << "a"
+                                                 << "a";
+    QTest::newRow("close abandons edit") << "a"
+                                         << "E =z X"
+                                         << "Inactive"
+                                         << ""
+                                         << "a";
+    QTest::newRow("close abandons insert") << "a"
+                                           << "I =z X"
+                                           << "Inactive"
+                                           << ""
+                                           << "a";
+    QTest::newRow("cancel insert returns to record") << "a,b"
+                                                     << "N I =x C"
+                                                     << "Browse"
+                                                     << "b"
                                                      << "a,b";
-    QTest::newRow("cancel edit restores values") << "a" << "E =z C" << "Browse" << "a" << "a";
-    QTest::newRow("delete moves to following") << "a,b,c" << "N D" << "Browse" << "c" << "a,c";
-    QTest::newRow("delete last moves to new last") << "a,b" << "L D" << "Browse" << "a" << "a";
-    QTest::newRow("delete abandons insert") << "a" << "I =x D" << "Browse" << "a" << "a";
-    QTest::newRow("prior on first stays") << "a,b" << "R" << "Browse" << "a" << "a,b";
-    QTest::newRow("next on last stays") << "a,b" << "L N" << "Browse" << "b" << "a,b";
+    QTest::newRow("cancel edit restores values") << "a"
+                                                 << "E =z C"
+                                                 << "Browse"
+                                                 << "a"
+                                                 << "a";
+    QTest::newRow("delete moves to following") << "a,b,c"
+                                               << "N D"
+                                               << "Browse"
+                                               << "c"
+                                               << "a,c";
+    QTest::newRow("delete last moves to new last") << "a,b"
+                                                   << "L D"
+                                                   << "Browse"
+                                                   << "a"
+                                                   << "a";
+    QTest::newRow("delete abandons insert") << "a"
+                                            << "I =x D"
+                                            << "Browse"
+                                            << "a"
+                                            << "a";
+    QTest::newRow("prior on first stays") << "a,b"
+                                          << "R"
+                                          << "Browse"
+                                          << "a"
+                                          << "a,b";
+    QTest::newRow("next on last stays") << "a,b"
+                                        << "L N"
+                                        << "Browse"
+                                        << "b"
+                                        << "a,b";
 }
 
 void TestTableCursor::operations()
@@ -120,19 +206,44 @@ void TestTableCursor::operations()
     for (const QString &step : script.split(' ', Qt::SkipEmptyParts)) {
         bool ok = true;
         switch (step.at(0).toLatin1()) {
-        case 'I': ok = table.insert(); break;
-        case 'A': ok = table.append(); break;
-        case 'E': ok = table.edit(); break;
-        case 'P': ok = table.post(); break;
-        case 'C': table.cancel(); break;
-        case 'D': ok = table.remove(); break;
-        case 'X': table.close(); break;
-        case 'F': ok = table.first(); break;
-        case 'N': ok = table.next(); break;
-        case 'R': ok = table.prior(); break;
-        case 'L': ok = table.last(); break;
-        case '=': ok = table.setValue("Nome", step.mid(1)); break;
-        default: QFAIL("unknown step");
+        case 'I':
+            ok = table.insert();
+            break;
+        case 'A':
+            ok = table.append();
+            break;
+        case 'E':
+            ok = table.edit();
+            break;
+        case 'P':
+            ok = table.post();
+            break;
+        case 'C':
+            table.cancel();
+            break;
+        case 'D':
+            ok = table.remove();
+            break;
+        case 'X':
+            table.close();
+            break;
+        case 'F':
+            ok = table.first();
+            break;
+        case 'N':
+            ok = table.next();
+            break;
+        case 'R':
+            ok = table.prior();
+            break;
+        case 'L':
+            ok = table.last();
+            break;
+        case '=':
+            ok = table.setValue("Nome", step.mid(1));
+            break;
+        default:
+            QFAIL("unknown step");
         }
         QVERIFY2(ok, qPrintable(step));
     }
@@ -283,8 +394,10 @@ void TestTableCursor::openFailures_data()
     QTest::addColumn<bool>("prepare");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("missing directory") << false << "TblBanco.DB" << "não foi encontrada";
-    QTest::newRow("unknown table") << true << "TblOutra.DB" << "não existe";
+    QTest::newRow("missing directory") << false << "TblBanco.DB"
+                                       << "não foi encontrada";
+    QTest::newRow("unknown table") << true << "TblOutra.DB"
+                                   << "não existe";
 }
 
 void TestTableCursor::openFailures()

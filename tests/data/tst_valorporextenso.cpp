@@ -31,13 +31,20 @@ void TestValorPorExtenso::centena_data()
 {
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("words");
-    QTest::newRow("000") << "000" << "";
-    QTest::newRow("010") << "010" << "Dez";
-    QTest::newRow("019") << "019" << "Dezenove";
-    QTest::newRow("020") << "020" << "Vinte";
-    QTest::newRow("100") << "100" << "cem";
-    QTest::newRow("110") << "110" << "Cento e Dez";
-    QTest::newRow("999") << "999" << "Novecentos e Noventa e Nove";
+    QTest::newRow("000") << "000"
+                         << "";
+    QTest::newRow("010") << "010"
+                         << "Dez";
+    QTest::newRow("019") << "019"
+                         << "Dezenove";
+    QTest::newRow("020") << "020"
+                         << "Vinte";
+    QTest::newRow("100") << "100"
+                         << "cem";
+    QTest::newRow("110") << "110"
+                         << "Cento e Dez";
+    QTest::newRow("999") << "999"
+                         << "Novecentos e Noventa e Nove";
 }
 
 void TestValorPorExtenso::centena()
@@ -84,7 +91,8 @@ void TestValorPorExtenso::words_data()
         {0.995, "Um Real."},
     };
     for (const auto &[amount, words] : worked)
-        QTest::addRow("%s", qPrintable(QString::number(amount, 'f', 3))) << amount << words << false;
+        QTest::addRow("%s", qPrintable(QString::number(amount, 'f', 3)))
+            << amount << words << false;
 
     QTest::newRow("999999.995") << 999999.995 << "" << true;
     QTest::newRow("1000000") << 1000000.0 << "" << true;
