@@ -56,6 +56,18 @@ void Application::setBoxHandler(BoxHandler handler)
     m_boxHandler = std::move(handler);
 }
 
+void Application::setQuestionHandler(QuestionHandler handler)
+{
+    m_questionHandler = std::move(handler);
+}
+
+bool Application::askQuestion(const QString &text)
+{
+    if (m_questionHandler)
+        return m_questionHandler(text);
+    return QMessageBox::question(QApplication::activeWindow(), m_title, text) == QMessageBox::Yes;
+}
+
 void Application::showError(const QString &text)
 {
     showBox(Box::Error, text);

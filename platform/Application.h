@@ -51,6 +51,12 @@ public:
     void showMessage(const QString &text);
     void setBoxHandler(BoxHandler handler);
 
+    // A yes/no question box (caption = title); true when the answer is yes. Tests answer it
+    // through a handler instead of a box.
+    using QuestionHandler = std::function<bool(const QString &)>;
+    bool askQuestion(const QString &text);
+    void setQuestionHandler(QuestionHandler handler);
+
     // Creates a window or report, keeps it until destroyForms(), and sets reference to it. The
     // first window created this way becomes the main window.
     template <class T> T *createForm(T *&reference)
@@ -89,6 +95,7 @@ private:
     QString m_hint;
     QPointer<QWidget> m_underPointer;
     BoxHandler m_boxHandler;
+    QuestionHandler m_questionHandler;
     QList<QObject *> m_forms;
     QList<std::function<void()>> m_clearReferences;
     QPointer<QWidget> m_mainForm;

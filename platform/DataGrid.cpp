@@ -8,24 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMetaProperty>
-
-namespace {
-
-bool askInBox(const QString &text)
-{
-    return QMessageBox::question(QApplication::activeWindow(), Application::instance()->title(),
-                                 text) == QMessageBox::Yes;
-}
-
-DataGrid::Question &question()
-{
-    static DataGrid::Question current = askInBox;
-    return current;
-}
-
-} // namespace
 
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridModel(this))
 {
@@ -48,11 +31,6 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridMo
     horizontalHeader()->setFixedHeight(rowHeight);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::followCursor);
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusMoved);
-}
-
-void DataGrid::setQuestion(Question answer)
-{
-    question() = answer ? std::move(answer) : Question(askInBox);
 }
 
 void DataGrid::setDataSource(DataSource *source)
@@ -177,7 +155,7 @@ bool DataGrid::deleteRecord()
     TableCursor *table = m_model->cursor();
     if (!table || !table->isActive() || table->isEmpty())
         return false;
-    if (!question()(QStringLiteral("Delete record?")))
+    if (!Application::instance()->askQuestion(QStringLiteral("Delete record?")))
         return false;
     return table->remove();
 }

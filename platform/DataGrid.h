@@ -4,8 +4,6 @@
 #include <QString>
 #include <QTableView>
 
-#include <functional>
-
 class DataGridModel;
 class DataSource;
 
@@ -26,9 +24,6 @@ public:
         // Pixels; 0 takes the field's default display width.
         int width = 0;
     };
-    // Asks a yes/no question and returns whether the answer was yes.
-    using Question = std::function<bool(const QString &)>;
-
     explicit DataGrid(QWidget *parent = nullptr);
 
     void setDataSource(DataSource *source);
@@ -37,8 +32,6 @@ public:
 
     // Deletes the current record if the user confirms it; true when it was deleted.
     bool deleteRecord();
-    // The question box every grid asks through; tests answer it without a window.
-    static void setQuestion(Question question);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

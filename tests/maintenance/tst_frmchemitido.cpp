@@ -46,7 +46,7 @@ void TestFrmChEmitido::init()
 {
     m_dir = std::make_unique<TestDataDir>();
     m_boxes = std::make_unique<BoxRecorder>();
-    DataGrid::setQuestion(nullptr);
+    Application::instance()->setQuestionHandler(nullptr);
 }
 
 void TestFrmChEmitido::cleanup()
@@ -238,7 +238,7 @@ void TestFrmChEmitido::ctrlDeleteAsks()
     TFrmChEmitido window;
     QVERIFY(showActive(&window));
     QStringList asked;
-    DataGrid::setQuestion([&asked](const QString &text) {
+    Application::instance()->setQuestionHandler([&asked](const QString &text) {
         asked << text;
         return true;
     });

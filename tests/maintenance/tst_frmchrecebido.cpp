@@ -45,7 +45,7 @@ void TestFrmChRecebido::init()
 {
     m_dir = std::make_unique<TestDataDir>();
     m_boxes = std::make_unique<BoxRecorder>();
-    DataGrid::setQuestion(nullptr);
+    Application::instance()->setQuestionHandler(nullptr);
 }
 
 void TestFrmChRecebido::cleanup()
@@ -188,7 +188,7 @@ void TestFrmChRecebido::excluirAsks()
     TFrmChRecebido window;
     QVERIFY(showActive(&window));
     QStringList asked;
-    DataGrid::setQuestion([&](const QString &text) {
+    Application::instance()->setQuestionHandler([&](const QString &text) {
         asked << text;
         return answer;
     });
@@ -203,7 +203,7 @@ void TestFrmChRecebido::excluirOnEmptyTableAsksNothing()
     TFrmChRecebido window;
     QVERIFY(showActive(&window));
     bool asked = false;
-    DataGrid::setQuestion([&asked](const QString &) { return asked = true; });
+    Application::instance()->setQuestionHandler([&asked](const QString &) { return asked = true; });
     click(&window, "BitBtn2");
     QVERIFY(!asked);
     QVERIFY(m_boxes->errors.isEmpty());

@@ -142,7 +142,7 @@ void TestDataControls::init()
 {
     m_dir = std::make_unique<TestDataDir>();
     m_boxes = std::make_unique<BoxRecorder>();
-    DataGrid::setQuestion(nullptr);
+    Application::instance()->setQuestionHandler(nullptr);
 }
 
 void TestDataControls::cleanup()
@@ -485,7 +485,7 @@ void TestDataControls::gridDeleteAsks()
     Window w;
     QVERIFY(w.open());
     QStringList asked;
-    DataGrid::setQuestion([&](const QString &text) {
+    Application::instance()->setQuestionHandler([&](const QString &text) {
         asked << text;
         return answer;
     });
