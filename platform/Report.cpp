@@ -4,7 +4,7 @@
 #include "ReportGenerator.h"
 #include "ReportPainter.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScopedValueRollback>
@@ -27,7 +27,7 @@ void Report::preview()
     if (m_previewOpen)
         return;
     const QScopedValueRollback<bool> open(m_previewOpen, true);
-    QCoreApplication::processEvents();
+    QApplication::processEvents();
     const std::optional<ReportDocument> document = pages();
     if (!document)
         return;
@@ -38,7 +38,9 @@ void Report::preview()
     printer->setDuplex(QPrinter::DuplexNone);
     printer->setPrintRange(QPrinter::AllPages);
     printer->setPaperSource(QPrinter::Auto);
-    QPrintPreviewDialog dialog(printer, Application::instance()->mainForm());
+    // In front of the window it was asked from: the main window or a maintenance window.
+    QWidget *owner = QApplication::activeWindow();
+    QPrintPreviewDialog dialog(printer, owner ? owner : Application::instance()->mainForm());
     dialog.setWindowTitle(m_layout.title);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
             [&document](QPrinter *target) { ReportPainter::paint(*document, target); });
