@@ -7,12 +7,9 @@
 
 DataEdit::DataEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldDataLink(this))
 {
+    m_link->setTypedText([this] { return text(); });
     connect(m_link, &FieldDataLink::dataChanged, this, &DataEdit::showField);
-    connect(m_link, &FieldDataLink::updateData, this, [this](bool *accepted) {
-        if (!writePending())
-            *accepted = false;
-    });
-    connect(this, &QLineEdit::textEdited, this, &DataEdit::typed);
+    connect(this, &QLineEdit::textEdited, m_link, &FieldDataLink::typed);
 }
 
 void DataEdit::setDataSource(DataSource *source)
@@ -37,34 +34,14 @@ void DataEdit::setDataField(const QString &name)
 
 void DataEdit::showField()
 {
-    m_modified = false;
     const FieldDef *field = m_link->field();
     setMaxLength(field && field->type == FieldDef::Type::String ? field->size : 32767);
     setText(m_link->text());
 }
 
-void DataEdit::typed()
-{
-    if (!m_link->edit()) {
-        showField();
-        return;
-    }
-    m_modified = true;
-}
-
-bool DataEdit::writePending()
-{
-    if (!m_modified)
-        return true;
-    if (!m_link->writeText(text()))
-        return false;
-    m_modified = false;
-    return true;
-}
-
 void DataEdit::focusInEvent(QFocusEvent *event)
 {
-    if (!m_modified)
+    if (!m_link->isPending())
         showField();
     QLineEdit::focusInEvent(event);
 }
@@ -75,7 +52,7 @@ void DataEdit::focusOutEvent(QFocusEvent *event)
     // Only a move to another control counts; the window losing the activation keeps the text.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    if (!writePending())
+    if (!m_link->writePending())
         return;
     showField();
     emit exited();

@@ -32,9 +32,6 @@ protected:
 
 private:
     void showField();
-    void typed();
-    bool writePending();
 
     FieldDataLink *m_link;
-    bool m_modified = false;
 };

@@ -25,10 +25,7 @@ protected:
 
 private:
     void showField();
-    void typed();
-    bool writePending();
 
     FieldDataLink *m_link;
     bool m_showing = false;
-    bool m_modified = false;
 };

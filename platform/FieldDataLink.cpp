@@ -15,12 +15,18 @@ void FieldDataLink::setDataSource(DataSource *source)
         cursor()->disconnect(this);
     m_source = source;
     connectCursor();
-    emit dataChanged();
+    showAgain();
 }
 
 void FieldDataLink::setFieldName(const QString &name)
 {
     m_fieldName = name;
+    showAgain();
+}
+
+void FieldDataLink::showAgain()
+{
+    m_pending = false;
     emit dataChanged();
 }
 
@@ -31,18 +37,21 @@ void FieldDataLink::connectCursor()
         return;
     const auto reload = [this] {
         if (!m_editing)
-            emit dataChanged();
+            showAgain();
     };
     connect(table, &TableCursor::currentChanged, this, reload);
     connect(table, &TableCursor::stateChanged, this, reload);
     connect(table, &TableCursor::fieldChanged, this, &FieldDataLink::fieldWritten);
-    connect(table, &TableCursor::updatingRecord, this, &FieldDataLink::updateData);
+    connect(table, &TableCursor::updatingRecord, this, [this](bool *accepted) {
+        if (!writePending())
+            *accepted = false;
+    });
 }
 
 void FieldDataLink::fieldWritten(int field)
 {
     if (field == fieldIndex())
-        emit dataChanged();
+        showAgain();
 }
 
 TableCursor *FieldDataLink::cursor() const
@@ -94,17 +103,33 @@ bool FieldDataLink::setValue(const QVariant &value)
     return index >= 0 && cursor()->setValue(index, value);
 }
 
-bool FieldDataLink::writeText(const QString &text)
+void FieldDataLink::setTypedText(std::function<QString()> typedText)
+{
+    m_typedText = std::move(typedText);
+}
+
+void FieldDataLink::typed()
+{
+    if (edit())
+        m_pending = true;
+    else
+        showAgain();
+}
+
+bool FieldDataLink::writePending()
 {
     const FieldDef *def = field();
-    if (!def)
-        return false;
+    if (!m_pending || !def || !m_typedText)
+        return true;
     QVariant value;
     QString error;
-    if (!FieldFormat::fromText(*def, text, &value, &error)) {
+    if (!FieldFormat::fromText(*def, m_typedText(), &value, &error)) {
         m_control->setFocus();
         Application::instance()->showError(error);
         return false;
     }
-    return setValue(value);
+    if (!setValue(value))
+        return false;
+    m_pending = false;
+    return true;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QWidget;
 class TableCursor;
 struct FieldDef;
@@ -37,23 +39,33 @@ public:
     // told to show the field again meanwhile, so the typed text stays.
     bool edit();
     bool setValue(const QVariant &value);
-    // Writes typed text to the field. Text that is not a value of the field is refused: the
-    // message is shown, the focus goes back to the control and nothing else changes.
-    bool writeText(const QString &text);
+
+    // For controls the user types into: typedText gives the control's text. The link writes it
+    // to the field before the cursor writes or leaves the record.
+    void setTypedText(std::function<QString()> typedText);
+    // The user typed: the cursor goes into edit and the text counts as pending. If the cursor
+    // refuses, the control is told to show the field again.
+    void typed();
+    // Writes pending typed text to the field; true when nothing is pending any more. Text that
+    // is not a value of the field is refused: the message is shown, the focus goes back to the
+    // control and nothing else changes.
+    bool writePending();
+    bool isPending() const { return m_pending; }
 
 signals:
     // The control shows the field again: another record, reloaded values, or the field written.
     void dataChanged();
-    // The cursor is about to write or leave the record: the control writes any typed text now.
-    void updateData(bool *accepted);
 
 private:
     void connectCursor();
     int fieldIndex() const;
     void fieldWritten(int field);
+    void showAgain();
 
     QWidget *m_control;
     QPointer<DataSource> m_source;
     QString m_fieldName;
+    std::function<QString()> m_typedText;
     bool m_editing = false;
+    bool m_pending = false;
 };
