@@ -36,22 +36,32 @@ void paint(QWidget *widget)
     QCoreApplication::processEvents();
 }
 
-void BM_DataGridOpenAndLast(benchmark::State &state)
+// The grid shown over the issued-check table, opened.
+struct CheckGrid
 {
-    tableFile();
-    for (auto _ : state) {
-        TableCursor table("TblChEmitido.db");
-        DataSource source(&table);
-        DataGrid grid;
+    CheckGrid()
+    {
         grid.resize(545, 281);
         grid.setColumns({{"Codigo", 38}, {"Banco", 208}, {"Valor"}, {"ValorExtenso", 150}});
         grid.setDataSource(&source);
         grid.show();
         table.open();
-        paint(&grid);
-        table.last();
-        paint(&grid);
-        if (table.recNo() != Records - 1)
+    }
+
+    TableCursor table{"TblChEmitido.db"};
+    DataSource source{&table};
+    DataGrid grid;
+};
+
+void BM_DataGridOpenAndLast(benchmark::State &state)
+{
+    tableFile();
+    for (auto _ : state) {
+        CheckGrid checks;
+        paint(&checks.grid);
+        checks.table.last();
+        paint(&checks.grid);
+        if (checks.table.recNo() != Records - 1)
             state.SkipWithError("not on the last record");
     }
 }
@@ -100,20 +110,13 @@ void BM_SqlTableModelOpenAndLast(benchmark::State &state)
 void BM_DataGridScrollPages(benchmark::State &state)
 {
     tableFile();
-    TableCursor table("TblChEmitido.db");
-    DataSource source(&table);
-    DataGrid grid;
-    grid.resize(545, 281);
-    grid.setColumns({{"Codigo", 38}, {"Banco", 208}, {"Valor"}, {"ValorExtenso", 150}});
-    grid.setDataSource(&source);
-    grid.show();
-    table.open();
-    QScrollBar *bar = grid.verticalScrollBar();
+    CheckGrid checks;
+    QScrollBar *bar = checks.grid.verticalScrollBar();
     int position = 0;
     for (auto _ : state) {
         position = (position + bar->pageStep()) % bar->maximum();
         bar->setValue(position);
-        paint(&grid);
+        paint(&checks.grid);
     }
     state.SetItemsProcessed(state.iterations());
 }

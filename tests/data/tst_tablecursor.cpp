@@ -1,5 +1,6 @@
 #include "DatabaseDirectory.h"
 #include "NoticeRecorder.h"
+#include "TableContents.h"
 #include "TableCursor.h"
 #include "TestDataDir.h"
 
@@ -13,13 +14,7 @@ namespace {
 // The bank names in table order as a fresh cursor reads them; "~" stands for an empty name.
 QString storedNames()
 {
-    TableCursor reader("TblBanco.DB");
-    if (!reader.open())
-        return "<not open>";
-    QStringList names;
-    for (const QVariant &name : reader.fieldValues("Nome"))
-        names << (name.isNull() ? QStringLiteral("~") : name.toString());
-    return names.join(',');
+    return TableContents::stored("TblBanco.DB", "Nome");
 }
 
 void fillBanks(const QString &names)

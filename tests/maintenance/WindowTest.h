@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TableCursor.h"
+#include "TableContents.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -56,29 +56,7 @@ inline void typeAndTab(const QString &text)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
 }
 
-// Writes records given as field=value lists, e.g. {{"Nome", "Banco Um"}}.
-inline void fill(const QString &table, const QList<QList<QPair<QString, QVariant>>> &records)
-{
-    TableCursor writer(table);
-    QVERIFY(writer.open());
-    for (const auto &record : records) {
-        QVERIFY(writer.append());
-        for (const auto &field : record)
-            QVERIFY(writer.setValue(field.first, field.second));
-        QVERIFY(writer.post());
-    }
-}
-
-// One field of every record in table order, as a fresh cursor reads it; "~" is the empty value.
-inline QString stored(const QString &table, const QString &field)
-{
-    TableCursor reader(table);
-    if (!reader.open())
-        return "<not open>";
-    QStringList values;
-    for (const QVariant &value : reader.fieldValues(field))
-        values << (value.isNull() ? QStringLiteral("~") : value.toString());
-    return values.join(',');
-}
+using TableContents::fill;
+using TableContents::stored;
 
 } // namespace WindowTest

@@ -6,6 +6,7 @@
 #include "DataSource.h"
 #include "LookupComboBox.h"
 #include "RecordNavigator.h"
+#include "TableContents.h"
 #include "TableCursor.h"
 #include "TestDataDir.h"
 
@@ -44,13 +45,7 @@ void fillBanks(const QStringList &names)
 // One field of every check, in table order, as a fresh cursor reads it; "~" is the empty value.
 QString stored(const QString &field)
 {
-    TableCursor reader("TblChEmitido.db");
-    if (!reader.open())
-        return "<not open>";
-    QStringList values;
-    for (const QVariant &value : reader.fieldValues(field))
-        values << (value.isNull() ? QStringLiteral("~") : value.toString());
-    return values.join(',');
+    return TableContents::stored("TblChEmitido.db", field);
 }
 
 // A window with the controls bound to the issued-check table, and a button to move the focus to.
