@@ -64,7 +64,11 @@ bool FieldFormat::fromText(const FieldDef &field, const QString &text, QVariant 
         break;
     }
     case FieldDef::Type::Date: {
-        const QDate date = locale.toDate(typed, QLocale::ShortFormat);
+        // The short format, with a day and a month of one digit accepted too ("1/2/2026").
+        QString format = locale.dateFormat(QLocale::ShortFormat);
+        format.replace(QLatin1String("dd"), QLatin1String("d"))
+            .replace(QLatin1String("MM"), QLatin1String("M"));
+        const QDate date = locale.toDate(typed, format);
         ok = date.isValid();
         if (ok)
             *value = date;
