@@ -33,6 +33,12 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridMo
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusMoved);
 }
 
+DataGrid::~DataGrid()
+{
+    // The base destructor still moves the focus away; this grid must no longer hear of it.
+    disconnect(qApp, &QApplication::focusChanged, this, &DataGrid::focusMoved);
+}
+
 void DataGrid::setDataSource(DataSource *source)
 {
     if (m_source && m_source->dataSet())

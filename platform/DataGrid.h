@@ -25,6 +25,7 @@ public:
         int width = 0;
     };
     explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
 
     void setDataSource(DataSource *source);
     void setColumns(const QList<Column> &columns);
