@@ -30,21 +30,33 @@ void LookupComboBox::setListSource(DataSource *source)
     if (m_listSource && m_listSource->dataSet())
         m_listSource->dataSet()->disconnect(this);
     m_listSource = source;
-    if (TableCursor *list = m_listSource ? m_listSource->dataSet() : nullptr)
-        connect(list, &TableCursor::recordsChanged, this, &LookupComboBox::showField);
+    if (TableCursor *list = m_listSource ? m_listSource->dataSet() : nullptr) {
+        connect(list, &TableCursor::recordsChanged, this, [this] {
+            m_listStale = true;
+            showField();
+        });
+    }
+    m_listStale = true;
     showField();
 }
 
 void LookupComboBox::setListField(const QString &name)
 {
     m_listField = name;
+    m_listStale = true;
     showField();
 }
 
 void LookupComboBox::fillList()
 {
-    QStringList entries;
     TableCursor *list = m_listSource ? m_listSource->dataSet() : nullptr;
+    // Asking the cursor to read its table again marks the list stale when anything changed.
+    if (list && list->isActive())
+        list->refresh();
+    if (!m_listStale)
+        return;
+    m_listStale = false;
+    QStringList entries;
     if (list && list->isActive()) {
         for (const QVariant &value : list->fieldValues(m_listField))
             entries << value.toString();

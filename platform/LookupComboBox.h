@@ -9,7 +9,8 @@ class FieldDataLink;
 // another data source (the list source) in its table order. The list is read afresh from the
 // table whenever the box fills it. Choosing an entry puts the cursor into edit and writes the
 // entry into the field; a field value that is not in the list shows an empty box and stays as it
-// is. Typing selects the first entry that begins with the typed text.
+// is. Only when another cursor has written to the list's table is the list read again. Typing
+// selects the first entry that begins with the typed text.
 class LookupComboBox : public QComboBox
 {
     Q_OBJECT
@@ -36,4 +37,6 @@ private:
     FieldDataLink *m_link;
     DataSource *m_listSource = nullptr;
     QString m_listField;
+    // The list no longer matches the list source's table and must be read again.
+    bool m_listStale = true;
 };
