@@ -64,11 +64,17 @@ bool FieldFormat::fromText(const FieldDef &field, const QString &text, QVariant 
         break;
     }
     case FieldDef::Type::Date: {
-        // The short format, with a day and a month of one digit accepted too ("1/2/2026").
+        // The short format, with a day and a month of one digit accepted too ("1/2/2026"), and a
+        // year of two digits taken as one of this century ("1/2/26").
         QString format = locale.dateFormat(QLocale::ShortFormat);
         format.replace(QLatin1String("dd"), QLatin1String("d"))
             .replace(QLatin1String("MM"), QLatin1String("M"));
-        const QDate date = locale.toDate(typed, format);
+        QDate date = locale.toDate(typed, format);
+        if (!date.isValid() && format.contains(QLatin1String("yyyy"))) {
+            QString shortYear = format;
+            shortYear.replace(QLatin1String("yyyy"), QLatin1String("yy"));
+            date = locale.toDate(typed, shortYear).addYears(100);
+        }
         ok = date.isValid();
         if (ok)
             *value = date;

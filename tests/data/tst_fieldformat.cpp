@@ -41,6 +41,10 @@ void TestFieldFormat::typedText_data()
     QTest::newRow("date") << Type::Date << "22/12/2026" << true << QVariant(QDate(2026, 12, 22));
     QTest::newRow("date short day and month")
         << Type::Date << "1/2/2026" << true << QVariant(QDate(2026, 2, 1));
+    QTest::newRow("date two-digit year")
+        << Type::Date << "22/12/26" << true << QVariant(QDate(2026, 12, 22));
+    QTest::newRow("date impossible two-digit year")
+        << Type::Date << "29/02/27" << false << QVariant();
     QTest::newRow("date empty") << Type::Date << "  " << true << QVariant();
     QTest::newRow("date impossible") << Type::Date << "31/02/2026" << false << QVariant();
     QTest::newRow("date other order") << Type::Date << "2026-12-22" << false << QVariant();
