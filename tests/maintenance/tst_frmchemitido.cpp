@@ -1,4 +1,4 @@
-#include "../platform/BoxRecorder.h"
+#include "BoxRecorder.h"
 #include "DataEdit.h"
 #include "DataGrid.h"
 #include "LookupComboBox.h"

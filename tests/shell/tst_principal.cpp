@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "BoxRecorder.h"
 #include "Startup.h"
 #include "TestDataDir.h"
 #include "UnitBanco.h"
@@ -75,16 +76,13 @@ private:
     void pointAt(QWidget *widget);
 
     std::unique_ptr<TestDataDir> m_dir;
-    QStringList m_messages;
-    QStringList m_errors;
+    std::unique_ptr<BoxRecorder> m_boxes;
 };
 
 void TestPrincipal::initTestCase()
 {
     m_dir = std::make_unique<TestDataDir>();
-    Application::instance()->setBoxHandler([this](Application::Box box, const QString &text) {
-        (box == Application::Box::Error ? m_errors : m_messages) << text;
-    });
+    m_boxes = std::make_unique<BoxRecorder>();
     // Closing the main window here only hides it; the test goes on with it.
     QApplication::setQuitOnLastWindowClosed(false);
     QVERIFY(Startup::start());
@@ -99,8 +97,8 @@ void TestPrincipal::cleanupTestCase()
 
 void TestPrincipal::init()
 {
-    m_messages.clear();
-    m_errors.clear();
+    m_boxes->messages.clear();
+    m_boxes->errors.clear();
     FrmPrincipal->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(FrmPrincipal));
 }
@@ -111,7 +109,7 @@ void TestPrincipal::cleanup()
         FrmPrincipal->show();
         QVERIFY(QTest::qWaitForWindowActive(FrmPrincipal));
     }
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_boxes->errors.isEmpty());
 }
 
 TestPrincipal::Outcome TestPrincipal::run(const std::function<void()> &command,
@@ -139,9 +137,9 @@ TestPrincipal::Outcome TestPrincipal::run(const std::function<void()> &command,
     command();
     QTest::qWait(30);
     closer.stop();
-    outcome.messages = m_messages;
-    outcome.errors = m_errors;
-    m_messages.clear();
+    outcome.messages = m_boxes->messages;
+    outcome.errors = m_boxes->errors;
+    m_boxes->messages.clear();
     return outcome;
 }
 

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "BoxRecorder.h"
 #include "Startup.h"
 #include "TableCursor.h"
 #include "TestDataDir.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -82,17 +85,14 @@ private slots:
     void programEnds();
 
 private:
-    QStringList m_errors;
-    QStringList m_messages;
+    std::unique_ptr<BoxRecorder> m_boxes;
 };
 
 void TestStartup::init()
 {
-    m_errors.clear();
-    m_messages.clear();
-    Application::instance()->setBoxHandler([this](Application::Box box, const QString &text) {
-        (box == Application::Box::Error ? m_errors : m_messages) << text;
-    });
+    // The old recorder goes first: its destructor removes the box handler.
+    m_boxes.reset();
+    m_boxes = std::make_unique<BoxRecorder>();
 }
 
 void TestStartup::cleanup()
@@ -149,7 +149,7 @@ void TestStartup::createsEveryWindowInOrder()
                           "TRltChEmitido splash [TblChEmitido.DB]",
                           "TRltChRecebido splash [TblChRecebido.DB]",
                       }));
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_boxes->errors.isEmpty());
     QCOMPARE(FrmInicial, nullptr);
     QCOMPARE(Application::instance()->title(), QStringLiteral("Talvix Corvala 1.0"));
     QCOMPARE(Application::instance()->mainForm(), FrmPrincipal);
@@ -198,7 +198,7 @@ void TestStartup::failures()
     ::damage(dir, damage);
 
     QVERIFY(!Startup::start());
-    compareErrors(m_errors, errors);
+    compareErrors(m_boxes->errors, errors);
     QCOMPARE(FrmInicial, nullptr);
     QCOMPARE(Application::instance()->forms().size(), formsCreated);
     const QList<QPair<QString, TableCursor *>> cursors = {
