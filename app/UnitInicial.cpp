@@ -2,10 +2,6 @@
 
 TFrmInicial *FrmInicial = nullptr;
 
-namespace {
-const QColor maroon(0x80, 0x00, 0x00);
-}
-
 TFrmInicial::TFrmInicial(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
@@ -15,7 +11,8 @@ TFrmInicial::TFrmInicial(QWidget *parent)
     setFixedSize(size());
 
     QPalette background = palette();
-    background.setColor(QPalette::Window, maroon);
+    // Qt::darkRed is maroon, #800000.
+    background.setColor(QPalette::Window, Qt::darkRed);
     setPalette(background);
     // The panel and its labels are drawn in the normal face colour.
     for (QWidget *face : {static_cast<QWidget *>(Panel1), static_cast<QWidget *>(Label4),
@@ -28,6 +25,6 @@ TFrmInicial::TFrmInicial(QWidget *parent)
     title.setPixelSize(24);
     Label4->setFont(title);
     QPalette titleColour = Label4->palette();
-    titleColour.setColor(QPalette::WindowText, maroon);
+    titleColour.setColor(QPalette::WindowText, Qt::darkRed);
     Label4->setPalette(titleColour);
 }

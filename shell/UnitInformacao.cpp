@@ -14,9 +14,10 @@ TFrmInformacao::TFrmInformacao(QWidget *parent)
     title.setPixelSize(19);
     Label1->setFont(title);
     for (QLabel *label : {Label1, Label6, Label7}) {
-        QPalette maroon = label->palette();
-        maroon.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
-        label->setPalette(maroon);
+        // Qt::darkRed is maroon, #800000.
+        QPalette colour = label->palette();
+        colour.setColor(QPalette::WindowText, Qt::darkRed);
+        label->setPalette(colour);
     }
     for (QLabel *label : {Label2, Label6, Label7})
         label->adjustSize();
