@@ -302,7 +302,7 @@ void TableCursor::setCurrent(int row)
     emit currentChanged();
 }
 
-bool TableCursor::updateRecord()
+bool TableCursor::writePendingEdits()
 {
     bool accepted = true;
     emit updatingRecord(&accepted);
@@ -313,7 +313,7 @@ bool TableCursor::finishPending()
 {
     if (m_state != Edit && m_state != Insert)
         return true;
-    if (!updateRecord())
+    if (!writePendingEdits())
         return false;
     if (m_modified)
         return post();
@@ -426,7 +426,7 @@ bool TableCursor::edit()
     return true;
 }
 
-double TableCursor::ordemOf(qint64 id)
+double TableCursor::orderOf(qint64 id)
 {
     QSqlQuery query(m_db);
     query.prepare(QString("SELECT _ordem FROM \"%1\" WHERE _id = ?").arg(m_definition->sqlName()));
@@ -451,7 +451,7 @@ bool TableCursor::post()
         return false;
     if (m_state == Browse)
         return true;
-    if (!updateRecord())
+    if (!writePendingEdits())
         return false;
 
     const QString table = m_definition->sqlName();
@@ -467,20 +467,20 @@ bool TableCursor::post()
         const bool hasNext = m_insertRow < m_ids.size();
         double ordem = 1;
         if (hasPrior && hasNext) {
-            double before = ordemOf(m_ids.at(m_insertRow - 1));
-            double after = ordemOf(m_ids.at(m_insertRow));
+            double before = orderOf(m_ids.at(m_insertRow - 1));
+            double after = orderOf(m_ids.at(m_insertRow));
             ordem = before + (after - before) / 2;
             if (!(before < ordem && ordem < after)) {
                 // The gap is used up: give every record a whole position again.
                 ok = renumber();
-                before = ordemOf(m_ids.at(m_insertRow - 1));
-                after = ordemOf(m_ids.at(m_insertRow));
+                before = orderOf(m_ids.at(m_insertRow - 1));
+                after = orderOf(m_ids.at(m_insertRow));
                 ordem = before + (after - before) / 2;
             }
         } else if (hasPrior) {
-            ordem = ordemOf(m_ids.at(m_insertRow - 1)) + 1;
+            ordem = orderOf(m_ids.at(m_insertRow - 1)) + 1;
         } else if (hasNext) {
-            ordem = ordemOf(m_ids.at(m_insertRow)) - 1;
+            ordem = orderOf(m_ids.at(m_insertRow)) - 1;
         }
         QStringList marks;
         for (int i = 0; i <= fields.size(); ++i)

@@ -110,7 +110,7 @@ private:
 
     bool fail(const QString &text);
     bool checkActive();
-    bool updateRecord();
+    bool writePendingEdits();
     bool finishPending();
     bool reloadIds();
     qint64 dataVersion();
@@ -119,7 +119,7 @@ private:
     void loadCurrent();
     qint64 idAt(int row) const;
     Record fetch(int row) const;
-    double ordemOf(qint64 id);
+    double orderOf(qint64 id);
     bool renumber();
     bool startInsert(int row);
     QVariant normalized(const FieldDef &field, const QVariant &value) const;

@@ -21,6 +21,15 @@ inline void fill(const QString &table, const QList<QList<QPair<QString, QVariant
     }
 }
 
+// Writes one record per value, setting only field.
+inline void fill(const QString &table, const QString &field, const QStringList &values)
+{
+    QList<QList<QPair<QString, QVariant>>> records;
+    for (const QString &value : values)
+        records.append({{field, value}});
+    fill(table, records);
+}
+
 // One field of every record in table order, as a fresh cursor reads it; "~" is the empty value.
 inline QString stored(const QString &table, const QString &field)
 {

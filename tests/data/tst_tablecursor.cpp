@@ -19,13 +19,7 @@ QString storedNames()
 
 void fillBanks(const QString &names)
 {
-    TableCursor writer("TblBanco.DB");
-    QVERIFY(writer.open());
-    for (const QString &name : names.split(',', Qt::SkipEmptyParts)) {
-        QVERIFY(writer.append());
-        QVERIFY(writer.setValue("Nome", name));
-        QVERIFY(writer.post());
-    }
+    TableContents::fill("TblBanco.DB", "Nome", names.split(',', Qt::SkipEmptyParts));
 }
 
 QString stateName(TableCursor::State state)

@@ -1,8 +1,7 @@
-#include "BoxRecorder.h"
 #include "DataEdit.h"
+#include "DataFixture.h"
 #include "DataMemo.h"
 #include "LookupComboBox.h"
-#include "TestDataDir.h"
 #include "UnitBanco.h"
 #include "UnitCheque.h"
 #include "WindowTest.h"
@@ -15,37 +14,18 @@ const QString Table = QStringLiteral("TblBanco.DB");
 
 } // namespace
 
-class TestFrmBanco : public QObject
+class TestFrmBanco : public DataFixture
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void entersABank();
     void cadastrarShowsEmptyEditPage();
     void gravarEditsThenPosts_data();
     void gravarEditsThenPosts();
     void gravarOnEmptyTableWritesEmptyRecord();
     void renamedBankLeavesChecksAlone();
-
-private:
-    std::unique_ptr<TestDataDir> m_dir;
-    std::unique_ptr<BoxRecorder> m_boxes;
 };
-
-void TestFrmBanco::init()
-{
-    m_dir = std::make_unique<TestDataDir>();
-    m_boxes = std::make_unique<BoxRecorder>();
-}
-
-void TestFrmBanco::cleanup()
-{
-    m_boxes.reset();
-    m_dir.reset();
-}
 
 void TestFrmBanco::entersABank()
 {

@@ -1,9 +1,8 @@
-#include "BoxRecorder.h"
 #include "DataEdit.h"
+#include "DataFixture.h"
 #include "DataGrid.h"
 #include "LookupComboBox.h"
 #include "RecordNavigator.h"
-#include "TestDataDir.h"
 #include "UnitCheque.h"
 #include "WindowTest.h"
 
@@ -17,14 +16,11 @@ const QString Table = QStringLiteral("TblChEmitido.db");
 
 } // namespace
 
-class TestFrmChEmitido : public QObject
+class TestFrmChEmitido : public DataFixture
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void entersACheckAsTheUserDoes();
     void leavingValorRewritesWordsAndNavigatorWrites();
     void refusedText_data();
@@ -36,24 +32,7 @@ private slots:
     void navigatorOnEmptyTable();
     void gravarInBrowseDoesNothing();
     void failedOpenSkipsBankCursor();
-
-private:
-    std::unique_ptr<TestDataDir> m_dir;
-    std::unique_ptr<BoxRecorder> m_boxes;
 };
-
-void TestFrmChEmitido::init()
-{
-    m_dir = std::make_unique<TestDataDir>();
-    m_boxes = std::make_unique<BoxRecorder>();
-    Application::instance()->setQuestionHandler(nullptr);
-}
-
-void TestFrmChEmitido::cleanup()
-{
-    m_boxes.reset();
-    m_dir.reset();
-}
 
 void TestFrmChEmitido::entersACheckAsTheUserDoes()
 {

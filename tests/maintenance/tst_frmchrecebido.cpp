@@ -1,10 +1,8 @@
-#include "BoxRecorder.h"
 #include "DataEdit.h"
+#include "DataFixture.h"
 #include "DataGrid.h"
 #include "RecordNavigator.h"
-#include "TestDataDir.h"
 #include "UnitChRecebido.h"
-#include "ValorPorExtenso.h"
 #include "WindowTest.h"
 
 #include <QToolButton>
@@ -17,14 +15,11 @@ const QString Table = QStringLiteral("TblChRecebido.DB");
 
 } // namespace
 
-class TestFrmChRecebido : public QObject
+class TestFrmChRecebido : public DataFixture
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void entersAReceivedCheck();
     void bottomRowAndTabOrder();
     void amountInWords_data();
@@ -35,24 +30,7 @@ private slots:
     void excluirAsks();
     void excluirOnEmptyTableAsksNothing();
     void imprimirWithoutReportDoesNothing();
-
-private:
-    std::unique_ptr<TestDataDir> m_dir;
-    std::unique_ptr<BoxRecorder> m_boxes;
 };
-
-void TestFrmChRecebido::init()
-{
-    m_dir = std::make_unique<TestDataDir>();
-    m_boxes = std::make_unique<BoxRecorder>();
-    Application::instance()->setQuestionHandler(nullptr);
-}
-
-void TestFrmChRecebido::cleanup()
-{
-    m_boxes.reset();
-    m_dir.reset();
-}
 
 void TestFrmChRecebido::entersAReceivedCheck()
 {
@@ -72,7 +50,8 @@ void TestFrmChRecebido::entersAReceivedCheck()
         typeAndTab(step.first);
         QCOMPARE(focusName(), step.second);
     }
-    QCOMPARE(control<DataEdit>(&window, "DBEdit6")->text(), ValorPorExtenso(250.75));
+    QCOMPARE(control<DataEdit>(&window, "DBEdit6")->text(),
+             QString("Duzentos e Cinquenta Reais, e Setenta e Cinco Centavos."));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     typeAndTab("Eu Mesmo");
     typeAndTab("10/04/2024");

@@ -56,7 +56,7 @@ void FieldDataLink::fieldWritten(int field)
 
 TableCursor *FieldDataLink::cursor() const
 {
-    return m_source ? m_source->dataSet() : nullptr;
+    return m_source ? m_source->cursor() : nullptr;
 }
 
 int FieldDataLink::fieldIndex() const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
+#include <QPageLayout>
 #include <QRectF>
 #include <QString>
 
@@ -25,4 +27,24 @@ struct ReportElement
     QString field;
     QFont font;
     Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+// A horizontal strip of a report, as wide as the page's printable area.
+struct ReportBand
+{
+    double height = 0; // millimetres
+    QList<ReportElement> elements;
+};
+
+// A report as data: its title, its page setup and its bands. The title band is printed once at
+// the top of the first page, the column header band at the top of every page, the detail band
+// once per record and the summary band once after the last record.
+struct ReportLayout
+{
+    QString title;
+    QPageLayout page;
+    ReportBand titleBand;
+    ReportBand columnHeader;
+    ReportBand detail;
+    ReportBand summary;
 };

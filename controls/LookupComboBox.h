@@ -6,11 +6,11 @@ class DataSource;
 class FieldDataLink;
 
 // A drop-down list bound to one field of a data source, offering the values of one field of
-// another data source (the list source) in its table order. The list is read afresh from the
-// table whenever the box fills it. Choosing an entry puts the cursor into edit and writes the
-// entry into the field; a field value that is not in the list shows an empty box and stays as it
-// is. Only when another cursor has written to the list's table is the list read again. Typing
-// selects the first entry that begins with the typed text.
+// another data source (the list source) in its table order. The list is read once and kept; it is
+// read again only after the list's table has changed (written through any cursor, or found changed
+// on disk when the box next shows a value or opens). Choosing an entry puts the cursor into edit
+// and writes the entry into the field; a field value that is not in the list shows an empty box and
+// stays as it is. Typing selects the first entry that begins with the typed text.
 class LookupComboBox : public QComboBox
 {
     Q_OBJECT

@@ -14,7 +14,7 @@ void DataGridModel::setCursor(TableCursor *cursor)
     if (m_cursor) {
         connect(m_cursor, &TableCursor::recordsChanged, this, &DataGridModel::reset);
         connect(m_cursor, &TableCursor::currentChanged, this, &DataGridModel::currentMoved);
-        connect(m_cursor, &TableCursor::stateChanged, this, &DataGridModel::stateMoved);
+        connect(m_cursor, &TableCursor::stateChanged, this, &DataGridModel::indicatorChanged);
         connect(m_cursor, &TableCursor::fieldChanged, this, &DataGridModel::fieldWritten);
     }
     reset();
@@ -58,7 +58,7 @@ void DataGridModel::currentMoved()
         rowChanged(m_currentRow);
 }
 
-void DataGridModel::stateMoved()
+void DataGridModel::indicatorChanged()
 {
     emit headerDataChanged(Qt::Vertical, m_currentRow, m_currentRow);
 }

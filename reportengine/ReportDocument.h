@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
+#include <QPageLayout>
 #include <QRectF>
 #include <QString>
 
@@ -21,4 +23,16 @@ struct ReportItem
     Qt::Alignment alignment = Qt::AlignLeft;
     // A text in a box of fixed width is cut at the box; a text of automatic width never is.
     bool clip = false;
+};
+
+struct ReportPage
+{
+    QList<ReportItem> items;
+};
+
+// The generated pages of a report, ready to be painted on any paged device.
+struct ReportDocument
+{
+    QPageLayout page;
+    QList<ReportPage> pages;
 };

@@ -1,5 +1,5 @@
-#include "BoxRecorder.h"
 #include "DataEdit.h"
+#include "DataFixture.h"
 #include "DataGrid.h"
 #include "DataGridModel.h"
 #include "DataMemo.h"
@@ -8,7 +8,6 @@
 #include "RecordNavigator.h"
 #include "TableContents.h"
 #include "TableCursor.h"
-#include "TestDataDir.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -21,25 +20,15 @@ namespace {
 // Writes checks whose Codigo is 1, 2, ... and whose Banco is the given names.
 void fillChecks(const QStringList &banks)
 {
-    TableCursor writer("TblChEmitido.db");
-    QVERIFY(writer.open());
-    for (int i = 0; i < banks.size(); ++i) {
-        QVERIFY(writer.append());
-        QVERIFY(writer.setValue("Codigo", i + 1));
-        QVERIFY(writer.setValue("Banco", banks.at(i)));
-        QVERIFY(writer.post());
-    }
+    QList<QList<QPair<QString, QVariant>>> records;
+    for (int i = 0; i < banks.size(); ++i)
+        records.append({{"Codigo", i + 1}, {"Banco", banks.at(i)}});
+    TableContents::fill("TblChEmitido.db", records);
 }
 
 void fillBanks(const QStringList &names)
 {
-    TableCursor writer("TblBanco.DB");
-    QVERIFY(writer.open());
-    for (const QString &name : names) {
-        QVERIFY(writer.append());
-        QVERIFY(writer.setValue("Nome", name));
-        QVERIFY(writer.post());
-    }
+    TableContents::fill("TblBanco.DB", "Nome", names);
 }
 
 // One field of every check, in table order, as a fresh cursor reads it; "~" is the empty value.
@@ -95,14 +84,11 @@ void typeAndTab(QWidget *box, const QString &text)
 
 } // namespace
 
-class TestDataControls : public QObject
+class TestDataControls : public DataFixture
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void editFollowsCurrentRecord();
     void typingEditsAndLeavingWrites();
     void textFieldTakesAtMostItsSize();
@@ -127,24 +113,7 @@ private slots:
     void lookupKeepsUnknownValue();
     void lookupReadsListAfresh();
     void lookupSearchesByTypedBeginning();
-
-private:
-    std::unique_ptr<TestDataDir> m_dir;
-    std::unique_ptr<BoxRecorder> m_boxes;
 };
-
-void TestDataControls::init()
-{
-    m_dir = std::make_unique<TestDataDir>();
-    m_boxes = std::make_unique<BoxRecorder>();
-    Application::instance()->setQuestionHandler(nullptr);
-}
-
-void TestDataControls::cleanup()
-{
-    m_boxes.reset();
-    m_dir.reset();
-}
 
 void TestDataControls::editFollowsCurrentRecord()
 {

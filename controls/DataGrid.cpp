@@ -41,10 +41,10 @@ DataGrid::~DataGrid()
 
 void DataGrid::setDataSource(DataSource *source)
 {
-    if (m_source && m_source->dataSet())
-        m_source->dataSet()->disconnect(this);
+    if (m_source && m_source->cursor())
+        m_source->cursor()->disconnect(this);
     m_source = source;
-    TableCursor *table = m_source ? m_source->dataSet() : nullptr;
+    TableCursor *table = m_source ? m_source->cursor() : nullptr;
     if (table) {
         connect(table, &TableCursor::currentChanged, this, &DataGrid::followCursor);
         connect(table, &TableCursor::updatingRecord, this, &DataGrid::writeEditor);

@@ -27,10 +27,10 @@ void LookupComboBox::setDataField(const QString &name)
 
 void LookupComboBox::setListSource(DataSource *source)
 {
-    if (m_listSource && m_listSource->dataSet())
-        m_listSource->dataSet()->disconnect(this);
+    if (m_listSource && m_listSource->cursor())
+        m_listSource->cursor()->disconnect(this);
     m_listSource = source;
-    if (TableCursor *list = m_listSource ? m_listSource->dataSet() : nullptr) {
+    if (TableCursor *list = m_listSource ? m_listSource->cursor() : nullptr) {
         connect(list, &TableCursor::recordsChanged, this, [this] {
             m_listStale = true;
             showField();
@@ -49,7 +49,7 @@ void LookupComboBox::setListField(const QString &name)
 
 void LookupComboBox::fillList()
 {
-    TableCursor *list = m_listSource ? m_listSource->dataSet() : nullptr;
+    TableCursor *list = m_listSource ? m_listSource->cursor() : nullptr;
     // Asking the cursor to read its table again marks the list stale when anything changed.
     if (list && list->isActive())
         list->refresh();

@@ -57,10 +57,10 @@ RecordNavigator::RecordNavigator(QWidget *parent) : QWidget(parent)
 
 void RecordNavigator::setDataSource(DataSource *source)
 {
-    if (m_source && m_source->dataSet())
-        m_source->dataSet()->disconnect(this);
+    if (m_source && m_source->cursor())
+        m_source->cursor()->disconnect(this);
     m_source = source;
-    if (TableCursor *table = m_source ? m_source->dataSet() : nullptr) {
+    if (TableCursor *table = m_source ? m_source->cursor() : nullptr) {
         connect(table, &TableCursor::currentChanged, this, &RecordNavigator::updateButtons);
         connect(table, &TableCursor::stateChanged, this, &RecordNavigator::updateButtons);
         connect(table, &TableCursor::recordsChanged, this, &RecordNavigator::updateButtons);
@@ -79,7 +79,7 @@ void RecordNavigator::resizeEvent(QResizeEvent *event)
 
 void RecordNavigator::press(Button which)
 {
-    TableCursor *table = m_source ? m_source->dataSet() : nullptr;
+    TableCursor *table = m_source ? m_source->cursor() : nullptr;
     if (!table)
         return;
     switch (which) {
@@ -102,7 +102,7 @@ void RecordNavigator::press(Button which)
 
 void RecordNavigator::updateButtons()
 {
-    TableCursor *table = m_source ? m_source->dataSet() : nullptr;
+    TableCursor *table = m_source ? m_source->cursor() : nullptr;
     const bool active = table && table->isActive() && !table->isEmpty();
     const bool up = active && !table->bof();
     const bool down = active && !table->eof();

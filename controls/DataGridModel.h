@@ -34,7 +34,8 @@ public:
 private:
     void reset();
     void currentMoved();
-    void stateMoved();
+    // The current row's indicator shows the cursor's state, so a state change redraws it.
+    void indicatorChanged();
     void fieldWritten(int field);
     void rowChanged(int row);
 

@@ -11,10 +11,10 @@ class DataSource : public QObject
     Q_OBJECT
 
 public:
-    explicit DataSource(TableCursor *dataSet, QObject *parent = nullptr);
+    explicit DataSource(TableCursor *cursor, QObject *parent = nullptr);
 
-    TableCursor *dataSet() const { return m_dataSet; }
+    TableCursor *cursor() const { return m_cursor; }
 
 private:
-    TableCursor *m_dataSet;
+    TableCursor *m_cursor;
 };
