@@ -1,11 +1,10 @@
 #include "ValorPorExtenso.h"
 
+#include "Money.h"
 #include "Notifier.h"
 #include "TableCursor.h"
 
 #include <QLocale>
-
-#include <cmath>
 
 namespace {
 
@@ -24,23 +23,10 @@ int digit(QChar c)
     return c.digitValue();
 }
 
-// The amount in whole cents, rounded half away from zero on the shortest decimal text that reads
-// back as the same double, so that 2,675 gives 268 cents although its binary value lies below.
-qint64 roundedCents(double amount)
-{
-    const QString text = QString::number(amount, 'f', QLocale::FloatingPointShortest);
-    const QString whole = text.section('.', 0, 0);
-    const QString decimals = text.section('.', 1, 1) + QStringLiteral("000");
-    qint64 cents = whole.toLongLong() * 100 + decimals.left(2).toInt();
-    if (digit(decimals.at(2)) >= 5)
-        ++cents;
-    return cents;
-}
-
-// "000000.00" with the locale's decimal separator.
+// "000000.00" with the locale's decimal separator, rounded to cents as every amount is.
 QString formatted(double amount)
 {
-    const qint64 cents = roundedCents(amount);
+    const qint64 cents = Money::cents(amount);
     return QStringLiteral("%1%2%3")
         .arg(cents / 100, 6, 10, QLatin1Char('0'))
         .arg(QLocale().decimalPoint())

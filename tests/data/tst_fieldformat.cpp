@@ -1,4 +1,6 @@
 #include "FieldFormat.h"
+#include "Money.h"
+#include "ValorPorExtenso.h"
 
 #include <QDate>
 #include <QLocale>
@@ -17,6 +19,10 @@ private slots:
     void typedText();
     void shownText_data();
     void shownText();
+    void amountAgreesEverywhere_data();
+    void amountAgreesEverywhere();
+    void dateRoundTripInLocale_data();
+    void dateRoundTripInLocale();
 };
 
 void TestFieldFormat::typedText_data()
@@ -38,6 +44,18 @@ void TestFieldFormat::typedText_data()
     QTest::newRow("amount letters") << Type::Currency << "mil" << false << QVariant();
     QTest::newRow("amount nan") << Type::Currency << "nan" << false << QVariant();
     QTest::newRow("amount infinite") << Type::Currency << "inf" << false << QVariant();
+    QTest::newRow("amount exponent") << Type::Currency << "1e3" << false << QVariant();
+    QTest::newRow("amount exponent capital") << Type::Currency << "2,5E2" << false << QVariant();
+    QTest::newRow("amount three decimals up")
+        << Type::Currency << "1,005" << true << QVariant(1.01);
+    QTest::newRow("amount half cent up") << Type::Currency << "0,015" << true << QVariant(0.02);
+    QTest::newRow("amount binary below half")
+        << Type::Currency << "2,675" << true << QVariant(2.68);
+    QTest::newRow("amount below half cent") << Type::Currency << "0,004" << true << QVariant(0.0);
+    QTest::newRow("amount negative away from zero")
+        << Type::Currency << "-1,005" << true << QVariant(-1.01);
+    QTest::newRow("amount many decimals")
+        << Type::Currency << "999999,994999" << true << QVariant(999999.99);
     QTest::newRow("date") << Type::Date << "22/12/2026" << true << QVariant(QDate(2026, 12, 22));
     QTest::newRow("date short day and month")
         << Type::Date << "1/2/2026" << true << QVariant(QDate(2026, 2, 1));
@@ -45,6 +63,10 @@ void TestFieldFormat::typedText_data()
         << Type::Date << "22/12/26" << true << QVariant(QDate(2026, 12, 22));
     QTest::newRow("date impossible two-digit year")
         << Type::Date << "29/02/27" << false << QVariant();
+    QTest::newRow("date leap day of year 00")
+        << Type::Date << "29/02/00" << true << QVariant(QDate(2000, 2, 29));
+    QTest::newRow("date two-digit year 99")
+        << Type::Date << "31/12/99" << true << QVariant(QDate(2099, 12, 31));
     QTest::newRow("date empty") << Type::Date << "  " << true << QVariant();
     QTest::newRow("date impossible") << Type::Date << "31/02/2026" << false << QVariant();
     QTest::newRow("date other order") << Type::Date << "2026-12-22" << false << QVariant();
@@ -95,6 +117,100 @@ void TestFieldFormat::shownText()
     const FieldDef field{"Campo", type, 0};
     QCOMPARE(FieldFormat::displayText(field, value).replace(' ', QChar(0xa0)), shown);
     QCOMPARE(FieldFormat::editText(field, value), edited);
+}
+
+// An amount stored with more than two decimals, typed or written by another program, is shown,
+// edited, worded and totalled as the same number of cents.
+void TestFieldFormat::amountAgreesEverywhere_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<qint64>("threeTimesCents");
+    QTest::newRow("1,005") << 1.005 << "R$\u00a01,01"
+                           << "1,01"
+                           << "Um Real, e Um Centavo." << qint64(303);
+    QTest::newRow("0,015") << 0.015 << "R$\u00a00,02"
+                           << "0,02"
+                           << "Dois Centavos." << qint64(6);
+    QTest::newRow("0,005") << 0.005 << "R$\u00a00,01"
+                           << "0,01"
+                           << "Um Centavo." << qint64(3);
+    QTest::newRow("2,675") << 2.675 << "R$\u00a02,68"
+                           << "2,68"
+                           << "Dois Reais, e Sessenta e Oito Centavos." << qint64(804);
+    QTest::newRow("1000,125") << 1000.125 << "R$\u00a01.000,13"
+                              << "1000,13"
+                              << "Um Mil Reais, e Treze Centavos." << qint64(300039);
+    QTest::newRow("0,0049") << 0.0049 << "R$\u00a00,00"
+                            << "0,00"
+                            << "." << qint64(0);
+    QTest::newRow("already cents") << 15.75 << "R$\u00a015,75"
+                                   << "15,75"
+                                   << "Quinze Reais, e Setenta e Cinco Centavos." << qint64(4725);
+}
+
+void TestFieldFormat::amountAgreesEverywhere()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, shown);
+    QFETCH(QString, edited);
+    QFETCH(QString, words);
+    QFETCH(qint64, threeTimesCents);
+    const FieldDef field{"Valor", Type::Currency, 0};
+    QCOMPARE(FieldFormat::displayText(field, amount).replace(' ', QChar(0xa0)), shown);
+    QCOMPARE(FieldFormat::editText(field, amount), edited);
+    QCOMPARE(ValorPorExtenso(amount), words);
+    QCOMPARE(Money::cents(amount) * 3, threeTimesCents);
+    // What is shown for editing reads back as the rounded amount itself.
+    QVariant typed;
+    QString error;
+    QVERIFY(FieldFormat::fromText(field, edited, &typed, &error));
+    QCOMPARE(typed.toDouble(), Money::cents(amount) / 100.0);
+}
+
+// In locales whose short format has two-digit years, dates are still shown with four, and a year
+// typed with two digits is one of this century, so a shown date read back stays the same date.
+void TestFieldFormat::dateRoundTripInLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("twoDigitYear");
+    QTest::newRow("en_US") << "en_US" << QDate(2026, 12, 22) << "12/22/2026"
+                           << "12/22/26";
+    QTest::newRow("de_DE") << "de_DE" << QDate(2026, 3, 5) << "05.03.2026"
+                           << "5.3.26";
+    QTest::newRow("ko_KR year first") << "ko_KR" << QDate(2031, 7, 9) << "2031. 7. 9."
+                                      << "31. 7. 9.";
+    QTest::newRow("en_US leap day 2000") << "en_US" << QDate(2000, 2, 29) << "2/29/2000"
+                                         << "2/29/00";
+    QTest::newRow("pt_BR leap day 2000") << "pt_BR" << QDate(2000, 2, 29) << "29/02/2000"
+                                         << "29/02/00";
+}
+
+void TestFieldFormat::dateRoundTripInLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QDate, date);
+    QFETCH(QString, shown);
+    QFETCH(QString, twoDigitYear);
+    QLocale::setDefault(QLocale(locale));
+    const FieldDef field{"Emissao", Type::Date, 0};
+    const QString text = FieldFormat::displayText(field, date);
+    const QString edited = FieldFormat::editText(field, date);
+    QVariant fromShown, fromShort;
+    QString error;
+    const bool shownRead = FieldFormat::fromText(field, text, &fromShown, &error);
+    const bool shortRead = FieldFormat::fromText(field, twoDigitYear, &fromShort, &error);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QCOMPARE(text, shown);
+    QCOMPARE(edited, shown);
+    QVERIFY(shownRead);
+    QCOMPARE(fromShown.toDate(), date);
+    QVERIFY2(shortRead, qPrintable(error));
+    QCOMPARE(fromShort.toDate(), date);
 }
 
 QTEST_GUILESS_MAIN(TestFieldFormat)
