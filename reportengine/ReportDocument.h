@@ -6,14 +6,15 @@
 #include <QRectF>
 #include <QString>
 
-// One thing printed on a page: a text in its box or a horizontal line. The box is in millimetres
-// from the top left corner of the page's printable area (inside the margins).
+// One thing printed on a page: a text in its box, a horizontal line or a frame. The box is in
+// millimetres from the top left corner of the page's printable area (inside the margins).
 struct ReportItem
 {
     enum class Kind
     {
         Text,
-        Line
+        Line, // along the top of rect
+        Frame // the outline of rect; a rect without width or height is a single line
     };
 
     Kind kind = Kind::Text;
@@ -23,6 +24,9 @@ struct ReportItem
     Qt::Alignment alignment = Qt::AlignLeft;
     // A text in a box of fixed width is cut at the box; a text of automatic width never is.
     bool clip = false;
+    // When set, the box's width after a text that is not cut is filled with this text repeated as
+    // often as it fits whole, so that nothing can be written there afterwards.
+    QString fill;
 };
 
 struct ReportPage

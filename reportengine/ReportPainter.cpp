@@ -3,10 +3,24 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr double MillimetresPerInch = 25.4;
 constexpr double LineWidth = 0.2; // millimetres
+
+// The fill text repeated as often as it fits whole after the item's text in width device units,
+// measured on the device itself so that the run ends at the box's edge at any resolution.
+QString fillRun(const ReportItem &item, double width, QPaintDevice *device)
+{
+    if (item.fill.isEmpty())
+        return QString();
+    const QFontMetricsF metrics(item.font, device);
+    const double room = width - metrics.horizontalAdvance(item.text);
+    const double step = metrics.horizontalAdvance(item.fill);
+    return item.fill.repeated(std::max(0, int(room / step)));
+}
 
 } // namespace
 
@@ -31,6 +45,13 @@ bool ReportPainter::paint(const ReportDocument &document, QPagedPaintDevice *dev
                 painter.drawLine(rect.topLeft(), rect.topRight());
                 continue;
             }
+            if (item.kind == ReportItem::Kind::Frame) {
+                if (rect.width() == 0 || rect.height() == 0)
+                    painter.drawLine(rect.topLeft(), rect.bottomRight());
+                else
+                    painter.drawRect(rect);
+                continue;
+            }
             if (!font || *font != item.font) {
                 painter.setFont(item.font);
                 font = &item.font;
@@ -42,7 +63,8 @@ bool ReportPainter::paint(const ReportDocument &document, QPagedPaintDevice *dev
                 painter.drawText(rect, int(item.alignment) | Qt::AlignTop | Qt::TextSingleLine,
                                  item.text);
             else
-                painter.drawText(QPointF(rect.left(), rect.top() + ascent), item.text);
+                painter.drawText(QPointF(rect.left(), rect.top() + ascent),
+                                 item.text + fillRun(item, rect.width(), device));
         }
     }
     return painter.end();
