@@ -3,10 +3,12 @@
 #include "DataEdit.h"
 #include "DataMemo.h"
 #include "DataSource.h"
+#include "FindBar.h"
 #include "LookupComboBox.h"
 #include "TableCursor.h"
 
 #include <QKeyEvent>
+#include <QShortcut>
 
 MaintenanceFrame::MaintenanceFrame(const QString &caption, const QString &title,
                                    const QString &tableName, QWidget *parent)
@@ -19,6 +21,14 @@ MaintenanceFrame::MaintenanceFrame(const QString &caption, const QString &title,
     Panel1->setText(title);
     DBGrid1->setDataSource(DataSource1);
     DBNavigator1->setDataSource(DataSource1);
+
+    FindBar1 = new FindBar(DBGrid1, Table1, PageControl1->geometry().bottom() + 1, this);
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, FindBar1,
+            &FindBar::openBar);
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, FindBar1,
+            &FindBar::findNext);
+    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this), &QShortcut::activated,
+            FindBar1, &FindBar::findPrevious);
 }
 
 void MaintenanceFrame::setUpEditPage()

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class DataSource;
+class FindBar;
 class TableCursor;
 
 // The frame shared by the list-and-edit windows: a title panel, a notebook with the list page
@@ -19,6 +20,8 @@ class MaintenanceFrame : public QDialog, protected Ui::MaintenanceFrame
 public:
     // The window's table cursor.
     TableCursor *Table1;
+    // Opened with Ctrl+F above the buttons; F3 and Shift+F3 find the next and previous record.
+    FindBar *FindBar1;
 
 protected:
     MaintenanceFrame(const QString &caption, const QString &title, const QString &tableName,
