@@ -14,11 +14,16 @@
 #include "UnitRltChRecebido.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QIcon>
+#include <QWindow>
 
 #include <cstdlib>
 
 namespace {
+
+// How long the start-up waits at most for the window system to show the splash.
+constexpr int SplashMappingWait = 2000;
 
 // Creates the windows and reports in their fixed order. A report whose table could not be
 // opened ends the creation; a maintenance window has already reported its own failure and
@@ -43,6 +48,11 @@ bool Startup::start()
     Application *application = Application::instance();
     FrmInicial = new TFrmInicial();
     FrmInicial->show();
+    // A window can only be drawn once the window system has mapped it; until then a repaint
+    // draws nothing, and the tables below keep the event loop from drawing it later.
+    const QDeadlineTimer mapping(SplashMappingWait);
+    while (!FrmInicial->windowHandle()->isExposed() && !mapping.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     FrmInicial->repaint();
     QCoreApplication::processEvents();
 

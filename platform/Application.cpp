@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QEnterEvent>
 #include <QFont>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
@@ -15,6 +16,32 @@
 #include <QPrinter>
 #include <QTranslator>
 #include <QWidget>
+
+namespace {
+
+// Room beside a caption in the window manager's title bar, for the window's icon and buttons.
+constexpr int TitleBarButtonsWidth = 120;
+
+// Qt's message box wraps every text wider than about half the screen, and is as narrow as its
+// text allows. The system's messages are written as whole lines, and the caption, drawn by the
+// window manager in bold, must not be cut either: the text is given room for both.
+void fitToText(QMessageBox &box)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    const QFontMetrics textMetrics(label->font());
+    int widest = 0;
+    for (const QString &line : box.text().split(QLatin1Char('\n')))
+        widest = qMax(widest, textMetrics.horizontalAdvance(line));
+    QFont captionFont = box.font();
+    captionFont.setBold(true);
+    const int caption =
+        QFontMetrics(captionFont).horizontalAdvance(box.windowTitle()) + TitleBarButtonsWidth;
+    label->setMinimumWidth(qMax(widest + 1, caption));
+}
+
+} // namespace
 
 Application *Application::instance()
 {
@@ -47,8 +74,8 @@ void Application::initialize()
 
 void Application::setTitle(const QString &title)
 {
+    // Not Qt's application display name: Qt would append it to every window's caption.
     m_title = title;
-    QApplication::setApplicationDisplayName(title);
 }
 
 void Application::setBoxHandler(BoxHandler handler)
@@ -65,7 +92,10 @@ bool Application::askQuestion(const QString &text)
 {
     if (m_questionHandler)
         return m_questionHandler(text);
-    return QMessageBox::question(QApplication::activeWindow(), m_title, text) == QMessageBox::Yes;
+    QMessageBox question(QMessageBox::Question, m_title, text, QMessageBox::Yes | QMessageBox::No,
+                         QApplication::activeWindow());
+    fitToText(question);
+    return question.exec() == QMessageBox::Yes;
 }
 
 void Application::showError(const QString &text)
@@ -90,6 +120,7 @@ void Application::showBox(Box box, const QString &text)
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox message(box == Box::Error ? QMessageBox::Critical : QMessageBox::NoIcon, m_title,
                         shown, QMessageBox::Ok, QApplication::activeWindow());
+    fitToText(message);
     message.exec();
 }
 

@@ -1,6 +1,7 @@
 #include "UnitPrincipal.h"
 
 #include "Application.h"
+#include "PrinterSetupDialog.h"
 #include "UnitBanco.h"
 #include "UnitChRecebido.h"
 #include "UnitCheque.h"
@@ -9,11 +10,9 @@
 #include "UnitRltChEmitido.h"
 #include "UnitRltChRecebido.h"
 
-#include <QDialogButtonBox>
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
@@ -43,6 +42,8 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
                                     screen()->availableGeometry()));
     setWindowState(Qt::WindowMaximized);
 
+    // Menus open in windows of their own, which would not take the menu bar's font.
+    QApplication::setFont(MainMenu1->font(), "QMenu");
     // A submenu's item is its menu action: it carries the item's name and hint.
     for (QMenu *menu : MainMenu1->findChildren<QMenu *>()) {
         menu->menuAction()->setObjectName(menu->objectName());
@@ -64,15 +65,6 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
     StatusPanel0 = new QLabel(QStringLiteral("Bem vindo ao Talvix Corvala 1.0"), StatusBar1);
     StatusPanel0->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StatusBar1->addWidget(StatusPanel0, 1);
-
-    PrinterSetupDialog1 = new QPrintDialog(Application::instance()->printer(), this);
-    PrinterSetupDialog1->setOptions(QAbstractPrintDialog::PrintToFile |
-                                    QAbstractPrintDialog::PrintShowPageSize);
-    // The dialog only chooses the printer; nothing is printed when it is confirmed.
-    if (auto *buttons = PrinterSetupDialog1->findChild<QDialogButtonBox *>()) {
-        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
-            ok->setText(QStringLiteral("OK"));
-    }
 
     connect(ManutencaoDeBancos1, &QAction::triggered, this,
             &TFrmPrincipal::ManutencaoDeBancos1Click);
@@ -169,6 +161,9 @@ void TFrmPrincipal::ChequesRecebidos1Click()
 
 void TFrmPrincipal::ConfigurarImpressora1Click()
 {
+    // Made on first use: most runs never need it.
+    if (!PrinterSetupDialog1)
+        PrinterSetupDialog1 = new PrinterSetupDialog(Application::instance()->printer(), this);
     PrinterSetupDialog1->exec();
 }
 

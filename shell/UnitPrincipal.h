@@ -4,9 +4,9 @@
 
 #include "ui_UnitPrincipal.h"
 
+class PrinterSetupDialog;
 class QFrame;
 class QLabel;
-class QPrintDialog;
 class QToolButton;
 
 // The main window: menu, tool bar and status bar; every command of the system starts here.
@@ -33,7 +33,8 @@ public:
     QToolButton *ToolButton10;
     // The one panel of StatusBar1.
     QLabel *StatusPanel0;
-    QPrintDialog *PrinterSetupDialog1;
+    // Made when the printer setup is first asked for.
+    PrinterSetupDialog *PrinterSetupDialog1 = nullptr;
 
 private:
     void buildToolBar();

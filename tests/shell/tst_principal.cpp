@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "BoxRecorder.h"
+#include "PrinterSetupDialog.h"
 #include "Startup.h"
 #include "TestDataDir.h"
 #include "UnitBanco.h"
@@ -8,10 +9,14 @@
 #include "UnitInformacao.h"
 #include "UnitPrincipal.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
-#include <QPrintDialog>
+#include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
@@ -57,6 +62,8 @@ private slots:
     void hintChain();
     void noTooltips();
     void aboutWindow();
+    void printerSetup_data();
+    void printerSetup();
 
 private:
     // What a command did: the modal window it showed (closed again by the test; a window the
@@ -126,8 +133,8 @@ TestPrincipal::Outcome TestPrincipal::run(const std::function<void()> &command,
         closer.stop();
         outcome.modal = modal;
         outcome.modalClass = modal->metaObject()->className();
-        if (auto *printDialog = qobject_cast<QPrintDialog *>(modal))
-            outcome.modalPrinter = printDialog->printer();
+        if (auto *printerSetup = qobject_cast<PrinterSetupDialog *>(modal))
+            outcome.modalPrinter = printerSetup->printer();
         if (whileModal)
             whileModal(modal);
         if (modal->isVisible())
@@ -160,9 +167,6 @@ void TestPrincipal::verifyDoes(const QString &does, const std::function<void()> 
     } else if (does == "impressora") {
         QCOMPARE(outcome.modal, FrmPrincipal->PrinterSetupDialog1);
         QCOMPARE(outcome.modalPrinter, Application::instance()->printer());
-        // Printing to a PDF file must stay on offer: on a machine without printers it is the
-        // only choice.
-        QVERIFY(FrmPrincipal->PrinterSetupDialog1->testOption(QAbstractPrintDialog::PrintToFile));
     } else if (does == "visualiza") {
         QCOMPARE(outcome.modalClass, QByteArray("QPrintPreviewDialog"));
     } else if (does == "fecha") {
@@ -187,6 +191,8 @@ void TestPrincipal::pointAt(QWidget *widget)
 
 void TestPrincipal::window()
 {
+    // The printer setup is made when it is first asked for, not at start-up.
+    QVERIFY(!FrmPrincipal->findChild<PrinterSetupDialog *>());
     // Nothing has changed the hint yet.
     QCOMPARE(FrmPrincipal->StatusPanel0->text(), greeting);
     QCOMPARE(FrmPrincipal->windowTitle(), QStringLiteral("Talvix Corvala 1.0"));
@@ -293,6 +299,10 @@ void TestPrincipal::menu()
     } else if (does == "submenu") {
         QVERIFY(action->menu());
         QCOMPARE(action->menu()->objectName(), name);
+        // Each menu is written in the menu bar's font.
+        QCOMPARE(QFontInfo(action->menu()->font()).family(),
+                 QFontInfo(FrmPrincipal->MainMenu1->font()).family());
+        QCOMPARE(action->menu()->font().pointSize(), 8);
     } else {
         QVERIFY(!action->isSeparator() && !action->menu());
         verifyDoes(does, [action] { action->trigger(); });
@@ -555,6 +565,50 @@ void TestPrincipal::aboutWindow()
     QVERIFY(openAfterEscape);
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY(!about->isVisible());
+}
+
+void TestPrincipal::printerSetup_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<QPageSize::PageSizeId>("kept");
+
+    QTest::newRow("OK") << QStringLiteral("A5") << true << QPageSize::A5;
+    QTest::newRow("Cancelar") << QStringLiteral("A5") << false << QPageSize::Legal;
+}
+
+// The setup offers the printers, a PDF file (the only choice on a machine without printers) and
+// the paper, nothing else; OK makes the choice the current printer's, Cancel keeps the old one.
+void TestPrincipal::printerSetup()
+{
+    QFETCH(QString, paper);
+    QFETCH(bool, confirmed);
+    QFETCH(QPageSize::PageSizeId, kept);
+
+    QPrinter *printer = Application::instance()->printer();
+    printer->setPageSize(QPageSize(QPageSize::Legal));
+    QStringList printers;
+    QString paperShown;
+    const Outcome outcome =
+        run([] { FrmPrincipal->ConfigurarImpressora1->trigger(); },
+            [&](QWidget *modal) {
+                QCOMPARE(modal->windowTitle(), "Configurar Impressora");
+                QCOMPARE(modal->findChildren<QSpinBox *>().size(), 0);
+                QCOMPARE(modal->findChildren<QCheckBox *>().size(), 0);
+                QCOMPARE(modal->findChildren<QRadioButton *>().size(), 0);
+                const QList<QComboBox *> boxes = modal->findChildren<QComboBox *>();
+                QCOMPARE(boxes.size(), 2);
+                for (int i = 0; i < boxes[0]->count(); ++i)
+                    printers << boxes[0]->itemText(i);
+                paperShown = boxes[1]->currentText();
+                boxes[1]->setCurrentIndex(boxes[1]->findText(paper));
+                QTest::keyClick(modal, confirmed ? Qt::Key_Return : Qt::Key_Escape);
+            });
+    QCOMPARE(outcome.modalClass, QByteArray("PrinterSetupDialog"));
+    QVERIFY(printers.contains(QStringLiteral("Arquivo PDF")));
+    QCOMPARE(paperShown, QPageSize(QPageSize::Legal).name());
+    QCOMPARE(printer->pageLayout().pageSize().id(), kept);
+    QVERIFY(!outcome.modal->isVisible());
 }
 
 QTEST_MAIN(TestPrincipal)

@@ -1,0 +1,257 @@
+// What only a window system shows, on a private X display with a window manager: the captions
+// the window manager receives, the splash really drawn during the start-up, and message boxes
+// sized for their lines and their caption.
+#include "Application.h"
+#include "Startup.h"
+#include "TestDataDir.h"
+#include "UnitBanco.h"
+#include "UnitChRecebido.h"
+#include "UnitCheque.h"
+#include "UnitInformacao.h"
+#include "UnitInicial.h"
+#include "UnitPrincipal.h"
+#include "UnitRltBanco.h"
+#include "X11Session.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString resumoDaSeguranca = QStringLiteral(
+    "Os arquivos ainda não foram atualizados.\r"
+    "Esta aplicação será realizada ao final do mês em exercício.\r"
+    "atualização do Programa está prevista para 4 meses após a utilização do sistema.");
+const QString atualizacaoViaWeb = QStringLiteral(
+    "Este programa fará suas atualizações sem custo adcional.\r"
+    "Basta você ter uma placa de Modem e uma linha de telefone.\r"
+    "atualização do Programa está prevista para 4 meses após a utilização do sistema.");
+
+using Command = std::function<void()>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Command)
+
+class TestWindowSystem : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestWindowSystem(const X11Session &session) : m_session(session) {}
+
+private slots:
+    void splashIsDrawnBeforeTablesOpen();
+    void titles_data();
+    void titles();
+    void messagesKeepTheirLines_data();
+    void messagesKeepTheirLines();
+    void questionIsWideEnoughForItsCaption();
+    void cleanupTestCase();
+
+private:
+    void start();
+    // Runs a command that shows a modal window and calls inspect on it once the window system
+    // shows it, then closes it.
+    void whileModal(const Command &command, const std::function<void(QWidget *)> &inspect);
+
+    const X11Session &m_session;
+    std::unique_ptr<TestDataDir> m_dir;
+};
+
+void TestWindowSystem::start()
+{
+    if (FrmPrincipal)
+        return;
+    m_dir = std::make_unique<TestDataDir>();
+    QApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY(Startup::start());
+}
+
+void TestWindowSystem::cleanupTestCase()
+{
+    Application::instance()->destroyForms();
+}
+
+void TestWindowSystem::whileModal(const Command &command,
+                                  const std::function<void(QWidget *)> &inspect)
+{
+    bool seen = false;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->windowHandle() || !modal->windowHandle()->isExposed())
+            return;
+        closer.stop();
+        seen = true;
+        inspect(modal);
+        modal->close();
+    });
+    closer.start();
+    // A window that never comes up must not hang the suite.
+    QTimer::singleShot(20000, this, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    command();
+    QVERIFY2(seen, "no modal window was shown");
+}
+
+// The splash is drawn on the screen before the first table opens and stays drawn until every
+// window and report exists. What the X server holds is read back, once as each form comes into
+// existence (the main window opens no table, so the first reading precedes every table).
+void TestWindowSystem::splashIsDrawnBeforeTablesOpen()
+{
+    QVERIFY(!FrmPrincipal);
+    m_dir = std::make_unique<TestDataDir>();
+    QList<QImage> shots;
+    const QMetaObject::Connection grabbing =
+        connect(Application::instance(), &Application::formCreated, this, [&] {
+            if (FrmInicial)
+                shots << FrmInicial->screen()->grabWindow(FrmInicial->winId()).toImage();
+        });
+    QVERIFY(Startup::start());
+    disconnect(grabbing);
+
+    QCOMPARE(shots.size(), 8);
+    const QColor maroon(0x80, 0x00, 0x00);
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    for (int i = 0; i < shots.size(); ++i) {
+        const QImage &shot = shots[i];
+        QCOMPARE(shot.size(), QSize(313, 192));
+        // The maroon edge around the panel, the panel's face, and the maroon title inside it.
+        QCOMPARE(shot.pixelColor(3, 3), maroon);
+        QCOMPARE(shot.pixelColor(309, 188), maroon);
+        QCOMPARE(shot.pixelColor(20, 175), face);
+        int maroonInTitle = 0;
+        for (int y = 16; y < 16 + 29; ++y) {
+            for (int x = 48; x < 48 + 236; ++x)
+                maroonInTitle += shot.pixelColor(x, y) == maroon;
+        }
+        QVERIFY2(maroonInTitle > 100, qPrintable(QString("shot %1: %2").arg(i).arg(maroonInTitle)));
+    }
+}
+
+void TestWindowSystem::titles_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("principal") << Command() << QStringLiteral("Talvix Corvala 1.0");
+    QTest::newRow("sobre") << Command([] { FrmInformacao->exec(); })
+                           << QStringLiteral("Talvix Corvala 1.0 ");
+    QTest::newRow("bancos") << Command([] { FrmBanco->exec(); })
+                            << QStringLiteral("Corvala 1.0 Manutenção de Bancos");
+    QTest::newRow("cheques emitidos")
+        << Command([] { FrmChEmitido->exec(); })
+        << QStringLiteral("Corvala 1.0 Manutenção de Cheques Emitidos");
+    QTest::newRow("cheques recebidos")
+        << Command([] { FrmChRecebido->exec(); })
+        << QStringLiteral("Corvala 1.0 Manutenção de Cheque Recebido");
+    QTest::newRow("visualização") << Command([] { RltBanco->preview(); })
+                                  << QStringLiteral("Talvix Corvala 1.0");
+    QTest::newRow("configurar impressora")
+        << Command([] { FrmPrincipal->ConfigurarImpressora1->trigger(); })
+        << QStringLiteral("Configurar Impressora");
+    QTest::newRow("mensagem") << Command([] { FrmPrincipal->ResumodaSeguranca1->trigger(); })
+                              << QStringLiteral("Talvix Corvala 1.0");
+    QTest::newRow("erro") << Command([] { Application::instance()->showError("Falhou."); })
+                          << QStringLiteral("Talvix Corvala 1.0");
+    QTest::newRow("pergunta") << Command([] {
+        Application::instance()->askQuestion(QStringLiteral("Delete record?"));
+    }) << QStringLiteral("Talvix Corvala 1.0");
+}
+
+// Every window's caption reaches the window manager exactly as written, nothing appended.
+void TestWindowSystem::titles()
+{
+    QFETCH(Command, command);
+    QFETCH(QString, title);
+    start();
+    FrmPrincipal->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FrmPrincipal));
+
+    QString received;
+    if (!command)
+        received = m_session.windowName(FrmPrincipal->winId());
+    else
+        whileModal(command,
+                   [&](QWidget *modal) { received = m_session.windowName(modal->winId()); });
+    QCOMPARE(received, title);
+}
+
+void TestWindowSystem::messagesKeepTheirLines_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Resumo da Segurança")
+        << Command([] { FrmPrincipal->ResumodaSeguranca1->trigger(); }) << resumoDaSeguranca;
+    QTest::newRow("Atualização via Web")
+        << Command([] { FrmPrincipal->AtualizacaoViaWeb1->trigger(); }) << atualizacaoViaWeb;
+}
+
+// Each of the three lines of an information message fits on one line of its box.
+void TestWindowSystem::messagesKeepTheirLines()
+{
+    QFETCH(Command, command);
+    QFETCH(QString, text);
+    start();
+    FrmPrincipal->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FrmPrincipal));
+
+    int lines = 0;
+    QString shown;
+    whileModal(command, [&](QWidget *modal) {
+        auto *label = modal->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        shown = label->text();
+        const QFontMetrics metrics(label->font());
+        const QRect laidOut = metrics.boundingRect(
+            QRect(0, 0, label->contentsRect().width(), 10000), Qt::TextWordWrap, label->text());
+        lines = qRound(double(laidOut.height()) / metrics.lineSpacing());
+    });
+    QCOMPARE(shown, QString(text).replace('\r', '\n'));
+    QCOMPARE(lines, 3);
+}
+
+// The question box leaves its caption room in the title bar, beside the window's buttons.
+void TestWindowSystem::questionIsWideEnoughForItsCaption()
+{
+    start();
+    FrmPrincipal->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FrmPrincipal));
+
+    int width = 0;
+    int captionWidth = 0;
+    whileModal([] { Application::instance()->askQuestion(QStringLiteral("Delete record?")); },
+               [&](QWidget *modal) {
+                   QFont bold = modal->font();
+                   bold.setBold(true);
+                   captionWidth = QFontMetrics(bold).horizontalAdvance(modal->windowTitle());
+                   width = modal->width();
+               });
+    QVERIFY2(width >= captionWidth + 100,
+             qPrintable(QString("%1 < %2 + 100").arg(width).arg(captionWidth)));
+}
+
+int main(int argc, char **argv)
+{
+    X11Session session;
+    if (!session.start()) {
+        qCritical("%s", qPrintable(session.error()));
+        return 1;
+    }
+    QApplication application(argc, argv);
+    TestWindowSystem test(session);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowsystem.moc"
