@@ -53,6 +53,11 @@ QString FieldFormat::dateText(const QDate &date)
     return QLocale().toString(date, shownDateFormat());
 }
 
+QString FieldFormat::amountText(double amount)
+{
+    return QLocale().toString(Money::rounded(amount), 'f', 2);
+}
+
 QString FieldFormat::displayText(const FieldDef &field, const QVariant &value)
 {
     if (!value.isValid() || value.isNull())

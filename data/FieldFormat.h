@@ -15,6 +15,9 @@ class FieldFormat
 public:
     // A date in the short date format with a four-digit year.
     static QString dateText(const QDate &date);
+    // An amount in the currency format without its symbol, as written in a check's amount box
+    // ("1.500,00").
+    static QString amountText(double amount);
     static QString displayText(const FieldDef &field, const QVariant &value);
     static QString editText(const FieldDef &field, const QVariant &value);
     // Converts typed text into a value of the field. The empty text gives the empty value. On a

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "CheckData.h"
+#include "CheckLayout.h"
+#include "ReportDocument.h"
+
+// A check as a page of the report engine, so that the preview, the printer and a PDF all draw it
+// with the same painter and every position stays exact at any resolution. The page is the check
+// itself (175 x 80 mm) or an A4 sheet with the check at its place, as the layout says, and the
+// layout's offset moves everything on it alike.
+class CheckPage
+{
+public:
+    static constexpr double Width = 175;      // millimetres
+    static constexpr double Height = 80;      // millimetres
+    static constexpr double StripHeight = 16; // the magnetic characters' strip at the bottom
+
+    // The amount in words as written on the check, "(...)", broken at a space over the two words
+    // lines; false when it does not fit them.
+    struct Words
+    {
+        QString first;
+        QString second;
+        bool fits = true;
+    };
+    static Words words(const CheckData &check, const CheckLayout &layout);
+
+    // The texts that fill in the bank's form, and nothing else: no frame, no guide lines. An empty
+    // field prints nothing; the words lines and the payee end with a run of "*".
+    static ReportDocument filled(const CheckData &check, const CheckLayout &layout);
+    // The test sheet for plain paper: the check's outline and magnetic strip, each field's box and
+    // name, and a millimetre ruler along the top and left edges.
+    static ReportDocument test(const CheckLayout &layout);
+};
