@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "DatabaseDirectory.h"
+#include "QuitWhenShown.h"
 #include "TableCursor.h"
 #include "UnitBanco.h"
 #include "UnitChRecebido.h"
@@ -59,12 +60,17 @@ bool Startup::start()
     application->initialize();
     application->setTitle(QStringLiteral("Talvix Corvala 1.0"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/talvix32.png")));
+    // The desktop entry's name: without it Wayland shows no icon for the windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("br.com.corvala.Talvix"));
 
     // A new user gets the directory and empty tables; if that fails, the windows report
     // their tables themselves.
     QString error;
-    if (!DatabaseDirectory::prepare(&error))
+    QString notice;
+    if (!DatabaseDirectory::prepare(&error, &notice))
         application->showError(error);
+    else if (!notice.isEmpty())
+        application->showMessage(notice);
     const bool created = createForms();
 
     delete FrmInicial;
@@ -76,7 +82,10 @@ int Startup::run()
 {
     int status = EXIT_FAILURE;
     if (Startup::start()) {
-        Application::instance()->mainForm()->show();
+        QWidget *mainForm = Application::instance()->mainForm();
+        mainForm->show();
+        if (qEnvironmentVariableIsSet("TALVIX_QUIT_WHEN_SHOWN"))
+            QuitWhenShown::watch(mainForm);
         status = QApplication::exec();
     }
     Application::instance()->destroyForms();

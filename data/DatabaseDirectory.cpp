@@ -4,20 +4,58 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUuid>
+
+namespace {
+
+// The user's own data folder: %LOCALAPPDATA%\Corvala\Talvix on Windows.
+QString perUserPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Corvala/Talvix");
+}
+
+DatabaseDirectory::Choice currentChoice()
+{
+#ifdef Q_OS_WIN
+    if (!QStandardPaths::isTestModeEnabled()) {
+        return DatabaseDirectory::choose(DatabaseDirectory::inspect(QStringLiteral(
+                                             "C:\\Arquivos de programas\\Corvala\\Talvix")),
+                                         DatabaseDirectory::inspect(perUserPath()));
+    }
+#endif
+    return {perUserPath(), false};
+}
+
+} // namespace
 
 QString DatabaseDirectory::path()
 {
-#ifdef Q_OS_WIN
-    if (!QStandardPaths::isTestModeEnabled())
-        return QStringLiteral("C:\\Arquivos de programas\\Corvala\\Talvix");
-#endif
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Corvala/Talvix");
+    return currentChoice().path;
+}
+
+DatabaseDirectory::Choice DatabaseDirectory::choose(const Candidate &fixed,
+                                                    const Candidate &perUser)
+{
+    if (!perUser.exists && fixed.exists && fixed.writable)
+        return {fixed.path, false};
+    return {perUser.path, !perUser.exists};
+}
+
+DatabaseDirectory::Candidate DatabaseDirectory::inspect(const QString &path)
+{
+    Candidate candidate{path, QFileInfo(path).isDir(), false};
+    if (candidate.exists) {
+        QTemporaryFile probe(QDir(path).filePath(QStringLiteral("gravavel-XXXXXX")));
+        candidate.writable = probe.open();
+    }
+    return candidate;
 }
 
 QString DatabaseDirectory::tableFile(const QString &dir, const QString &tableName)
@@ -62,9 +100,14 @@ bool createTable(const QString &file, const TableDefinition &table, QString *err
 
 } // namespace
 
-bool DatabaseDirectory::prepare(QString *error)
+bool DatabaseDirectory::prepare(QString *error, QString *notice)
 {
-    const QString dir = path();
+    const Choice choice = currentChoice();
+    const QString dir = choice.path;
+    if (choice.tellUser && notice) {
+        *notice = QObject::tr("Os dados do Talvix agora ficam na pasta %1.")
+                      .arg(QDir::toNativeSeparators(dir));
+    }
     if (!QDir(dir).exists()) {
         if (!QDir().mkpath(dir)) {
             *error = QObject::tr("Não foi possível criar o diretório %1.").arg(dir);

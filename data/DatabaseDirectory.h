@@ -2,18 +2,44 @@
 
 #include <QString>
 
-// The one fixed directory that holds the three tables.
+// The one directory that holds the three tables.
 class DatabaseDirectory
 {
 public:
-    // On Windows the program's fixed directory; elsewhere a fixed directory of the user's data.
-    // With Qt's test mode for standard paths on, always the per-user data directory, which Qt then
-    // points at a test location, so tests never touch the user's real tables.
+    // A directory that could hold the tables, as found on disk.
+    struct Candidate
+    {
+        QString path;
+        bool exists = false;
+        bool writable = false;
+    };
+    // Where the tables are kept, and whether the user is to be told so because it is not where
+    // the program used to keep them.
+    struct Choice
+    {
+        QString path;
+        bool tellUser = false;
+    };
+
+    // On Windows the choice between the program's fixed directory and the user's own data folder
+    // (see choose()); elsewhere a fixed directory of the user's data. With Qt's test mode for
+    // standard paths on, always the per-user data directory, which Qt then points at a test
+    // location, so tests never touch the user's real tables.
     static QString path();
+    // The fixed directory while it exists and can be written, so a user who already keeps the
+    // tables there goes on using them. Otherwise the per-user folder, where a standard user can
+    // always write (the fixed directory lies under the programs folder, which such a user can't
+    // write); the user is told when the per-user folder does not exist yet, which is once. Once the
+    // per-user folder exists it stays the choice, even while the fixed directory can be written
+    // (as when the program is run as administrator), so the tables never switch back.
+    static Choice choose(const Candidate &fixed, const Candidate &perUser);
+    // The state of the directory at path; it counts as writable when a file can be created in it.
+    static Candidate inspect(const QString &path);
     // The file of a table inside dir, found without regard to letter case; the table's own file
     // name when no such file exists yet.
     static QString tableFile(const QString &dir, const QString &tableName);
     // Creates the directory and any of the three tables that does not exist yet, readable by the
     // user only. Files already there are left untouched. Returns false with the reason in error.
-    static bool prepare(QString *error);
+    // When the user is to be told where the tables now are, notice (if given) receives the text.
+    static bool prepare(QString *error, QString *notice = nullptr);
 };

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Notifier.h"
+#include "QtTranslations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QEnterEvent>
 #include <QFont>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -66,8 +66,7 @@ void Application::initialize()
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     if (!m_translator) {
         m_translator = new QTranslator(this);
-        if (m_translator->load(QStringLiteral("qtbase_pt_BR"),
-                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        if (QtTranslations::load(m_translator, QtTranslations::directories()))
             QCoreApplication::installTranslator(m_translator);
     }
 }

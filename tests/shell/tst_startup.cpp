@@ -83,6 +83,7 @@ private slots:
     void failures();
     void programEnds_data();
     void programEnds();
+    void programQuitsOnceShownWhenAsked();
 
 private:
     std::unique_ptr<BoxRecorder> m_boxes;
@@ -152,6 +153,7 @@ void TestStartup::createsEveryWindowInOrder()
     QVERIFY(m_boxes->errors.isEmpty());
     QCOMPARE(FrmInicial, nullptr);
     QCOMPARE(Application::instance()->title(), QStringLiteral("Talvix Corvala 1.0"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("br.com.corvala.Talvix"));
     QCOMPARE(Application::instance()->mainForm(), FrmPrincipal);
     QCOMPARE(Application::instance()->forms(),
              QList<QObject *>({FrmPrincipal, FrmBanco, FrmChEmitido, FrmChRecebido, FrmInformacao,
@@ -267,6 +269,24 @@ void TestStartup::programEnds()
         QVERIFY(banco.open());
         QCOMPARE(banco.recordCount(), 0);
     }
+}
+
+// The program itself, as a package check starts it: on a first start it creates the tables,
+// shows its main window, writes the window's title and ends by itself.
+void TestStartup::programQuitsOnceShownWhenAsked()
+{
+    TestDataDir dir(false);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TALVIX_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TALVIX_PROGRAM), QStringList());
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray("Talvix Corvala 1.0\n"));
+    for (const QString table : {"TblBanco.DB", "TblChEmitido.DB", "TblChRecebido.DB"})
+        QVERIFY2(QFile::exists(dir.file(table)), qPrintable(table));
 }
 
 QTEST_MAIN(TestStartup)
