@@ -1,18 +1,148 @@
 #include "DatabaseDirectory.h"
 
+#include "SqlConnection.h"
 #include "TableDefinition.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUuid>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DatabaseDirectory", text);
+}
+
+QString &dataHome()
+{
+    static QString home;
+    return home;
+}
+
+// True when anything at all stands at path, a dangling link included.
+bool occupied(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Puts the finished file temp at target only if nothing stands there yet; never replaces.
+// Returns false with *taken set when another program was quicker.
+bool placeFile(const QString &temp, const QString &target, bool *taken, QString *error)
+{
+    *taken = false;
+#ifdef Q_OS_WIN
+    if (MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(temp).utf16()),
+                    reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
+                    MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD code = GetLastError();
+    *taken = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
+    *error = QString::number(code);
+    return false;
+#else
+    const QByteArray from = QFile::encodeName(temp);
+    const QByteArray to = QFile::encodeName(target);
+    // A hard link fails if the name is taken, by anything, a dangling link included.
+    if (::link(from.constData(), to.constData()) == 0)
+        return true;
+    int code = errno;
+#ifdef Q_OS_LINUX
+    // File systems without hard links can still rename without replacing.
+    if (code != EEXIST &&
+        ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (code != EEXIST)
+        code = errno;
+#endif
+    *taken = code == EEXIST;
+    *error = QString::fromLocal8Bit(std::strerror(code));
+    return false;
+#endif
+}
+
+// Makes the table complete under a name of its own in dir, then moves it to its place if the
+// name is still free. A table that another copy of the program put there first is kept.
+bool createTable(const QString &dir, const TableDefinition &table, QString *error)
+{
+    const QString target = QDir(dir).filePath(table.fileName());
+    const QString temp = QDir(dir).filePath(
+        QStringLiteral(".%1.%2.novo")
+            .arg(table.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    QString reason;
+    bool made = false;
+    {
+        SqlConnection connection;
+        if (connection.open(temp, SqlConnection::Mode::Create)) {
+            QSqlQuery query(connection.database());
+            made = query.exec(table.createStatement()) && query.exec(table.indexStatement());
+            if (!made)
+                reason = query.lastError().text();
+        } else {
+            reason = connection.lastError().text();
+        }
+    }
+    bool taken = false;
+    bool placed = false;
+    if (made) {
+        QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner);
+        placed = placeFile(temp, target, &taken, &reason);
+    }
+    // The temporary file is ours alone; after a link it is the table's second name.
+    QFile::remove(temp);
+    QFile::remove(temp + QStringLiteral("-journal"));
+    if (placed || taken)
+        return true;
+    *error =
+        tr("Não foi possível criar a tabela %1: %2").arg(QDir::toNativeSeparators(target), reason);
+    return false;
+}
+
+// Gives a table of ours made by an earlier version the index on its order, in one transaction.
+// A file that is not one of our tables, or that cannot be written, is left as it is: the table
+// works without the index.
+void upgrade(const QString &file, const TableDefinition &table)
+{
+    if (!QFileInfo(file).isFile())
+        return;
+    SqlConnection connection;
+    if (!connection.open(file, SqlConnection::Mode::ReadOnly) ||
+        !table.layoutError(connection.database()).isEmpty())
+        return;
+    {
+        QSqlQuery query(connection.database());
+        query.prepare("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
+        query.addBindValue(table.indexName());
+        if (!query.exec() || query.next())
+            return;
+    }
+    if (!connection.open(file, SqlConnection::Mode::ReadWrite))
+        return;
+    QSqlQuery query(connection.database());
+    if (!query.exec("BEGIN IMMEDIATE"))
+        return;
+    if (table.layoutError(connection.database()).isEmpty() && query.exec(table.indexStatement()) &&
+        query.exec("COMMIT"))
+        return;
+    query.exec("ROLLBACK");
+}
 
 // The user's own data folder: %LOCALAPPDATA%\Corvala\Talvix on Windows.
 QString perUserPath()
@@ -23,6 +153,8 @@ QString perUserPath()
 
 DatabaseDirectory::Choice currentChoice()
 {
+    if (!dataHome().isEmpty())
+        return {dataHome() + QStringLiteral("/Corvala/Talvix"), false};
 #ifdef Q_OS_WIN
     if (!QStandardPaths::isTestModeEnabled()) {
         return DatabaseDirectory::choose(DatabaseDirectory::inspect(QStringLiteral(
@@ -38,6 +170,11 @@ DatabaseDirectory::Choice currentChoice()
 QString DatabaseDirectory::path()
 {
     return currentChoice().path;
+}
+
+void DatabaseDirectory::setDataHome(const QString &home)
+{
+    dataHome() = home;
 }
 
 DatabaseDirectory::Choice DatabaseDirectory::choose(const Candidate &fixed,
@@ -60,7 +197,8 @@ DatabaseDirectory::Candidate DatabaseDirectory::inspect(const QString &path)
 
 QString DatabaseDirectory::tableFile(const QString &dir, const QString &tableName)
 {
-    const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         if (name.compare(tableName, Qt::CaseInsensitive) == 0)
             return QDir(dir).filePath(name);
@@ -69,55 +207,38 @@ QString DatabaseDirectory::tableFile(const QString &dir, const QString &tableNam
     return QDir(dir).filePath(table ? table->fileName() : tableName);
 }
 
-namespace {
-
-bool createTable(const QString &file, const TableDefinition &table, QString *error)
+QString DatabaseDirectory::whatIsAt(const QString &file)
 {
-    const QString connection = QUuid::createUuid().toString();
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery query(db);
-            ok = query.exec(table.createStatement());
-            if (!ok)
-                *error = query.lastError().text();
-        } else {
-            *error = db.lastError().text();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    if (ok) {
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    } else {
-        QFile::remove(file);
-        *error = QObject::tr("Não foi possível criar a tabela %1: %2").arg(file, *error);
-    }
-    return ok;
+    const QFileInfo info(file);
+    if (info.isSymLink() && !info.exists())
+        return tr("um atalho para %1, que não existe")
+            .arg(QDir::toNativeSeparators(info.symLinkTarget()));
+    if (info.isDir())
+        return tr("um diretório");
+    if (info.exists() && !info.isFile())
+        return tr("um arquivo especial, que não é um arquivo comum");
+    return QString();
 }
-
-} // namespace
 
 bool DatabaseDirectory::prepare(QString *error, QString *notice)
 {
     const Choice choice = currentChoice();
     const QString dir = choice.path;
-    if (choice.tellUser && notice) {
-        *notice = QObject::tr("Os dados do Talvix agora ficam na pasta %1.")
-                      .arg(QDir::toNativeSeparators(dir));
-    }
+    if (choice.tellUser && notice)
+        *notice =
+            tr("Os dados do Talvix agora ficam na pasta %1.").arg(QDir::toNativeSeparators(dir));
     if (!QDir(dir).exists()) {
         if (!QDir().mkpath(dir)) {
-            *error = QObject::tr("Não foi possível criar o diretório %1.").arg(dir);
+            *error = tr("Não foi possível criar o diretório %1.").arg(dir);
             return false;
         }
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     for (const TableDefinition &table : TableDefinition::all()) {
         const QString file = tableFile(dir, table.fileName());
-        if (!QFile::exists(file) && !createTable(file, table, error))
+        if (occupied(file))
+            upgrade(file, table);
+        else if (!createTable(dir, table, error))
             return false;
     }
     return true;

@@ -24,8 +24,11 @@ public:
     // On Windows the choice between the program's fixed directory and the user's own data folder
     // (see choose()); elsewhere a fixed directory of the user's data. With Qt's test mode for
     // standard paths on, always the per-user data directory, which Qt then points at a test
-    // location, so tests never touch the user's real tables.
+    // location. A data home set by setDataHome() takes the place of all that on every system, so
+    // tests never touch the user's real tables.
     static QString path();
+    // Makes path() the directory "Corvala/Talvix" inside home; the empty text undoes it.
+    static void setDataHome(const QString &home);
     // The fixed directory while it exists and can be written, so a user who already keeps the
     // tables there goes on using them. Otherwise the per-user folder, where a standard user can
     // always write (the fixed directory lies under the programs folder, which such a user can't
@@ -36,10 +39,16 @@ public:
     // The state of the directory at path; it counts as writable when a file can be created in it.
     static Candidate inspect(const QString &path);
     // The file of a table inside dir, found without regard to letter case; the table's own file
-    // name when no such file exists yet.
+    // name when nothing of that name exists yet.
     static QString tableFile(const QString &dir, const QString &tableName);
+    // What stands at a table's path when it cannot be a table file (a dangling link, a directory,
+    // a pipe or device), in words for the user; the empty text for a plain file or nothing.
+    static QString whatIsAt(const QString &file);
     // Creates the directory and any of the three tables that does not exist yet, readable by the
-    // user only. Files already there are left untouched. Returns false with the reason in error.
+    // user only, and gives tables of ours made by an earlier version the index on their order.
+    // Nothing that already stands at a table's path is removed, replaced or written unless it is
+    // one of our tables. Two copies of the program starting at once both end up with the one
+    // table that was created first. Returns false with the reason in error.
     // When the user is to be told where the tables now are, notice (if given) receives the text.
     static bool prepare(QString *error, QString *notice = nullptr);
 };

@@ -16,6 +16,12 @@ Notifier::Handler &messageHandler()
     return handler;
 }
 
+Notifier::QuestionHandler &questionHandler()
+{
+    static Notifier::QuestionHandler handler;
+    return handler;
+}
+
 } // namespace
 
 void Notifier::setErrorHandler(Handler handler)
@@ -26,6 +32,11 @@ void Notifier::setErrorHandler(Handler handler)
 void Notifier::setMessageHandler(Handler handler)
 {
     messageHandler() = std::move(handler);
+}
+
+void Notifier::setQuestionHandler(QuestionHandler handler)
+{
+    questionHandler() = std::move(handler);
 }
 
 void Notifier::error(const QString &text)
@@ -42,4 +53,12 @@ void Notifier::message(const QString &text)
         messageHandler()(text);
     else
         qInfo().noquote() << text;
+}
+
+bool Notifier::ask(const QString &text)
+{
+    if (questionHandler())
+        return questionHandler()(text);
+    qWarning().noquote() << text;
+    return false;
 }

@@ -6,27 +6,20 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
 // Records fetched together when one of them is needed, and how many stay cached.
 constexpr int BlockSize = 64;
 constexpr int CacheLimit = 4096;
-
-QString errorText(const QSqlError &error)
-{
-    // 5 and 6 are SQLite's "busy" and "locked": another program holds the table.
-    if (error.nativeErrorCode() == QLatin1String("5") ||
-        error.nativeErrorCode() == QLatin1String("6"))
-        return QObject::tr("a tabela está em uso por outro programa (%1); tente novamente.")
-            .arg(error.text());
-    return error.text();
-}
+// Records on each side that get new positions first when two neighbours leave no room between
+// them for an inserted record; the window doubles until there is room.
+constexpr int FirstRoomWindow = 8;
 
 QVariant toSql(const FieldDef &field, const QVariant &value)
 {
@@ -55,12 +48,28 @@ QVariant fromSql(const FieldDef &field, const QVariant &value)
     return value.toString();
 }
 
+// Whether two values read from the table are the same stored value: of the same storage kind
+// and equal, or both empty.
+bool sameStored(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.typeId() == b.typeId() && a == b;
+}
+
+QString placeholders(int count)
+{
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(',');
+}
+
 } // namespace
 
 TableCursor::TableCursor(const QString &tableName, QObject *parent)
     : QObject(parent), m_tableName(tableName), m_databaseName(DatabaseDirectory::path()),
-      m_definition(TableDefinition::find(tableName)),
-      m_connection(QStringLiteral("TableCursor-") + QUuid::createUuid().toString())
+      m_definition(TableDefinition::find(tableName))
 {
 }
 
@@ -70,10 +79,24 @@ TableCursor::~TableCursor()
     close();
 }
 
+void TableCursor::report(const QString &text) const
+{
+    m_lastError = text;
+    emit const_cast<TableCursor *>(this)->errorOccurred(text);
+    Notifier::error(text);
+}
+
 bool TableCursor::fail(const QString &text)
 {
-    Notifier::error(text);
+    report(text);
     return false;
+}
+
+QString TableCursor::describe(const QString &failure, const QSqlError &error) const
+{
+    if (SqlConnection::isDamage(error))
+        return tr("A tabela %1 está danificada: %2").arg(m_tableName, error.text());
+    return failure.arg(m_tableName, SqlConnection::errorText(error));
 }
 
 bool TableCursor::checkActive()
@@ -99,47 +122,38 @@ bool TableCursor::open()
         return fail(tr("A tabela %1 não existe.").arg(m_tableName));
     const QString file = DatabaseDirectory::tableFile(m_databaseName, m_tableName);
     const QString shown = QDir::toNativeSeparators(file);
-    // Opening must never create a file: SQLite would make an empty database of a missing path.
-    if (!QFileInfo(file).isFile())
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
         return fail(tr("A tabela %1 não foi encontrada.").arg(shown));
+    const QString other = DatabaseDirectory::whatIsAt(file);
+    if (!other.isEmpty())
+        return fail(
+            tr("Não foi possível abrir a tabela %1: no seu lugar há %2.").arg(shown, other));
 
+    // Reading the layout only reads the file: a file that is not ours is left as it was.
     QString error;
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    m_db.setDatabaseName(file);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
-    if (!m_db.open()) {
-        error = errorText(m_db.lastError());
-    } else {
-        // Reading the layout only reads the file: a file that is not ours is left as it was.
-        QSqlQuery query(m_db);
-        if (!query.exec(QString("PRAGMA table_info(\"%1\")").arg(m_definition->sqlName()))) {
-            error = errorText(query.lastError());
-        } else {
-            QSet<QString> columns;
-            while (query.next())
-                columns.insert(query.value(1).toString().toLower());
-            QStringList wanted = {"_id", "_ordem"};
-            for (const FieldDef &field : m_definition->fields())
-                wanted << field.name.toLower();
-            for (const QString &column : wanted) {
-                if (!columns.contains(column)) {
-                    error = tr("o arquivo não é uma tabela de cheques ou bancos.");
-                    break;
-                }
-            }
-        }
-    }
+    if (!m_connection.open(file, SqlConnection::Mode::ReadWrite))
+        error = SqlConnection::errorText(m_connection.lastError());
+    else
+        error = m_definition->layoutError(m_connection.database());
     if (!error.isEmpty()) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connection);
+        m_connection.close();
         return fail(tr("Não foi possível abrir a tabela %1: %2").arg(shown, error));
     }
 
-    // Asked on every move, so the statement is prepared once.
-    m_versionQuery = QSqlQuery(m_db);
+    // Statements used again and again are prepared once.
+    const QString select =
+        QString("SELECT _id, %1 FROM \"%2\" WHERE ").arg(columnList(), m_definition->sqlName());
+    m_versionQuery = QSqlQuery(m_connection.database());
     m_versionQuery.setForwardOnly(true);
     m_versionQuery.prepare(QStringLiteral("PRAGMA data_version"));
+    m_rangeQuery = QSqlQuery(m_connection.database());
+    m_rangeQuery.setForwardOnly(true);
+    m_rangeQuery.prepare(select + QStringLiteral("_id BETWEEN ? AND ?"));
+    m_listQuery = QSqlQuery(m_connection.database());
+    m_listQuery.setForwardOnly(true);
+    m_listQuery.prepare(select + QString("_id IN (%1)").arg(placeholders(BlockSize)));
+    m_lastError.clear();
     m_state = Browse;
     if (!reloadIds()) {
         close();
@@ -161,16 +175,20 @@ void TableCursor::close()
         return;
     m_state = Inactive;
     m_ids.clear();
+    idsChanged();
     m_cache.clear();
+    m_unreadable.clear();
     m_buffer.clear();
+    m_original.clear();
+    m_changed.clear();
     m_row = -1;
     m_insertRow = -1;
     m_modified = false;
     m_bof = m_eof = true;
     m_versionQuery = QSqlQuery();
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connection);
+    m_rangeQuery = QSqlQuery();
+    m_listQuery = QSqlQuery();
+    m_connection.close();
     emit recordsChanged();
     emit stateChanged();
     emit currentChanged();
@@ -188,16 +206,18 @@ qint64 TableCursor::dataVersion()
 bool TableCursor::reloadIds()
 {
     const qint64 version = dataVersion();
-    QSqlQuery query(m_db);
+    QSqlQuery query(m_connection.database());
     query.setForwardOnly(true);
     if (!query.exec(
             QString("SELECT _id FROM \"%1\" ORDER BY _ordem, _id").arg(m_definition->sqlName())))
-        return fail(tr("Não foi possível ler a tabela %1: %2")
-                        .arg(m_tableName, errorText(query.lastError())));
+        return fail(describe(tr("Não foi possível ler a tabela %1: %2"), query.lastError()));
     QVector<qint64> ids;
     while (query.next())
         ids.append(query.value(0).toLongLong());
+    if (query.lastError().isValid())
+        return fail(describe(tr("Não foi possível ler a tabela %1: %2"), query.lastError()));
     m_ids.swap(ids);
+    idsChanged();
     m_cache.clear();
     m_dataVersion = version;
     return true;
@@ -212,7 +232,7 @@ bool TableCursor::refresh()
     const qint64 current = idAt(m_row);
     if (!reloadIds())
         return false;
-    const int found = m_ids.indexOf(current);
+    const int found = rowOf(current);
     m_row = found >= 0 ? found : qBound(m_ids.isEmpty() ? -1 : 0, m_row, int(m_ids.size()) - 1);
     loadCurrent();
     emit recordsChanged();
@@ -238,52 +258,141 @@ qint64 TableCursor::idAt(int row) const
     return m_ids.at(row);
 }
 
-TableCursor::Record TableCursor::fetch(int row) const
+int TableCursor::rowOf(qint64 id) const
 {
-    const Record empty(m_definition ? m_definition->fields().size() : 0);
-    const qint64 id = idAt(row);
-    if (id < 0)
-        return row == m_row ? m_buffer : empty;
-    auto cached = m_cache.constFind(id);
-    if (cached != m_cache.constEnd())
-        return *cached;
+    if (m_rowOf.isEmpty()) {
+        m_rowOf.reserve(m_ids.size());
+        for (int row = 0; row < m_ids.size(); ++row)
+            m_rowOf.insert(m_ids.at(row), row);
+    }
+    return m_rowOf.value(id, -1);
+}
 
-    if (m_cache.size() > CacheLimit)
-        m_cache.clear();
-    QVector<qint64> block;
-    const int start = row - row % BlockSize;
-    for (int r = start; r < std::min(start + BlockSize, recordCount()); ++r) {
-        const qint64 blockId = idAt(r);
-        if (blockId >= 0 && !m_cache.contains(blockId))
-            block.append(blockId);
-    }
-    QStringList marks;
-    for (int i = 0; i < block.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    query.prepare(QString("SELECT _id, %1 FROM \"%2\" WHERE _id IN (%3)")
-                      .arg(columnList(), m_definition->sqlName(), marks.join(',')));
-    for (qint64 blockId : block)
-        query.addBindValue(blockId);
-    if (!query.exec()) {
-        Notifier::error(tr("Não foi possível ler a tabela %1: %2")
-                            .arg(m_tableName, errorText(query.lastError())));
-        return empty;
-    }
-    const QList<FieldDef> &fields = m_definition->fields();
+void TableCursor::idsChanged()
+{
+    m_rowOf.clear();
+}
+
+bool TableCursor::cacheRows(QSqlQuery &query) const
+{
+    const int count = m_definition->fields().size();
     while (query.next()) {
-        Record record(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            record[i] = fromSql(fields.at(i), query.value(i + 1));
+        Record record(count);
+        for (int i = 0; i < count; ++i)
+            record[i] = query.value(i + 1);
         m_cache.insert(query.value(0).toLongLong(), record);
     }
-    return m_cache.value(id, empty);
+    const bool ok = !query.lastError().isValid();
+    query.finish();
+    return ok;
+}
+
+bool TableCursor::readRange(qint64 from, qint64 to) const
+{
+    m_rangeQuery.bindValue(0, from);
+    m_rangeQuery.bindValue(1, to);
+    return m_rangeQuery.exec() && cacheRows(m_rangeQuery);
+}
+
+void TableCursor::readBlock(int row) const
+{
+    const int start = row - row % BlockSize;
+    const int end = std::min(start + BlockSize, recordCount());
+    QVector<QPair<int, qint64>> wanted;
+    for (int r = start; r < end; ++r) {
+        const qint64 id = idAt(r);
+        if (id >= 0 && !m_cache.contains(id) && !m_unreadable.contains(id))
+            wanted.append({r, id});
+    }
+    if (wanted.isEmpty())
+        return;
+    if (m_cache.size() + wanted.size() > CacheLimit)
+        m_cache.clear();
+
+    bool run = true;
+    for (int i = 1; i < wanted.size() && run; ++i)
+        run = wanted.at(i).second == wanted.first().second + i;
+    bool ok;
+    if (run) {
+        ok = readRange(wanted.first().second, wanted.last().second);
+    } else {
+        for (int i = 0; i < BlockSize; ++i)
+            m_listQuery.bindValue(i, wanted.value(i, wanted.first()).second);
+        ok = m_listQuery.exec() && cacheRows(m_listQuery);
+    }
+    if (ok)
+        return;
+
+    // Something in the block could not be read: read the rest one by one, so that intact records
+    // are shown, and remember the ones that fail.
+    for (const auto &[r, id] : wanted) {
+        if (m_cache.contains(id) || readRange(id, id))
+            continue;
+        const QSqlError error = m_rangeQuery.lastError();
+        if (!SqlConnection::isDamage(error)) {
+            report(describe(tr("Não foi possível ler a tabela %1: %2"), error));
+            return;
+        }
+        m_unreadable.insert(id);
+        report(tr("A tabela %1 está danificada: o registro %2 não pode ser lido (%3).")
+                   .arg(m_tableName)
+                   .arg(r + 1)
+                   .arg(error.text()));
+    }
+}
+
+bool TableCursor::readRaw(int row, Record *raw) const
+{
+    const qint64 id = idAt(row);
+    if (id < 0 || m_unreadable.contains(id))
+        return false;
+    auto cached = m_cache.constFind(id);
+    if (cached == m_cache.constEnd()) {
+        readBlock(row);
+        cached = m_cache.constFind(id);
+        if (cached == m_cache.constEnd())
+            return false;
+    }
+    *raw = *cached;
+    return true;
+}
+
+TableCursor::Record TableCursor::converted(const Record &raw) const
+{
+    const QList<FieldDef> &fields = m_definition->fields();
+    Record record(fields.size());
+    for (int i = 0; i < fields.size(); ++i)
+        record[i] = fromSql(fields.at(i), raw.value(i));
+    return record;
+}
+
+TableCursor::Record TableCursor::fetch(int row) const
+{
+    if (row == m_row)
+        return m_buffer;
+    Record raw;
+    readRaw(row, &raw);
+    return converted(raw);
+}
+
+bool TableCursor::isUnreadable(int row) const
+{
+    const qint64 id = idAt(row);
+    if (id < 0)
+        return false;
+    Record raw;
+    readRaw(row, &raw);
+    return m_unreadable.contains(id);
 }
 
 void TableCursor::loadCurrent()
 {
-    m_buffer = m_row >= 0 ? fetch(m_row) : Record(m_definition->fields().size());
+    const int count = m_definition->fields().size();
+    m_original = Record(count);
+    if (m_row >= 0)
+        readRaw(m_row, &m_original);
+    m_buffer = converted(m_original);
+    m_changed = QVector<bool>(count, false);
     m_modified = false;
 }
 
@@ -378,7 +487,7 @@ bool TableCursor::moveTo(int row)
     const qint64 target = idAt(row);
     if (!finishPending())
         return false;
-    const int found = m_ids.indexOf(target);
+    const int found = rowOf(target);
     if (found < 0)
         return false;
     setCurrent(found);
@@ -390,7 +499,10 @@ bool TableCursor::startInsert(int row)
 {
     m_insertRow = row;
     m_row = row;
-    m_buffer = Record(m_definition->fields().size());
+    const int count = m_definition->fields().size();
+    m_buffer = Record(count);
+    m_original = Record(count);
+    m_changed = QVector<bool>(count, false);
     m_modified = false;
     m_bof = m_eof = false;
     m_state = Insert;
@@ -422,27 +534,247 @@ bool TableCursor::edit()
         return true;
     if (m_ids.isEmpty())
         return insert();
+    if (isUnreadable(m_row))
+        return fail(tr("O registro %1 da tabela %2 está danificado e não pode ser alterado.")
+                        .arg(m_row + 1)
+                        .arg(m_tableName));
     setState(Edit);
     return true;
 }
 
-double TableCursor::orderOf(qint64 id)
+bool TableCursor::exec(const QString &statement, QSqlError *error)
 {
-    QSqlQuery query(m_db);
-    query.prepare(QString("SELECT _ordem FROM \"%1\" WHERE _id = ?").arg(m_definition->sqlName()));
-    query.addBindValue(id);
-    if (query.exec() && query.next())
-        return query.value(0).toDouble();
-    return 0;
+    QSqlQuery query(m_connection.database());
+    if (query.exec(statement))
+        return true;
+    *error = query.lastError();
+    return false;
 }
 
-bool TableCursor::renumber()
+bool TableCursor::orderOf(qint64 id, double *ordem, QSqlError *error)
 {
-    QSqlQuery query(m_db);
-    return query.exec(QString("UPDATE \"%1\" SET _ordem = r.n FROM (SELECT _id AS i, "
-                              "row_number() OVER (ORDER BY _ordem, _id) AS n FROM \"%1\") AS r "
-                              "WHERE _id = r.i")
-                          .arg(m_definition->sqlName()));
+    QSqlQuery query(m_connection.database());
+    query.prepare(QString("SELECT _ordem FROM \"%1\" WHERE _id = ?").arg(m_definition->sqlName()));
+    query.addBindValue(id);
+    if (!query.exec()) {
+        *error = query.lastError();
+        return false;
+    }
+    if (!query.next()) {
+        *error = query.lastError();
+        *ordem = 0;
+        return false;
+    }
+    *ordem = query.value(0).toDouble();
+    return true;
+}
+
+bool TableCursor::makeRoom(qint64 priorId, qint64 nextId, double *ordem, QSqlError *error)
+{
+    double priorOrdem = 0;
+    double nextOrdem = 0;
+    if (!orderOf(priorId, &priorOrdem, error) || !orderOf(nextId, &nextOrdem, error))
+        return false;
+    const QString table = m_definition->sqlName();
+    QSqlQuery below(m_connection.database());
+    below.prepare(QString("SELECT _id, _ordem FROM \"%1\" WHERE (_ordem, _id) <= (?, ?) "
+                          "ORDER BY _ordem DESC, _id DESC LIMIT ?")
+                      .arg(table));
+    QSqlQuery above(m_connection.database());
+    above.prepare(QString("SELECT _id, _ordem FROM \"%1\" WHERE (_ordem, _id) >= (?, ?) "
+                          "ORDER BY _ordem, _id LIMIT ?")
+                      .arg(table));
+    QSqlQuery update(m_connection.database());
+    update.prepare(QString("UPDATE \"%1\" SET _ordem = ? WHERE _id = ?").arg(table));
+
+    const auto read = [error](QSqlQuery &query, double ordemFrom, qint64 idFrom, int limit,
+                              QVector<QPair<qint64, double>> *rows) {
+        query.bindValue(0, ordemFrom);
+        query.bindValue(1, idFrom);
+        query.bindValue(2, limit);
+        if (!query.exec()) {
+            *error = query.lastError();
+            return false;
+        }
+        while (query.next())
+            rows->append({query.value(0).toLongLong(), query.value(1).toDouble()});
+        query.finish();
+        return true;
+    };
+
+    for (int window = FirstRoomWindow; window <= 2 * m_ids.size() + FirstRoomWindow; window *= 2) {
+        // The records nearest the gap get new, evenly spaced positions between the first record
+        // outside the window on each side; where the window reaches an end of the table, that
+        // side has all the room it needs.
+        QVector<QPair<qint64, double>> before;
+        QVector<QPair<qint64, double>> after;
+        if (!read(below, priorOrdem, priorId, window + 1, &before) ||
+            !read(above, nextOrdem, nextId, window + 1, &after))
+            return false;
+        std::reverse(before.begin(), before.end());
+        const bool lowBound = before.size() > window;
+        const bool highBound = after.size() > window;
+        const int renumberedBefore = before.size() - (lowBound ? 1 : 0);
+        const int renumberedAfter = after.size() - (highBound ? 1 : 0);
+        const int count = renumberedBefore + 1 + renumberedAfter;
+        const double low = lowBound ? before.first().second : before.first().second - count - 1;
+        const double high = highBound ? after.last().second : after.last().second + count + 1;
+        const double step = (high - low) / (count + 1);
+        QVector<double> places;
+        double previous = low;
+        for (int i = 1; i <= count; ++i) {
+            const double place = low + step * i;
+            if (!(previous < place))
+                break;
+            places.append(place);
+            previous = place;
+        }
+        if (places.size() < count || !(places.last() < high))
+            continue;
+
+        QVector<QPair<qint64, double>> moved = before.mid(lowBound ? 1 : 0, renumberedBefore);
+        moved.append({-1, 0});
+        moved += after.mid(0, renumberedAfter);
+        for (int i = 0; i < count; ++i) {
+            if (moved.at(i).first < 0) {
+                *ordem = places.at(i);
+                continue;
+            }
+            update.bindValue(0, places.at(i));
+            update.bindValue(1, moved.at(i).first);
+            if (!update.exec()) {
+                *error = update.lastError();
+                return false;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+bool TableCursor::orderForInsert(double *ordem, QSqlError *error)
+{
+    const bool hasPrior = m_insertRow > 0;
+    const bool hasNext = m_insertRow < m_ids.size();
+    double before = 0;
+    double after = 0;
+    if (hasPrior && hasNext) {
+        const qint64 priorId = m_ids.at(m_insertRow - 1);
+        const qint64 nextId = m_ids.at(m_insertRow);
+        if (!orderOf(priorId, &before, error) || !orderOf(nextId, &after, error))
+            return false;
+        *ordem = before + (after - before) / 2;
+        return (before < *ordem && *ordem < after) || makeRoom(priorId, nextId, ordem, error);
+    }
+    if (hasPrior) {
+        if (!orderOf(m_ids.at(m_insertRow - 1), &before, error))
+            return false;
+        *ordem = before + 1;
+    } else if (hasNext) {
+        if (!orderOf(m_ids.at(m_insertRow), &after, error))
+            return false;
+        *ordem = after - 1;
+    } else {
+        *ordem = 1;
+    }
+    return true;
+}
+
+TableCursor::Outcome TableCursor::writeInsert(QSqlError *error)
+{
+    double ordem = 0;
+    if (!orderForInsert(&ordem, error)) {
+        // A neighbour that another copy deleted leaves no place to keep: the record goes last.
+        if (error->isValid())
+            return Outcome::Failed;
+        QSqlQuery last(m_connection.database());
+        if (!last.exec(QString("SELECT coalesce(max(_ordem), 0) + 1 FROM \"%1\"")
+                           .arg(m_definition->sqlName())) ||
+            !last.next()) {
+            *error = last.lastError();
+            return Outcome::Failed;
+        }
+        ordem = last.value(0).toDouble();
+    }
+    const QList<FieldDef> &fields = m_definition->fields();
+    QSqlQuery query(m_connection.database());
+    query.prepare(QString("INSERT INTO \"%1\" (_ordem, %2) VALUES (%3)")
+                      .arg(m_definition->sqlName(), columnList(), placeholders(fields.size() + 1)));
+    query.addBindValue(ordem);
+    for (int i = 0; i < fields.size(); ++i)
+        query.addBindValue(toSql(fields.at(i), m_buffer.at(i)));
+    if (!query.exec()) {
+        *error = query.lastError();
+        return Outcome::Failed;
+    }
+    m_insertedId = query.lastInsertId().toLongLong();
+    return Outcome::Written;
+}
+
+TableCursor::Outcome TableCursor::writeEdit(QSqlError *error, QStringList *changedFields)
+{
+    const QList<FieldDef> &fields = m_definition->fields();
+    QVector<int> changed;
+    QStringList columns;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (m_changed.at(i)) {
+            changed << i;
+            columns << QString("\"%1\"").arg(fields.at(i).name);
+        }
+    }
+    if (changed.isEmpty())
+        return Outcome::Written;
+    const QString table = m_definition->sqlName();
+    const qint64 id = idAt(m_row);
+
+    // The write lock is held from the start, so nobody changes the record between the check and
+    // the write.
+    QSqlQuery stored(m_connection.database());
+    stored.setForwardOnly(true);
+    stored.prepare(QString("SELECT %1 FROM \"%2\" WHERE _id = ?").arg(columns.join(", "), table));
+    stored.addBindValue(id);
+    if (!stored.exec()) {
+        *error = stored.lastError();
+        return Outcome::Failed;
+    }
+    if (!stored.next()) {
+        *error = stored.lastError();
+        return error->isValid() ? Outcome::Failed : Outcome::DeletedElsewhere;
+    }
+    for (int i = 0; i < changed.size(); ++i) {
+        const QVariant now = stored.value(i);
+        if (!sameStored(now, m_original.at(changed.at(i)))) {
+            changedFields->append(fields.at(changed.at(i)).name);
+            // Saving anyway then checks against what was found now.
+            m_original[changed.at(i)] = now;
+        }
+    }
+    stored.finish();
+    if (!changedFields->isEmpty())
+        return Outcome::ChangedElsewhere;
+
+    QStringList sets;
+    for (const QString &column : columns)
+        sets << column + QStringLiteral(" = ?");
+    QSqlQuery update(m_connection.database());
+    update.prepare(QString("UPDATE \"%1\" SET %2 WHERE _id = ?").arg(table, sets.join(", ")));
+    for (int field : changed)
+        update.addBindValue(toSql(fields.at(field), m_buffer.at(field)));
+    update.addBindValue(id);
+    if (!update.exec()) {
+        *error = update.lastError();
+        return Outcome::Failed;
+    }
+    return Outcome::Written;
+}
+
+void TableCursor::dropEdit()
+{
+    m_cache.remove(idAt(m_row));
+    m_state = Browse;
+    loadCurrent();
+    emit stateChanged();
+    emit currentChanged();
 }
 
 bool TableCursor::post()
@@ -454,73 +786,71 @@ bool TableCursor::post()
     if (!writePendingEdits())
         return false;
 
-    const QString table = m_definition->sqlName();
-    const QList<FieldDef> &fields = m_definition->fields();
-    if (!m_db.transaction())
-        return fail(tr("Não foi possível gravar o registro na tabela %1: %2")
-                        .arg(m_tableName, errorText(m_db.lastError())));
-    QSqlQuery query(m_db);
-    qint64 id = idAt(m_row);
-    bool ok = true;
-    if (m_state == Insert) {
-        const bool hasPrior = m_insertRow > 0;
-        const bool hasNext = m_insertRow < m_ids.size();
-        double ordem = 1;
-        if (hasPrior && hasNext) {
-            double before = orderOf(m_ids.at(m_insertRow - 1));
-            double after = orderOf(m_ids.at(m_insertRow));
-            ordem = before + (after - before) / 2;
-            if (!(before < ordem && ordem < after)) {
-                // The gap is used up: give every record a whole position again.
-                ok = renumber();
-                before = orderOf(m_ids.at(m_insertRow - 1));
-                after = orderOf(m_ids.at(m_insertRow));
-                ordem = before + (after - before) / 2;
-            }
-        } else if (hasPrior) {
-            ordem = orderOf(m_ids.at(m_insertRow - 1)) + 1;
-        } else if (hasNext) {
-            ordem = orderOf(m_ids.at(m_insertRow)) - 1;
+    const QString failure = tr("Não foi possível gravar o registro na tabela %1: %2");
+    for (;;) {
+        QSqlError error;
+        // A writer's transaction from the start, so a busy table is waited for.
+        if (!exec(QStringLiteral("BEGIN IMMEDIATE"), &error))
+            return fail(describe(failure, error));
+        QStringList changedFields;
+        Outcome outcome =
+            m_state == Insert ? writeInsert(&error) : writeEdit(&error, &changedFields);
+        if (outcome == Outcome::Written && !exec(QStringLiteral("COMMIT"), &error))
+            outcome = Outcome::Failed;
+        if (outcome != Outcome::Written) {
+            QSqlError ignored;
+            exec(QStringLiteral("ROLLBACK"), &ignored);
         }
-        QStringList marks;
-        for (int i = 0; i <= fields.size(); ++i)
-            marks << QStringLiteral("?");
-        query.prepare(QString("INSERT INTO \"%1\" (_ordem, %2) VALUES (%3)")
-                          .arg(table, columnList(), marks.join(',')));
-        query.addBindValue(ordem);
-        for (int i = 0; i < fields.size(); ++i)
-            query.addBindValue(toSql(fields.at(i), m_buffer.at(i)));
-    } else {
-        QStringList sets;
-        for (const FieldDef &field : fields)
-            sets << QString("\"%1\" = ?").arg(field.name);
-        query.prepare(QString("UPDATE \"%1\" SET %2 WHERE _id = ?").arg(table, sets.join(", ")));
-        for (int i = 0; i < fields.size(); ++i)
-            query.addBindValue(toSql(fields.at(i), m_buffer.at(i)));
-        query.addBindValue(id);
-    }
-    ok = ok && query.exec();
-    QSqlError error = query.lastError();
-    if (ok && !m_db.commit()) {
-        ok = false;
-        error = m_db.lastError();
-    }
-    if (!ok) {
-        m_db.rollback();
-        return fail(tr("Não foi possível gravar o registro na tabela %1: %2")
-                        .arg(m_tableName, errorText(error)));
-    }
 
-    if (m_state == Insert) {
-        id = query.lastInsertId().toLongLong();
-        m_ids.insert(m_insertRow, id);
-        m_insertRow = -1;
+        switch (outcome) {
+        case Outcome::Written:
+            if (m_state == Insert) {
+                m_ids.insert(m_insertRow, m_insertedId);
+                idsChanged();
+                m_insertRow = -1;
+            }
+            m_state = Browse;
+            m_cache.remove(idAt(m_row));
+            loadCurrent();
+            emit stateChanged();
+            emit currentChanged();
+            return true;
+        case Outcome::Failed:
+            return fail(describe(failure, error));
+        case Outcome::ChangedElsewhere:
+            if (Notifier::ask(
+                    tr("Outro programa alterou este registro da tabela %1 depois que ele foi lido "
+                       "(%2).\r\nDeseja gravar as suas alterações por cima?\r\nSe não, elas serão "
+                       "descartadas e o registro gravado será mostrado.")
+                        .arg(m_tableName, changedFields.join(", "))))
+                continue;
+            dropEdit();
+            return false;
+        case Outcome::DeletedElsewhere: {
+            const bool again = Notifier::ask(
+                tr("Outro programa excluiu este registro da tabela %1 depois que ele foi lido."
+                   "\r\nDeseja gravá-lo novamente como um novo registro?\r\nSe não, as suas "
+                   "alterações serão descartadas.")
+                    .arg(m_tableName));
+            m_cache.remove(idAt(m_row));
+            m_ids.remove(m_row);
+            idsChanged();
+            if (again) {
+                // Every field is written, in the same place among the records.
+                m_insertRow = m_row;
+                m_state = Insert;
+                continue;
+            }
+            m_state = Browse;
+            m_row = std::min<int>(m_row, m_ids.size() - 1);
+            loadCurrent();
+            emit recordsChanged();
+            emit stateChanged();
+            emit currentChanged();
+            return false;
+        }
+        }
     }
-    m_cache.insert(id, m_buffer);
-    m_modified = false;
-    setState(Browse);
-    emit currentChanged();
-    return true;
 }
 
 void TableCursor::cancel()
@@ -553,13 +883,14 @@ bool TableCursor::remove()
     if (m_row < 0)
         return true;
     const qint64 id = m_ids.at(m_row);
-    QSqlQuery query(m_db);
+    QSqlQuery query(m_connection.database());
     query.prepare(QString("DELETE FROM \"%1\" WHERE _id = ?").arg(m_definition->sqlName()));
     query.addBindValue(id);
     if (!query.exec())
-        return fail(tr("Não foi possível excluir o registro da tabela %1: %2")
-                        .arg(m_tableName, errorText(query.lastError())));
+        return fail(describe(tr("Não foi possível excluir o registro da tabela %1: %2"),
+                             query.lastError()));
     m_ids.remove(m_row);
+    idsChanged();
     m_cache.remove(id);
     m_state = Browse;
     m_row = std::min<int>(m_row, m_ids.size() - 1);
@@ -592,8 +923,6 @@ QVariant TableCursor::value(const QString &field) const
 
 QVariant TableCursor::valueAt(int row, int field) const
 {
-    if (row == m_row)
-        return value(field);
     return fetch(row).value(field);
 }
 
@@ -642,6 +971,7 @@ bool TableCursor::setValue(int field, const QVariant &value)
     if (m_state != Edit && m_state != Insert)
         return fail(tr("A tabela %1 não está em edição nem em inclusão.").arg(m_tableName));
     m_buffer[field] = normalized(m_definition->fields().at(field), value);
+    m_changed[field] = true;
     m_modified = true;
     emit fieldChanged(field);
     return true;
@@ -657,12 +987,11 @@ QVariantList TableCursor::fieldValues(const QString &fieldName)
     const int index = fieldIndex(fieldName);
     if (index < 0 || !refresh())
         return {};
-    QSqlQuery query(m_db);
+    QSqlQuery query(m_connection.database());
     query.setForwardOnly(true);
     if (!query.exec(QString("SELECT \"%1\" FROM \"%2\" ORDER BY _ordem, _id")
                         .arg(field(index).name, m_definition->sqlName()))) {
-        Notifier::error(tr("Não foi possível ler a tabela %1: %2")
-                            .arg(m_tableName, errorText(query.lastError())));
+        report(describe(tr("Não foi possível ler a tabela %1: %2"), query.lastError()));
         return {};
     }
     QVariantList values;

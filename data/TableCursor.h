@@ -1,10 +1,12 @@
 #pragma once
 
+#include "SqlConnection.h"
 #include "TableDefinition.h"
 
 #include <QHash>
 #include <QObject>
-#include <QSqlDatabase>
+#include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVector>
@@ -13,8 +15,15 @@
 // Field values are read and written through the current record. Only the record identifiers are
 // read on open; field values are fetched in small blocks as records are visited or shown.
 //
-// Every failure of the database layer goes to Notifier::error once, and the cursor keeps its
-// state: a record being edited stays in edit or insert so that it can be corrected.
+// A failure of the database layer is kept as the cursor's last error, emitted, and sent to
+// Notifier::error once; the cursor keeps its state: a record being edited stays in edit or
+// insert so that it can be corrected. A record that cannot be read is remembered as unreadable
+// for as long as the cursor is open: it is reported once, shows no values and cannot be edited.
+//
+// Another copy of the program may write the same table. A post writes only the fields changed in
+// this edit, and only if the stored values of those fields are still the ones read; if another
+// copy changed one of them, or deleted the record, Notifier::ask asks whether to save anyway
+// (as a new record if it was deleted) or to drop this edit and show the stored record.
 class TableCursor : public QObject
 {
     Q_OBJECT
@@ -52,7 +61,8 @@ public:
     bool append();
     // Browse becomes edit; on a table without records a new record is started as by insert.
     bool edit();
-    // Writes a record in edit or insert to the table in one committed transaction.
+    // Writes a record in edit or insert to the table in one committed transaction. False when
+    // nothing was written: a failure, or an edit dropped because another copy changed the record.
     bool post();
     // Abandons the changes of a record in edit or insert.
     void cancel();
@@ -93,6 +103,11 @@ public:
     // Every record's value of one field, in table order, read afresh from the table.
     QVariantList fieldValues(const QString &field);
 
+    // True when the record at row could not be read from the table.
+    bool isUnreadable(int row) const;
+    // The text of the last failure since the cursor was opened; empty when none.
+    QString lastError() const { return m_lastError; }
+
 signals:
     void stateChanged();
     // Another record became current, or the current record's values were reloaded.
@@ -104,11 +119,23 @@ signals:
     // holding typed text writes it to the field first. A control whose text is not a value of its
     // field sets *accepted to false, which stops the write or the move.
     void updatingRecord(bool *accepted);
+    // A failure happened; text is also kept as lastError().
+    void errorOccurred(const QString &text);
 
 private:
     using Record = QVector<QVariant>;
+    enum class Outcome
+    {
+        Written,
+        Failed,
+        ChangedElsewhere,
+        DeletedElsewhere
+    };
 
     bool fail(const QString &text);
+    void report(const QString &text) const;
+    // failure names the table as %1 and the reason as %2; a damaged file is said so first.
+    QString describe(const QString &failure, const QSqlError &error) const;
     bool checkActive();
     bool writePendingEdits();
     bool finishPending();
@@ -118,9 +145,21 @@ private:
     void setCurrent(int row);
     void loadCurrent();
     qint64 idAt(int row) const;
+    int rowOf(qint64 id) const;
+    void idsChanged();
+    bool readRaw(int row, Record *raw) const;
+    void readBlock(int row) const;
+    bool readRange(qint64 from, qint64 to) const;
+    bool cacheRows(QSqlQuery &query) const;
+    Record converted(const Record &raw) const;
     Record fetch(int row) const;
-    double orderOf(qint64 id);
-    bool renumber();
+    bool exec(const QString &statement, QSqlError *error);
+    Outcome writeEdit(QSqlError *error, QStringList *changedFields);
+    Outcome writeInsert(QSqlError *error);
+    bool orderOf(qint64 id, double *ordem, QSqlError *error);
+    bool orderForInsert(double *ordem, QSqlError *error);
+    bool makeRoom(qint64 priorId, qint64 nextId, double *ordem, QSqlError *error);
+    void dropEdit();
     bool startInsert(int row);
     QVariant normalized(const FieldDef &field, const QVariant &value) const;
     QString columnList() const;
@@ -128,17 +167,28 @@ private:
     QString m_tableName;
     QString m_databaseName;
     const TableDefinition *m_definition = nullptr;
-    QString m_connection;
-    QSqlDatabase m_db;
+    SqlConnection m_connection;
     QSqlQuery m_versionQuery;
+    // Reused for every block read: records whose ids form one run, and any list of ids.
+    mutable QSqlQuery m_rangeQuery;
+    mutable QSqlQuery m_listQuery;
     State m_state = Inactive;
     QVector<qint64> m_ids;
+    // Position of each id, made when first asked for after the ids changed.
+    mutable QHash<qint64, int> m_rowOf;
     qint64 m_dataVersion = -1;
+    qint64 m_insertedId = -1;
     int m_row = -1;
     int m_insertRow = -1;
     bool m_bof = true;
     bool m_eof = true;
     bool m_modified = false;
+    // The current record's values as the user sees and edits them, and as they were read.
     Record m_buffer;
+    Record m_original;
+    QVector<bool> m_changed;
+    // Stored values as read, by id.
     mutable QHash<qint64, Record> m_cache;
+    mutable QSet<qint64> m_unreadable;
+    mutable QString m_lastError;
 };

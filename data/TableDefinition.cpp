@@ -1,5 +1,11 @@
 #include "TableDefinition.h"
 
+#include "SqlConnection.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
@@ -91,4 +97,34 @@ QString TableDefinition::createStatement() const
     for (const FieldDef &field : m_fields)
         columns << QString("\"%1\" %2").arg(field.name, sqlType(field.type));
     return QString("CREATE TABLE \"%1\" (%2)").arg(sqlName(), columns.join(", "));
+}
+
+QString TableDefinition::indexName() const
+{
+    return sqlName() + QStringLiteral("_ordem");
+}
+
+QString TableDefinition::indexStatement() const
+{
+    return QString("CREATE INDEX IF NOT EXISTS \"%1\" ON \"%2\" (_ordem, _id)")
+        .arg(indexName(), sqlName());
+}
+
+QString TableDefinition::layoutError(const QSqlDatabase &db) const
+{
+    QSqlQuery query(db);
+    if (!query.exec(QString("PRAGMA table_info(\"%1\")").arg(sqlName())))
+        return SqlConnection::errorText(query.lastError());
+    QSet<QString> columns;
+    while (query.next())
+        columns.insert(query.value(1).toString().toLower());
+    QStringList wanted = {"_id", "_ordem"};
+    for (const FieldDef &field : m_fields)
+        wanted << field.name.toLower();
+    for (const QString &column : wanted) {
+        if (!columns.contains(column))
+            return QCoreApplication::translate("TableDefinition",
+                                               "o arquivo não é uma tabela de cheques ou bancos.");
+    }
+    return QString();
 }

@@ -3,6 +3,7 @@
 #include "FieldDef.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 
 // The layout of one of the system's three tables. Table and field names are matched without
@@ -22,6 +23,12 @@ public:
     const QList<FieldDef> &fields() const { return m_fields; }
     int indexOf(const QString &fieldName) const;
     QString createStatement() const;
+    // The index that keeps the table's order, made with every new table.
+    QString indexName() const;
+    QString indexStatement() const;
+    // Why the database open on db is not this table of ours, in words for the user; the empty
+    // text when it is. Only reads.
+    QString layoutError(const QSqlDatabase &db) const;
 
 private:
     QString m_fileName;
