@@ -4,6 +4,8 @@
 #include "FieldFormat.h"
 #include "TableCursor.h"
 
+#include <QColor>
+
 DataGridModel::DataGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void DataGridModel::setCursor(TableCursor *cursor)
@@ -83,7 +85,16 @@ int DataGridModel::columnCount(const QModelIndex &parent) const
 QVariant DataGridModel::data(const QModelIndex &index, int role) const
 {
     const int field = fieldIndex(index.column());
-    if (!index.isValid() || field < 0 || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || field < 0)
+        return QVariant();
+    if (m_cursor->isUnreadable(index.row())) {
+        if (role == Qt::DisplayRole)
+            return tr("(danificado)");
+        if (role == Qt::ForegroundRole)
+            return QColor(Qt::red);
+        return QVariant();
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
     const QVariant value = m_cursor->valueAt(index.row(), field);
     const FieldDef &def = m_cursor->field(field);
@@ -115,6 +126,8 @@ Qt::ItemFlags DataGridModel::flags(const QModelIndex &index) const
 {
     if (fieldIndex(index.column()) < 0)
         return Qt::NoItemFlags;
+    if (m_cursor->isUnreadable(index.row()))
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
 }
 

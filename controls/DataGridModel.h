@@ -8,7 +8,8 @@ class TableCursor;
 // The records of a table cursor as a table model: one row per record in table order, one column
 // per listed field, titled with the field's name. Values are read only for the rows asked for;
 // the row header marks the current record ("▶" in browse, "I" in edit, "*" in insert). Writing a
-// cell makes its record current, puts it into edit and writes the typed text to the field.
+// cell makes its record current, puts it into edit and writes the typed text to the field. A
+// record the table cannot give back is shown as damaged in every column and cannot be edited.
 class DataGridModel : public QAbstractTableModel
 {
     Q_OBJECT

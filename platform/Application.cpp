@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QThread>
 #include <QTranslator>
 #include <QWidget>
 
@@ -53,6 +54,7 @@ Application::Application()
 {
     Notifier::setErrorHandler([this](const QString &text) { showError(text); });
     Notifier::setMessageHandler([this](const QString &text) { showMessage(text); });
+    Notifier::setQuestionHandler([this](const QString &text) { return askQuestion(text); });
     QCoreApplication::instance()->installEventFilter(this);
     // The windows are drawn in MS Sans Serif; Liberation Sans has the closest metrics elsewhere.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
@@ -99,7 +101,25 @@ bool Application::askQuestion(const QString &text)
 
 void Application::showError(const QString &text)
 {
-    showBox(Box::Error, text);
+    if (m_errorsOnScreen.contains(text) || m_pendingErrors.contains(text))
+        return;
+    m_pendingErrors << text;
+    if (QThread::currentThread()->loopLevel() == 0)
+        showPendingErrors();
+    else if (m_pendingErrors.size() == 1)
+        QMetaObject::invokeMethod(this, &Application::showPendingErrors, Qt::QueuedConnection);
+}
+
+void Application::showPendingErrors()
+{
+    if (m_pendingErrors.isEmpty() || !m_errorsOnScreen.isEmpty())
+        return;
+    m_errorsOnScreen.swap(m_pendingErrors);
+    showBox(Box::Error, m_errorsOnScreen.join(QStringLiteral("\n\n")));
+    m_errorsOnScreen.clear();
+    // Errors met while the box was open come next, in a box of their own.
+    if (!m_pendingErrors.isEmpty())
+        QMetaObject::invokeMethod(this, &Application::showPendingErrors, Qt::QueuedConnection);
 }
 
 void Application::showMessage(const QString &text)

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -47,6 +48,12 @@ public:
     QString hint() const { return m_hint; }
 
     // The error box and the simple message box: caption = title, the text, one OK button.
+    //
+    // showError is the one way a failure reaches the user, the data layer's included. Before the
+    // event loop runs (start-up) the box comes at once. Inside the loop, errors are collected
+    // and shown once control is back in the loop, never inside the paint or focus handler that
+    // met them: all errors of one user action in one box, a text already on screen or waiting
+    // not repeated, and a new box only after the one on screen is closed.
     void showError(const QString &text);
     void showMessage(const QString &text);
     void setBoxHandler(BoxHandler handler);
@@ -87,6 +94,7 @@ private:
     ~Application() override;
     void adopt(QObject *form, std::function<void()> clearReference);
     void showBox(Box box, const QString &text);
+    void showPendingErrors();
     void setHint(const QString &rawHint);
     void menuHovered(QAction *action);
     void pointerMovedTo(QWidget *widget);
@@ -96,6 +104,8 @@ private:
     QPointer<QWidget> m_underPointer;
     BoxHandler m_boxHandler;
     QuestionHandler m_questionHandler;
+    QStringList m_pendingErrors;
+    QStringList m_errorsOnScreen;
     QList<QObject *> m_forms;
     QList<std::function<void()>> m_clearReferences;
     QPointer<QWidget> m_mainForm;

@@ -4,7 +4,8 @@
 
 #include <QStringList>
 
-// Records what the data layer reports instead of showing it, for as long as it lives.
+// Records what the data layer reports and asks instead of showing it, for as long as it lives.
+// Questions are answered from answers in turn, and with no once they run out.
 class NoticeRecorder
 {
 public:
@@ -12,13 +13,20 @@ public:
     {
         Notifier::setErrorHandler([this](const QString &text) { errors << text; });
         Notifier::setMessageHandler([this](const QString &text) { messages << text; });
+        Notifier::setQuestionHandler([this](const QString &text) {
+            questions << text;
+            return !answers.isEmpty() && answers.takeFirst();
+        });
     }
     ~NoticeRecorder()
     {
         Notifier::setErrorHandler(nullptr);
         Notifier::setMessageHandler(nullptr);
+        Notifier::setQuestionHandler(nullptr);
     }
 
     QStringList errors;
     QStringList messages;
+    QStringList questions;
+    QList<bool> answers;
 };

@@ -1,3 +1,4 @@
+#include "DamagedTable.h"
 #include "DataEdit.h"
 #include "DataFixture.h"
 #include "DataGrid.h"
@@ -10,8 +11,10 @@
 #include "TableCursor.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -109,6 +112,8 @@ private slots:
     void gridDeleteAsks();
     void gridEditsInPlace();
     void gridRefusesBadCellText();
+    void gridShowsDamagedRecordOnce();
+    void errorsOfOneActionComeAfterItInOneBox();
     void lookupListsAndChooses();
     void lookupKeepsUnknownValue();
     void lookupReadsListAfresh();
@@ -503,6 +508,94 @@ void TestDataControls::gridRefusesBadCellText()
     QCOMPARE(w.table.state(), TableCursor::Browse);
     QTest::keyClick(editor, Qt::Key_Escape);
     QCOMPARE(stored("Valor"), QString("~"));
+}
+
+namespace {
+
+// A grid of the bank table, shown.
+struct BankGrid
+{
+    BankGrid()
+    {
+        grid.setColumns({{"Nome"}, {"Cidade"}});
+        grid.setDataSource(&source);
+        grid.resize(400, 700);
+        grid.show();
+    }
+    TableCursor table{"TblBanco.DB"};
+    DataSource source{&table};
+    DataGrid grid;
+};
+
+} // namespace
+
+void TestDataControls::gridShowsDamagedRecordOnce()
+{
+    DamagedTable::make(*m_dir);
+    BankGrid g;
+    QVERIFY(g.table.open());
+    QVERIFY(QTest::qWaitForWindowExposed(&g.grid));
+    for (int i = 0; i < 5; ++i) {
+        g.grid.grab();
+        g.grid.scrollToBottom();
+        g.grid.grab();
+        g.grid.scrollToTop();
+    }
+    QAbstractItemModel *model = g.grid.model();
+    const int damaged = DamagedTable::DamagedRow;
+    QCOMPARE(model->index(damaged, 0).data().toString(), QString("(danificado)"));
+    QCOMPARE(model->index(damaged, 1).data().toString(), QString("(danificado)"));
+    QCOMPARE(model->index(damaged - 1, 1).data().toString(), QString("Cidade 9"));
+    QCOMPARE(model->index(damaged + 1, 0).data().toString(), QString("Banco 11"));
+    QCOMPARE(m_boxes->errors.size(), 1);
+    QVERIFY2(m_boxes->errors.first().startsWith("A tabela TblBanco.DB está danificada"),
+             qPrintable(m_boxes->errors.first()));
+
+    // The damaged row can be made current but opens no editor.
+    g.grid.setFocus();
+    g.grid.setCurrentIndex(model->index(damaged, 0));
+    QCOMPARE(g.table.recNo(), damaged);
+    QVERIFY(!(model->flags(model->index(damaged, 0)) & Qt::ItemIsEditable));
+    QTest::keyClick(&g.grid, Qt::Key_F2);
+    QCOMPARE(QApplication::focusWidget(), &g.grid);
+    QCOMPARE(g.table.state(), TableCursor::Browse);
+    QCOMPARE(m_boxes->errors.size(), 1);
+}
+
+void TestDataControls::errorsOfOneActionComeAfterItInOneBox()
+{
+    // Inside the event loop, the errors met while one event is handled (here painting a grid
+    // over a damaged record, and one text twice) are shown after it, together, once.
+    DamagedTable::make(*m_dir);
+    BankGrid g;
+    QVERIFY(QTest::qWaitForWindowExposed(&g.grid));
+    bool inAction = false;
+    QStringList shown;
+    QList<bool> shownInside;
+    Application::instance()->setBoxHandler([&](Application::Box, const QString &text) {
+        shown << text;
+        shownInside << inAction;
+    });
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(5000);
+    QTimer::singleShot(0, this, [&] {
+        inAction = true;
+        Application::instance()->showError("Primeiro erro.");
+        g.table.open();
+        g.grid.viewport()->repaint();
+        Application::instance()->showError("Primeiro erro.");
+        inAction = false;
+        QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    });
+    loop.exec();
+    QVERIFY(deadline.isActive());
+    QCOMPARE(shownInside, QList<bool>{false});
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith("Primeiro erro.\n\nA tabela TblBanco.DB está danificada"),
+             qPrintable(shown.first()));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Writes one bank through a table cursor, then kills itself at once with SIGKILL, so that the
 // test that starts it can check the posted record survived.
+#include "DatabaseDirectory.h"
 #include "TableCursor.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    DatabaseDirectory::setDataHome(qEnvironmentVariable("XDG_DATA_HOME"));
     TableCursor table("TblBanco.DB");
     if (!table.open() || !table.insert() || !table.setValue("Nome", "Sobrevivente") ||
         !table.post())

@@ -1,13 +1,25 @@
+#include "DamagedTable.h"
 #include "DatabaseDirectory.h"
 #include "NoticeRecorder.h"
 #include "TableContents.h"
 #include "TableCursor.h"
 #include "TestDataDir.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtTest>
+
+#include <future>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -20,6 +32,32 @@ QString storedNames()
 void fillBanks(const QString &names)
 {
     TableContents::fill("TblBanco.DB", "Nome", names.split(',', Qt::SkipEmptyParts));
+}
+
+// Runs statements on a file through a connection of the test's own and gives the rows of the
+// last one, each as a list of its values; a failing statement fails the test.
+QList<QVariantList> sql(const QString &file, const QStringList &statements)
+{
+    QList<QVariantList> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "raw");
+        db.setDatabaseName(file);
+        if (!db.open())
+            qFatal("%s", qPrintable(db.lastError().text()));
+        QSqlQuery query(db);
+        for (const QString &statement : statements) {
+            if (!query.exec(statement))
+                qFatal("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
+        }
+        while (query.next()) {
+            QVariantList row;
+            for (int i = 0; i < query.record().count(); ++i)
+                row << query.value(i);
+            rows << row;
+        }
+    }
+    QSqlDatabase::removeDatabase("raw");
+    return rows;
 }
 
 QString stateName(TableCursor::State state)
@@ -50,6 +88,16 @@ private slots:
     void lockedTableIsReportedAndKept();
     void postSurvivesKill();
     void prepareCreatesPrivateTables();
+    void twoCopies_data();
+    void twoCopies();
+    void firstStartOfManyCopies();
+    void nothingAtATablePathIsReplaced_data();
+    void nothingAtATablePathIsReplaced();
+    void orderIndexMadeAndUpgraded();
+    void busyTableIsWaitedFor();
+    void damagedRecordIsReportedOnceAndNeverWritten();
+    void wrongTypedValuesSurviveAnEdit();
+    void insertsInOnePlaceMoveFewNeighbours();
 };
 
 void TestTableCursor::operations_data()
@@ -531,6 +579,322 @@ void TestTableCursor::prepareCreatesPrivateTables()
     fillBanks("a");
     QVERIFY(DatabaseDirectory::prepare(&error));
     QCOMPARE(storedNames(), QString("a"));
+}
+
+void TestTableCursor::twoCopies_data()
+{
+    // A bank "Banco" of "Velha", "SP" is open in two copies. The first does its step and saves,
+    // then the second does its own and saves, answering the question (if any) with answer.
+    // Steps: field=value edits, "delete" deletes, "insert" appends a bank of the copy's letter.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("secondShows");
+
+    QTest::newRow("different fields") << "Cidade=Rio"
+                                      << "Estado=RJ" << false << true << 0 << "Banco|Rio|RJ"
+                                      << "Rio";
+    QTest::newRow("same field, saved over")
+        << "Cidade=Rio"
+        << "Cidade=Recife" << true << true << 1 << "Banco|Recife|SP"
+        << "Recife";
+    QTest::newRow("same field, discarded")
+        << "Cidade=Rio"
+        << "Cidade=Recife" << false << false << 1 << "Banco|Rio|SP"
+        << "Rio";
+    QTest::newRow("deleted, saved again")
+        << "delete"
+        << "Cidade=Recife" << true << true << 1 << "Banco|Recife|SP"
+        << "Recife";
+    QTest::newRow("deleted, discarded") << "delete"
+                                        << "Cidade=Recife" << false << false << 1 << "||"
+                                        << "";
+    QTest::newRow("both inserting")
+        << "insert"
+        << "insert" << false << true << 0 << "Banco,A,B|Velha,~,~|SP,~,~"
+        << "";
+}
+
+void TestTableCursor::twoCopies()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, answer);
+    QFETCH(bool, saved);
+    QFETCH(int, questions);
+    QFETCH(QString, stored);
+    QFETCH(QString, secondShows);
+
+    TestDataDir dir;
+    TableContents::fill("TblBanco.DB",
+                        {{{"Nome", "Banco"}, {"Cidade", "Velha"}, {"Estado", "SP"}}});
+    NoticeRecorder notices;
+    notices.answers = {answer};
+    TableCursor one("TblBanco.DB");
+    TableCursor two("TblBanco.DB");
+    QVERIFY(one.open());
+    QVERIFY(two.open());
+    const auto step = [](TableCursor &copy, const QString &what, const QString &letter) {
+        if (what == "delete")
+            return copy.remove();
+        if (what == "insert")
+            return copy.append() && copy.setValue("Nome", letter) && copy.post();
+        return copy.edit() && copy.setValue(what.section('=', 0, 0), what.section('=', 1)) &&
+               copy.post();
+    };
+    QVERIFY(step(one, first, "A"));
+    QCOMPARE(step(two, second, "B"), saved);
+
+    QCOMPARE(notices.questions.size(), questions);
+    QCOMPARE(notices.errors, QStringList());
+    QCOMPARE(two.state(), TableCursor::Browse);
+    QCOMPARE(two.value("Cidade").toString(), secondShows);
+    QCOMPARE(QStringList({TableContents::stored("TblBanco.DB", "Nome"),
+                          TableContents::stored("TblBanco.DB", "Cidade"),
+                          TableContents::stored("TblBanco.DB", "Estado")})
+                 .join('|'),
+             stored);
+}
+
+void TestTableCursor::firstStartOfManyCopies()
+{
+    // Several copies started at the same moment on an empty directory all create the tables;
+    // every one must end up saving into the one table that stays.
+    TestDataDir dir(false);
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() + 1500;
+    const int copies = 8;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < copies; ++i) {
+        children.push_back(std::make_unique<QProcess>());
+        children.back()->start(FIRST_START_CHILD,
+                               {QString::number(start), QString("Copia %1").arg(i)});
+    }
+    QStringList expected;
+    for (int i = 0; i < copies; ++i) {
+        QVERIFY(children.at(i)->waitForFinished(30000));
+        QVERIFY2(children.at(i)->exitCode() == 0,
+                 children.at(i)->readAllStandardError().constData());
+        expected << QString("Copia %1").arg(i);
+    }
+    QStringList names = storedNames().split(',');
+    names.sort();
+    QCOMPARE(names, expected);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"TblBanco.DB", "TblChEmitido.DB", "TblChRecebido.DB"}));
+}
+
+void TestTableCursor::nothingAtATablePathIsReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("directory") << "directory"
+                               << "um diretório";
+#ifdef Q_OS_UNIX
+    QTest::newRow("dangling link") << "link"
+                                   << "um atalho para";
+    QTest::newRow("pipe") << "pipe"
+                          << "um arquivo especial";
+#endif
+}
+
+void TestTableCursor::nothingAtATablePathIsReplaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    TestDataDir dir(false);
+    QVERIFY(QDir().mkpath(dir.path()));
+    const QString file = QDir(dir.path()).filePath("TblBanco.DB");
+    const QString target = dir.home() + "/unidade desmontada/TblBanco.DB";
+    if (kind == "directory") {
+        QVERIFY(QDir().mkpath(file + "/dentro"));
+    } else if (kind == "link") {
+        QVERIFY(QFile::link(target, file));
+    } else {
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#endif
+    }
+
+    NoticeRecorder notices;
+    QString error;
+    QVERIFY(DatabaseDirectory::prepare(&error));
+    QVERIFY(DatabaseDirectory::prepare(&error));
+    TableCursor cursor("TblBanco.DB");
+    QVERIFY(!cursor.open());
+    QCOMPARE(notices.errors.size(), 1);
+    QVERIFY2(notices.errors.first().contains(said), qPrintable(notices.errors.first()));
+    QVERIFY2(notices.errors.first().contains("TblBanco.DB"), qPrintable(notices.errors.first()));
+    QCOMPARE(cursor.lastError(), notices.errors.first());
+
+    const QFileInfo info(file);
+    if (kind == "directory") {
+        QVERIFY(info.isDir());
+        QCOMPARE(QDir(file).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList("dentro"));
+    } else if (kind == "link") {
+        QVERIFY(info.isSymLink());
+        QVERIFY(!QFileInfo::exists(target));
+    } else {
+        QVERIFY(info.exists() && !info.isFile() && !info.isDir());
+    }
+    // The other two tables were made as usual, and no temporary file is left behind.
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList({"TblBanco.DB", "TblChEmitido.DB", "TblChRecebido.DB"}));
+}
+
+void TestTableCursor::orderIndexMadeAndUpgraded()
+{
+    const QString indexes = "SELECT name FROM sqlite_master WHERE type = 'index'";
+    TestDataDir dir(false);
+    QString error;
+    QVERIFY(DatabaseDirectory::prepare(&error));
+    QCOMPARE(sql(dir.file("TblBanco.DB"), {indexes}), QList<QVariantList>({{"TblBanco_ordem"}}));
+
+    // A table made before the index existed gets it at the next start, records untouched.
+    const QString file = dir.file("TblChRecebido.DB");
+    QVERIFY(QFile::remove(file));
+    sql(file, {TableDefinition::find("TblChRecebido.DB")->createStatement(),
+               "INSERT INTO TblChRecebido (_ordem, Nominal) VALUES (2, 'b'), (1, 'a')"});
+    QVERIFY(DatabaseDirectory::prepare(&error));
+    QCOMPARE(sql(file, {indexes}), QList<QVariantList>({{"TblChRecebido_ordem"}}));
+    QCOMPARE(TableContents::stored("TblChRecebido.DB", "Nominal"), QString("a,b"));
+}
+
+void TestTableCursor::busyTableIsWaitedFor()
+{
+    // Another program holds the write lock for a moment; the save waits for it instead of
+    // failing at once.
+    TestDataDir dir;
+    NoticeRecorder notices;
+    fillBanks("a");
+    TableCursor table("TblBanco.DB");
+    QVERIFY(table.open());
+    QVERIFY(table.edit());
+    QVERIFY(table.setValue("Nome", "b"));
+    std::promise<void> locked;
+    const QString file = dir.file("TblBanco.DB");
+    std::thread other([&locked, file] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "holder");
+            db.setDatabaseName(file);
+            db.open();
+            QSqlQuery query(db);
+            query.exec("BEGIN IMMEDIATE");
+            query.exec("UPDATE TblBanco SET Cidade = 'outra'");
+            locked.set_value();
+            QThread::msleep(500);
+            query.exec("COMMIT");
+        }
+        QSqlDatabase::removeDatabase("holder");
+    });
+    locked.get_future().wait();
+    const bool posted = table.post();
+    other.join();
+    QVERIFY(posted);
+    QCOMPARE(notices.errors, QStringList());
+    QCOMPARE(storedNames(), QString("b"));
+    QCOMPARE(TableContents::stored("TblBanco.DB", "Cidade"), QString("outra"));
+}
+
+void TestTableCursor::damagedRecordIsReportedOnceAndNeverWritten()
+{
+    TestDataDir dir;
+    DamagedTable::make(dir);
+    NoticeRecorder notices;
+    TableCursor table("TblBanco.DB");
+    QVERIFY(table.open());
+    QCOMPARE(table.recordCount(), DamagedTable::Records);
+    for (int pass = 0; pass < 2; ++pass) {
+        QVERIFY(table.first());
+        for (int row = 0; row < DamagedTable::Records; ++row) {
+            const bool damaged = row == DamagedTable::DamagedRow;
+            QCOMPARE(table.recNo(), row);
+            QCOMPARE(table.isUnreadable(row), damaged);
+            QCOMPARE(table.value("Nome").toString(),
+                     damaged ? QString() : QString("Banco %1").arg(row + 1));
+            QCOMPARE(table.valueAt((row + 37) % DamagedTable::Records, 1).isNull(),
+                     (row + 37) % DamagedTable::Records == DamagedTable::DamagedRow);
+            QVERIFY(table.next());
+        }
+    }
+    QCOMPARE(notices.errors.size(), 1);
+    QVERIFY2(notices.errors.first().startsWith("A tabela TblBanco.DB está danificada: "),
+             qPrintable(notices.errors.first()));
+    QCOMPARE(table.lastError(), notices.errors.first());
+
+    // The damaged record cannot be edited; its intact neighbour keeps every field when one is
+    // changed.
+    QVERIFY(table.moveTo(DamagedTable::DamagedRow));
+    QVERIFY(!table.edit());
+    QCOMPARE(table.state(), TableCursor::Browse);
+    QVERIFY(!table.setValue("Cep", "1"));
+    QCOMPARE(notices.errors.size(), 3);
+    QVERIFY2(notices.errors.at(1).contains("danificado e não pode ser alterado"),
+             qPrintable(notices.errors.at(1)));
+    QVERIFY(table.moveTo(DamagedTable::DamagedRow + 1));
+    QVERIFY(table.edit());
+    QVERIFY(table.setValue("Cep", "01000-000"));
+    QVERIFY(table.post());
+    const QList<QVariantList> stored =
+        sql(dir.file("TblBanco.DB"), {"SELECT Nome, Cidade, Cep, count(*) OVER () FROM TblBanco "
+                                      "WHERE Cep IS NOT NULL"});
+    QCOMPARE(stored, QList<QVariantList>({{"Banco 11", "Cidade 11", "01000-000", 1}}));
+    QCOMPARE(notices.errors.size(), 3);
+}
+
+void TestTableCursor::wrongTypedValuesSurviveAnEdit()
+{
+    // Another program wrote text into the number fields; editing another field leaves them.
+    TestDataDir dir;
+    const QString file = dir.file("TblChEmitido.DB");
+    sql(file, {"INSERT INTO TblChEmitido (_ordem, Codigo, Valor, Nominal, Emissao) "
+               "VALUES (1, 'abc', 'muito', 'Fulano', 'ontem')"});
+    TableCursor table("TblChEmitido.db");
+    QVERIFY(table.open());
+    QVERIFY(table.edit());
+    QVERIFY(table.setValue("Nominal", "Beltrano"));
+    QVERIFY(table.post());
+    QCOMPARE(sql(file, {"SELECT typeof(Codigo), Codigo, typeof(Valor), Valor, Emissao, Nominal "
+                        "FROM TblChEmitido"}),
+             QList<QVariantList>({{"text", "abc", "text", "muito", "ontem", "Beltrano"}}));
+}
+
+void TestTableCursor::insertsInOnePlaceMoveFewNeighbours()
+{
+    // 200 records inserted one before the other in the middle of 1000 use up the room between
+    // two positions many times over; each time only records near the place move.
+    TestDataDir dir;
+    const QString file = dir.file("TblBanco.DB");
+    QStringList statements = {"BEGIN"};
+    for (int i = 1; i <= 1000; ++i)
+        statements << QString("INSERT INTO TblBanco (_ordem, Nome) VALUES (%1, 'r%1')").arg(i);
+    statements << "COMMIT";
+    sql(file, statements);
+
+    TableCursor table("TblBanco.DB");
+    QVERIFY(table.open());
+    QVERIFY(table.moveTo(500));
+    QStringList expected;
+    for (int i = 1; i <= 500; ++i)
+        expected << QString("r%1").arg(i);
+    for (int i = 0; i < 200; ++i) {
+        QVERIFY(table.insert());
+        QVERIFY(table.setValue("Nome", QString("n%1").arg(i)));
+        QVERIFY(table.post());
+    }
+    for (int i = 199; i >= 0; --i)
+        expected << QString("n%1").arg(i);
+    for (int i = 501; i <= 1000; ++i)
+        expected << QString("r%1").arg(i);
+    QCOMPARE(storedNames(), expected.join(','));
+    const QList<QVariantList> moved =
+        sql(file, {"SELECT count(*) FROM TblBanco WHERE Nome LIKE 'r%' AND "
+                   "_ordem <> CAST(substr(Nome, 2) AS REAL)"});
+    QVERIFY2(moved.first().first().toInt() < 100, qPrintable(moved.first().first().toString()));
 }
 
 QTEST_GUILESS_MAIN(TestTableCursor)

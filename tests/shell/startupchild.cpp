@@ -3,6 +3,7 @@
 // shown. With the argument "sair", once the main window is active it leaves a new bank record
 // pending in the bank window and presses Ctrl+S in the main window.
 #include "Application.h"
+#include "DatabaseDirectory.h"
 #include "Startup.h"
 #include "TableCursor.h"
 #include "UnitBanco.h"
@@ -16,6 +17,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    DatabaseDirectory::setDataHome(qEnvironmentVariable("XDG_DATA_HOME"));
     Application::instance()->setBoxHandler([](Application::Box box, const QString &text) {
         std::printf("%s %s\n", box == Application::Box::Error ? "erro" : "mensagem",
                     text.toUtf8().constData());

@@ -44,7 +44,7 @@ void damage(TestDataDir &dir, Damage what)
         // The data directory would have to be made inside a plain file.
         QFile blocker(dir.home() + QStringLiteral("/arquivo"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
-        qputenv("XDG_DATA_HOME", (blocker.fileName() + QStringLiteral("/dados")).toLocal8Bit());
+        TestDataDir::setHome(blocker.fileName() + QStringLiteral("/dados"));
         break;
     }
     case Damage::BancoNotATable:
