@@ -826,29 +826,22 @@ bool TableCursor::post()
                 continue;
             dropEdit();
             return false;
-        case Outcome::DeletedElsewhere: {
-            const bool again = Notifier::ask(
-                tr("Outro programa excluiu este registro da tabela %1 depois que ele foi lido."
-                   "\r\nDeseja gravá-lo novamente como um novo registro?\r\nSe não, as suas "
-                   "alterações serão descartadas.")
-                    .arg(m_tableName));
+        case Outcome::DeletedElsewhere:
+            if (!Notifier::ask(
+                    tr("Outro programa excluiu este registro da tabela %1 depois que ele foi lido."
+                       "\r\nDeseja gravá-lo novamente como um novo registro?\r\nSe não, as suas "
+                       "alterações serão descartadas.")
+                        .arg(m_tableName))) {
+                dropCurrentRow();
+                return false;
+            }
+            // Every field is written, in the same place among the records.
             m_cache.remove(idAt(m_row));
             m_ids.remove(m_row);
             idsChanged();
-            if (again) {
-                // Every field is written, in the same place among the records.
-                m_insertRow = m_row;
-                m_state = Insert;
-                continue;
-            }
-            m_state = Browse;
-            m_row = std::min<int>(m_row, m_ids.size() - 1);
-            loadCurrent();
-            emit recordsChanged();
-            emit stateChanged();
-            emit currentChanged();
-            return false;
-        }
+            m_insertRow = m_row;
+            m_state = Insert;
+            continue;
         }
     }
 }
@@ -889,16 +882,21 @@ bool TableCursor::remove()
     if (!query.exec())
         return fail(describe(tr("Não foi possível excluir o registro da tabela %1: %2"),
                              query.lastError()));
+    dropCurrentRow();
+    return true;
+}
+
+void TableCursor::dropCurrentRow()
+{
+    m_cache.remove(m_ids.at(m_row));
     m_ids.remove(m_row);
     idsChanged();
-    m_cache.remove(id);
     m_state = Browse;
     m_row = std::min<int>(m_row, m_ids.size() - 1);
     loadCurrent();
     emit recordsChanged();
     emit stateChanged();
     emit currentChanged();
-    return true;
 }
 
 int TableCursor::fieldIndex(const QString &field) const

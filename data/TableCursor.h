@@ -160,6 +160,8 @@ private:
     bool orderForInsert(double *ordem, QSqlError *error);
     bool makeRoom(qint64 priorId, qint64 nextId, double *ordem, QSqlError *error);
     void dropEdit();
+    // Forgets the current record, gone from the table, and shows the one now in its place.
+    void dropCurrentRow();
     bool startInsert(int row);
     QVariant normalized(const FieldDef &field, const QVariant &value) const;
     QString columnList() const;
