@@ -2,6 +2,7 @@
 
 #include "DataSource.h"
 #include "TableCursor.h"
+#include "UnitImprimeCheque.h"
 #include "ValorPorExtenso.h"
 
 TFrmChEmitido *FrmChEmitido = nullptr;
@@ -32,6 +33,7 @@ TFrmChEmitido::TFrmChEmitido(QWidget *parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmChEmitido::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFrmChEmitido::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TFrmChEmitido::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFrmChEmitido::BitBtn4Click);
     connect(DBEdit5, &DataEdit::exited, this, &TFrmChEmitido::DBEdit5Exit);
     FormCreate();
 }
@@ -54,6 +56,23 @@ void TFrmChEmitido::BitBtn2Click() {}
 void TFrmChEmitido::BitBtn3Click()
 {
     Table1->post();
+}
+
+void TFrmChEmitido::BitBtn4Click()
+{
+    // Text still being typed in a box or in the grid goes into the record first, as before a
+    // post; text that is not a value of its field stops the printing.
+    bool accepted = true;
+    emit Table1->updatingRecord(&accepted);
+    if (!accepted)
+        return;
+    auto *window = new TFrmImprimeCheque(this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (!window->prepare(Table1)) {
+        delete window;
+        return;
+    }
+    window->open();
 }
 
 void TFrmChEmitido::DBEdit5Exit()

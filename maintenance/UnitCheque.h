@@ -8,6 +8,7 @@ class TableCursor;
 
 // The issued-check window: lists and edits the checks of "TblChEmitido.db". The bank is chosen
 // from the bank names of "TblBanco.DB", and leaving the amount box writes the amount in words.
+// "&Imprimir" prints the current check on the bank's check form.
 class TFrmChEmitido : public MaintenanceFrame, private Ui::TFrmChEmitido
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ private:
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtn3Click();
+    void BitBtn4Click();
     void DBEdit5Exit();
 
     DataSource *DataSource2;

@@ -1,0 +1,165 @@
+#include "UnitAjustaPosicoes.h"
+
+#include "CheckPage.h"
+#include "CheckPreview.h"
+#include "MillimetreBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The offset moves the form by at most 2 cm either way.
+constexpr double OffsetLimit = 20;
+
+} // namespace
+
+TFrmAjustaPosicoes::TFrmAjustaPosicoes(const CheckData &check, const CheckLayout &layout,
+                                       bool ownLayout, QWidget *parent)
+    : QDialog(parent), m_check(check), m_sheet(new QComboBox(this)),
+      m_sheetLeft(new MillimetreBox(0, 210 - CheckPage::Width, this)),
+      m_sheetTop(new MillimetreBox(0, 297 - CheckPage::Height, this)),
+      m_offsetX(new MillimetreBox(-OffsetLimit, OffsetLimit, this)),
+      m_offsetY(new MillimetreBox(-OffsetLimit, OffsetLimit, this)),
+      m_ownLayout(new QCheckBox(this)), m_preview(new CheckPreview(this))
+{
+    setWindowTitle(QStringLiteral("Corvala 1.0 Ajuste de Posições do Cheque"));
+    auto *fields = new QGridLayout;
+    const QStringList headers = {QStringLiteral("Campo"), QStringLiteral("Esquerda"),
+                                 QStringLiteral("Topo"), QStringLiteral("Largura"),
+                                 QStringLiteral("Fonte")};
+    for (int column = 0; column < headers.size(); ++column)
+        fields->addWidget(new QLabel(headers.at(column), this), 0, column);
+    for (int id = 0; id < CheckLayout::FieldCount; ++id) {
+        fields->addWidget(new QLabel(CheckLayout::fieldName(CheckLayout::FieldId(id)), this),
+                          id + 1, 0);
+        m_fields[id] = {new MillimetreBox(0, CheckPage::Width, this),
+                        new MillimetreBox(0, CheckPage::Height, this),
+                        new MillimetreBox(0, CheckPage::Width, this), new QDoubleSpinBox(this)};
+        m_fields[id][FontSize]->setRange(4, 24);
+        m_fields[id][FontSize]->setDecimals(1);
+        m_fields[id][FontSize]->setSingleStep(0.5);
+        m_fields[id][FontSize]->setSuffix(QStringLiteral(" pt"));
+        for (int column = 0; column < ColumnCount; ++column) {
+            QDoubleSpinBox *box = m_fields[id][column];
+            box->setObjectName(QStringLiteral("campo%1_%2").arg(id).arg(column));
+            fields->addWidget(box, id + 1, column + 1);
+        }
+    }
+
+    m_sheet->addItem(QStringLiteral("Folha do tamanho do cheque (175 x 80 mm)"));
+    m_sheet->addItem(QStringLiteral("Cheque numa folha A4"));
+    auto *paper = new QGridLayout;
+    paper->addWidget(new QLabel(QStringLiteral("Papel:"), this), 0, 0);
+    paper->addWidget(m_sheet, 0, 1, 1, 3);
+    paper->addWidget(new QLabel(QStringLiteral("Cheque na folha A4, esquerda:"), this), 1, 0);
+    paper->addWidget(m_sheetLeft, 1, 1);
+    paper->addWidget(new QLabel(QStringLiteral("topo:"), this), 1, 2);
+    paper->addWidget(m_sheetTop, 1, 3);
+    paper->addWidget(new QLabel(QStringLiteral("Deslocamento horizontal:"), this), 2, 0);
+    paper->addWidget(m_offsetX, 2, 1);
+    paper->addWidget(new QLabel(QStringLiteral("vertical:"), this), 2, 2);
+    paper->addWidget(m_offsetY, 2, 3);
+    m_offsetX->setObjectName(QStringLiteral("deslocamentoHorizontal"));
+    m_offsetY->setObjectName(QStringLiteral("deslocamentoVertical"));
+
+    m_ownLayout->setObjectName(QStringLiteral("leiauteProprio"));
+    m_ownLayout->setChecked(ownLayout);
+    m_ownLayout->setVisible(check.bankCode != CheckData::NoBankCode);
+    m_ownLayout->setText(QStringLiteral("Somente para o banco %1 (código %2)")
+                             .arg(check.bank)
+                             .arg(check.bankCode, 3, 10, QLatin1Char('0')));
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QPushButton *restore =
+        buttons->addButton(QStringLiteral("Restaurar padrão"), QDialogButtonBox::ResetRole);
+    connect(restore, &QPushButton::clicked, this, [this] { showLayout(CheckLayout::standard()); });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *settings = new QVBoxLayout;
+    settings->addLayout(fields);
+    settings->addLayout(paper);
+    settings->addWidget(m_ownLayout);
+    settings->addStretch();
+    auto *body = new QHBoxLayout;
+    body->addLayout(settings);
+    body->addWidget(m_preview, 1);
+    auto *window = new QVBoxLayout(this);
+    window->addLayout(body);
+    window->addWidget(buttons);
+    resize(1100, 560);
+
+    showLayout(layout);
+    for (const auto &row : m_fields) {
+        for (QDoubleSpinBox *box : row)
+            connect(box, &QDoubleSpinBox::valueChanged, this, &TFrmAjustaPosicoes::redraw);
+    }
+    for (QDoubleSpinBox *box : {m_sheetLeft, m_sheetTop, m_offsetX, m_offsetY})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &TFrmAjustaPosicoes::redraw);
+    connect(m_sheet, &QComboBox::currentIndexChanged, this, &TFrmAjustaPosicoes::redraw);
+}
+
+void TFrmAjustaPosicoes::showLayout(const CheckLayout &layout)
+{
+    for (int id = 0; id < CheckLayout::FieldCount; ++id) {
+        const CheckLayout::Field &field = layout.fields[id];
+        const std::array<double, ColumnCount> values = {field.left, field.top, field.width,
+                                                        field.fontSize};
+        for (int column = 0; column < ColumnCount; ++column) {
+            const QSignalBlocker quiet(m_fields[id][column]);
+            m_fields[id][column]->setValue(values[column]);
+        }
+    }
+    const QList<QPair<QDoubleSpinBox *, double>> paper = {{m_sheetLeft, layout.sheetPosition.x()},
+                                                          {m_sheetTop, layout.sheetPosition.y()},
+                                                          {m_offsetX, layout.offset.x()},
+                                                          {m_offsetY, layout.offset.y()}};
+    for (const auto &setting : paper) {
+        const QSignalBlocker quiet(setting.first);
+        setting.first->setValue(setting.second);
+    }
+    const QSignalBlocker quiet(m_sheet);
+    m_sheet->setCurrentIndex(layout.sheet == CheckLayout::Sheet::A4 ? 1 : 0);
+    redraw();
+}
+
+CheckLayout TFrmAjustaPosicoes::layout() const
+{
+    CheckLayout layout;
+    for (int id = 0; id < CheckLayout::FieldCount; ++id) {
+        const auto &boxes = m_fields[id];
+        layout.fields[id] = {boxes[Left]->value(), boxes[Top]->value(), boxes[Width]->value(),
+                             boxes[FontSize]->value()};
+    }
+    layout.sheet =
+        m_sheet->currentIndex() == 1 ? CheckLayout::Sheet::A4 : CheckLayout::Sheet::Check;
+    layout.sheetPosition = QPointF(m_sheetLeft->value(), m_sheetTop->value());
+    layout.offset = QPointF(m_offsetX->value(), m_offsetY->value());
+    return layout;
+}
+
+bool TFrmAjustaPosicoes::ownLayout() const
+{
+    return m_check.bankCode != CheckData::NoBankCode && m_ownLayout->isChecked();
+}
+
+const ReportDocument &TFrmAjustaPosicoes::document() const
+{
+    return m_preview->document();
+}
+
+void TFrmAjustaPosicoes::redraw()
+{
+    const CheckLayout current = layout();
+    m_sheetLeft->setEnabled(current.sheet == CheckLayout::Sheet::A4);
+    m_sheetTop->setEnabled(current.sheet == CheckLayout::Sheet::A4);
+    ReportDocument document = CheckPage::test(current);
+    document.pages.first().items += CheckPage::filled(m_check, current).pages.first().items;
+    m_preview->setDocument(document);
+}

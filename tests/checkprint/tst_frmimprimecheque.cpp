@@ -1,0 +1,302 @@
+// The check printing window and its calibration window, driven through their buttons and boxes,
+// printing on the application's printer set to a PDF file.
+#include "CheckLayoutFile.h"
+#include "CheckPreview.h"
+#include "DataFixture.h"
+#include "PdfWords.h"
+#include "TableContents.h"
+#include "UnitAjustaPosicoes.h"
+#include "UnitImprimeCheque.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace {
+
+using Record = QList<QPair<QString, QVariant>>;
+
+const Record FullCheck = {{"Banco", "Bradesco"},
+                          {"Valor", 1500.0},
+                          {"ValorExtenso", "Um Mil,  e Quinhentos Reais."},
+                          {"Nominal", "Fulano de Tal"},
+                          {"Dia", "15"},
+                          {"Mes", "Março"},
+                          {"Ano", "24"},
+                          {"Cidade", "Recife"}};
+
+QPushButton *button(QWidget *window, const QString &text)
+{
+    for (QPushButton *b : window->findChildren<QPushButton *>()) {
+        if (b->text() == text)
+            return b;
+    }
+    qFatal("no button %s", qPrintable(text));
+}
+
+// Every label's text, one after the other.
+QString labels(QWidget *window)
+{
+    QStringList texts;
+    for (QLabel *label : window->findChildren<QLabel *>())
+        texts << label->text();
+    return texts.join('|');
+}
+
+// The first text item on the page with that text.
+const ReportItem *item(const ReportDocument &document, const QString &text)
+{
+    for (const ReportItem &i : document.pages.first().items) {
+        if (i.kind == ReportItem::Kind::Text && i.text == text)
+            return &i;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Record)
+
+class TestFrmImprimeCheque : public DataFixture
+{
+    Q_OBJECT
+
+private slots:
+    void cleanupTestCase();
+    void nothingToPrint_data();
+    void nothingToPrint();
+    void printsTheCheckOnTheCurrentPrinter();
+    void payeeWarning_data();
+    void payeeWarning();
+    void wordsTooLongAreNotPrinted();
+    void testSheetOnPlainPaper();
+    void offsetKeptForTheNextCheck();
+    void adjustingPositions();
+    void damagedLayoutsFileStillPrints();
+
+private:
+    // Opens the window on a check of Bradesco (code 237) written to the table, as the
+    // issued-check window does, with the application's printer writing to printedFile().
+    bool openOn(TFrmImprimeCheque *window, const Record &record);
+    // A file of each test's own.
+    QString printedFile() const
+    {
+        return m_out.filePath(
+            QString("%1-%2.pdf").arg(QTest::currentTestFunction(), QTest::currentDataTag()));
+    }
+
+    QTemporaryDir m_out;
+};
+
+void TestFrmImprimeCheque::cleanupTestCase()
+{
+    Application::instance()->printer()->setOutputFileName(QString());
+}
+
+bool TestFrmImprimeCheque::openOn(TFrmImprimeCheque *window, const Record &record)
+{
+    QPrinter *printer = Application::instance()->printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(printedFile());
+    TableContents::fill("TblBanco.DB", {{{"Codigo", 237}, {"Nome", "Bradesco"}}});
+    TableContents::fill("TblChEmitido.db", {record});
+    TableCursor checks("TblChEmitido.db");
+    if (!checks.open() || !checks.last() || !window->prepare(&checks))
+        return false;
+    window->show();
+    return QTest::qWaitForWindowExposed(window);
+}
+
+void TestFrmImprimeCheque::nothingToPrint_data()
+{
+    QTest::addColumn<bool>("withRecord");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty table") << false << "Não há cheque para imprimir.";
+    QTest::newRow("check without amount") << true << "O cheque não tem valor; nada foi impresso.";
+}
+
+void TestFrmImprimeCheque::nothingToPrint()
+{
+    QFETCH(bool, withRecord);
+    QFETCH(QString, message);
+    if (withRecord)
+        TableContents::fill("TblChEmitido.db", {{{"Nominal", "Fulano"}}});
+    TableCursor checks("TblChEmitido.db");
+    QVERIFY(checks.open());
+    TFrmImprimeCheque window;
+    QVERIFY(!window.prepare(&checks));
+    QCOMPARE(m_boxes->messages, QStringList{message});
+    QVERIFY(!QFile::exists(printedFile()));
+}
+
+void TestFrmImprimeCheque::printsTheCheckOnTheCurrentPrinter()
+{
+    if (!PdfWords::available())
+        QSKIP("pdftotext is not installed");
+    TFrmImprimeCheque window;
+    QVERIFY(openOn(&window, FullCheck));
+    QCOMPARE(window.windowTitle(), QString("Corvala 1.0 Impressão de Cheque"));
+    const QString shown = labels(&window);
+    QVERIFY2(shown.contains("Leiaute: padrão, para todos os bancos") &&
+                 shown.contains("Impressora: arquivo PDF " + printedFile()),
+             qPrintable(shown));
+    // The preview holds what is printed.
+    QVERIFY(item(window.document(), "#1.500,00#"));
+
+    QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
+    QSizeF page;
+    const QList<PdfWords::Word> words = PdfWords::read(printedFile(), &page);
+    QVERIFY2(qAbs(page.width() - 175) < 0.1 && qAbs(page.height() - 80) < 0.1,
+             qPrintable(QString("%1 x %2").arg(page.width()).arg(page.height())));
+    QCOMPARE(words.first().text, QString("#1.500,00#"));
+    QVERIFY(qAbs(words.first().box.left() - 131.5) < 0.5);
+    QVERIFY(qAbs(words.first().box.top() - 2.9) < 0.5);
+    QVERIFY(!PdfWords::joined(words).contains("Valor"));
+    QVERIFY(m_boxes->errors.isEmpty() && m_boxes->messages.isEmpty());
+}
+
+void TestFrmImprimeCheque::payeeWarning_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("payee");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("above 100 without payee, not printed") << 100.01 << "" << false << true << false;
+    QTest::newRow("above 100 without payee, printed anyway") << 150.0 << "" << true << true << true;
+    QTest::newRow("100 without payee") << 100.0 << "" << false << false << true;
+    QTest::newRow("above 100 with payee") << 150.0 << "Fulano" << false << false << true;
+}
+
+void TestFrmImprimeCheque::payeeWarning()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, payee);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, printed);
+    QStringList questions;
+    Application::instance()->setQuestionHandler([&](const QString &text) {
+        questions << text;
+        return answer;
+    });
+    TFrmImprimeCheque window;
+    QVERIFY(openOn(&window, {{"Valor", amount}, {"Nominal", payee}}));
+    QCOMPARE(labels(&window).contains("Cheque acima de R$ 100,00 sem nominal."), asked);
+    QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
+    QCOMPARE(questions.size(), asked ? 1 : 0);
+    if (asked)
+        QVERIFY2(questions.first().contains("R$ 100,00"), qPrintable(questions.first()));
+    QCOMPARE(QFile::exists(printedFile()), printed);
+}
+
+void TestFrmImprimeCheque::wordsTooLongAreNotPrinted()
+{
+    TFrmImprimeCheque window;
+    QVERIFY(openOn(
+        &window, {{"Valor", 5.0}, {"ValorExtenso", QString("Cento e Vinte e Três ").repeated(8)}}));
+    QVERIFY(labels(&window).contains("O valor por extenso não cabe nas duas linhas do cheque."));
+    QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
+    QCOMPARE(m_boxes->messages.size(), 1);
+    QVERIFY2(m_boxes->messages.first().contains("não cabe nas duas linhas"),
+             qPrintable(m_boxes->messages.first()));
+    QVERIFY(!QFile::exists(printedFile()));
+}
+
+void TestFrmImprimeCheque::testSheetOnPlainPaper()
+{
+    if (!PdfWords::available())
+        QSKIP("pdftotext is not installed");
+    TFrmImprimeCheque window;
+    QVERIFY(openOn(&window, FullCheck));
+    QTest::mouseClick(button(&window, "Imprimir teste em papel comum"), Qt::LeftButton);
+    const QString text = PdfWords::joined(PdfWords::read(printedFile()));
+    QVERIFY2(text.contains("Nominal a") && text.contains("Faixa magnética") &&
+                 text.contains("170") && !text.contains("Fulano"),
+             qPrintable(text));
+}
+
+void TestFrmImprimeCheque::offsetKeptForTheNextCheck()
+{
+    {
+        TFrmImprimeCheque window;
+        QVERIFY(openOn(&window, FullCheck));
+        auto *horizontal = window.findChild<QDoubleSpinBox *>("deslocamentoHorizontal");
+        auto *vertical = window.findChild<QDoubleSpinBox *>("deslocamentoVertical");
+        for (int step = 0; step < 7; ++step)
+            QTest::keyClick(horizontal, Qt::Key_Up);
+        QTest::keyClick(vertical, Qt::Key_Down);
+        QCOMPARE(window.layout().offset, QPointF(3.5, -0.5));
+        const ReportItem *amount = item(window.document(), "#1.500,00#");
+        QVERIFY(amount);
+        QCOMPARE(amount->rect.topLeft(), QPointF(131.5 + 3.5, 2.9 - 0.5));
+    }
+    TFrmImprimeCheque next;
+    QVERIFY(openOn(&next, {{"Valor", 10.0}}));
+    QCOMPARE(next.layout().offset, QPointF(3.5, -0.5));
+    QCOMPARE(next.findChild<QDoubleSpinBox *>("deslocamentoHorizontal")->value(), 3.5);
+    QVERIFY(m_boxes->errors.isEmpty());
+}
+
+void TestFrmImprimeCheque::adjustingPositions()
+{
+    TFrmImprimeCheque window;
+    QVERIFY(openOn(&window, FullCheck));
+    QTest::mouseClick(button(&window, "Ajustar posições…"), Qt::LeftButton);
+    auto *adjust = window.findChild<TFrmAjustaPosicoes *>();
+    QVERIFY(adjust && adjust->isVisible());
+    // The amount's left edge, stepped up by 1 mm: the preview follows at once.
+    auto *amountLeft = adjust->findChild<QDoubleSpinBox *>("campo0_0");
+    QTest::keyClick(amountLeft, Qt::Key_Up);
+    QTest::keyClick(amountLeft, Qt::Key_Up);
+    const ReportItem *moved = item(adjust->document(), "#1.500,00#");
+    QVERIFY(moved);
+    QCOMPARE(moved->rect.left(), 132.5);
+    QVERIFY2(item(adjust->document(), "Valor"), "the field's name is shown over its box");
+    QCOMPARE(item(window.document(), "#1.500,00#")->rect.left(), 131.5);
+
+    // Kept as Bradesco's own layout (code 237), leaving the one for every bank as it was.
+    auto *own = adjust->findChild<QCheckBox *>("leiauteProprio");
+    QVERIFY(own->isVisibleTo(adjust));
+    QVERIFY2(own->text().contains("237"), qPrintable(own->text()));
+    own->click();
+    adjust->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(item(window.document(), "#1.500,00#")->rect.left(), 132.5);
+    CheckLayoutFile file;
+    QVERIFY(file.load());
+    QVERIFY(file.hasOwnLayout(237));
+    QCOMPARE(file.layoutFor(237).fields[CheckLayout::Amount].left, 132.5);
+    QCOMPARE(file.layoutFor(1), CheckLayout::standard());
+
+    // "Restaurar padrão" puts the standard positions back; cancelling keeps what was there.
+    QTest::mouseClick(button(&window, "Ajustar posições…"), Qt::LeftButton);
+    QTRY_VERIFY(window.findChildren<TFrmAjustaPosicoes *>().size() == 1);
+    adjust = window.findChild<TFrmAjustaPosicoes *>();
+    QVERIFY(adjust->findChild<QCheckBox *>("leiauteProprio")->isChecked());
+    QTest::mouseClick(button(adjust, "Restaurar padrão"), Qt::LeftButton);
+    QCOMPARE(adjust->layout(), CheckLayout::standard());
+    adjust->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+    QCOMPARE(window.layout().fields[CheckLayout::Amount].left, 132.5);
+    QVERIFY(m_boxes->errors.isEmpty());
+}
+
+void TestFrmImprimeCheque::damagedLayoutsFileStillPrints()
+{
+    {
+        QFile damaged(CheckLayoutFile::path());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write("{ não é JSON");
+    }
+    TFrmImprimeCheque window;
+    QVERIFY(openOn(&window, FullCheck));
+    QCOMPARE(m_boxes->errors.size(), 1);
+    QCOMPARE(window.layout(), CheckLayout::standard());
+    QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
+    QVERIFY(QFile::exists(printedFile()));
+}
+
+QTEST_MAIN(TestFrmImprimeCheque)
+#include "tst_frmimprimecheque.moc"
