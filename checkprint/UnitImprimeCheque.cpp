@@ -103,6 +103,8 @@ void TFrmImprimeCheque::refresh()
     m_printerLabel->setText(printer->outputFormat() == QPrinter::PdfFormat
                                 ? QStringLiteral("Impressora: arquivo PDF %1")
                                       .arg(QDir::toNativeSeparators(printer->outputFileName()))
+                            : printer->printerName().isEmpty()
+                                ? QStringLiteral("Impressora: nenhuma instalada")
                                 : QStringLiteral("Impressora: %1").arg(printer->printerName()));
     for (const auto &offset :
          {qMakePair(m_offsetX, m_layout.offset.x()), qMakePair(m_offsetY, m_layout.offset.y())}) {

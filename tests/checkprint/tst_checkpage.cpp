@@ -2,6 +2,7 @@
 // bank's own, an offset and an A4 sheet; the layouts file, damaged or written back.
 #include "CheckLayoutFile.h"
 #include "CheckPage.h"
+#include "CheckRecords.h"
 #include "DataFixture.h"
 #include "PdfWords.h"
 #include "TableContents.h"
@@ -12,7 +13,8 @@ using PdfWords::Word;
 
 namespace {
 
-using Record = QList<QPair<QString, QVariant>>;
+using CheckRecords::FullCheck;
+using CheckRecords::Record;
 
 // An expected word: its text, or with a trailing "*" its beginning followed by a run of "*"
 // that must end at right; where it starts on the check, in millimetres (a negative left: anywhere
@@ -24,15 +26,6 @@ struct Placed
     double top;
     double right = -1;
 };
-
-const Record FullCheck = {{"Banco", "Banco do Povo"},
-                          {"Valor", 1500.0},
-                          {"ValorExtenso", "Um Mil,  e Quinhentos Reais."},
-                          {"Nominal", "Fulano de Tal"},
-                          {"Dia", "15"},
-                          {"Mes", "Março"},
-                          {"Ano", "24"},
-                          {"Cidade", "Recife"}};
 
 CheckData storedCheck(const Record &record)
 {

@@ -2,6 +2,7 @@
 // printing on the application's printer set to a PDF file.
 #include "CheckLayoutFile.h"
 #include "CheckPreview.h"
+#include "CheckRecords.h"
 #include "DataFixture.h"
 #include "PdfWords.h"
 #include "TableContents.h"
@@ -17,16 +18,8 @@
 
 namespace {
 
-using Record = QList<QPair<QString, QVariant>>;
-
-const Record FullCheck = {{"Banco", "Bradesco"},
-                          {"Valor", 1500.0},
-                          {"ValorExtenso", "Um Mil,  e Quinhentos Reais."},
-                          {"Nominal", "Fulano de Tal"},
-                          {"Dia", "15"},
-                          {"Mes", "Março"},
-                          {"Ano", "24"},
-                          {"Cidade", "Recife"}};
+using CheckRecords::FullCheck;
+using CheckRecords::Record;
 
 QPushButton *button(QWidget *window, const QString &text)
 {
