@@ -44,6 +44,8 @@ RecordNavigator::RecordNavigator(QWidget *parent) : QWidget(parent)
         QToolButton *button = new QToolButton(this);
         button->setIcon(glyph(which));
         button->setProperty("hint", QString::fromLatin1(hints[i]));
+        // The buttons show only a glyph; a screen reader says their hint.
+        button->setAccessibleName(QString::fromLatin1(hints[i]));
         // Clicking leaves the focus where it is, so a box being typed in keeps its text.
         button->setFocusPolicy(Qt::TabFocus);
         button->setAutoRaise(false);

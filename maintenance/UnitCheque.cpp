@@ -5,6 +5,9 @@
 #include "UnitImprimeCheque.h"
 #include "ValorPorExtenso.h"
 
+#include <QStyle>
+#include <QStyleFactory>
+
 TFrmChEmitido *FrmChEmitido = nullptr;
 
 TFrmChEmitido::TFrmChEmitido(QWidget *parent)
@@ -15,6 +18,11 @@ TFrmChEmitido::TFrmChEmitido(QWidget *parent)
       DataSource2(new DataSource(Table2, this))
 {
     Ui::TFrmChEmitido::setupUi(TabSheet2);
+    // The classic group box draws its caption on the etched frame, the labels below it inside;
+    // the box's own controls keep the window's style.
+    QStyle *framed = QStyleFactory::create(QStringLiteral("Windows"));
+    framed->setParent(GroupBox1);
+    GroupBox1->setStyle(framed);
     DBGrid1->setColumns({{"Codigo", 38},
                          {"Banco", 208},
                          {"Agencia", 67},

@@ -121,6 +121,10 @@ void TFrmPrincipal::buildToolBar()
             "QToolButton { border: 1px solid palette(mid); border-radius: 2px; margin: 2px; }"
             "QToolButton:hover { background: palette(light); }"
             "QToolButton:pressed { background: palette(midlight); }"));
+    // Without image or caption, they are named for a screen reader by the items they stand for.
+    ToolButton1->setAccessibleName(ManutencaoDeBancos1->iconText());
+    ToolButton2->setAccessibleName(ChequesEmitidos1->iconText());
+    ToolButton3->setAccessibleName(ChequesRecebidos1->iconText());
     ToolButton4 = separator(QStringLiteral("ToolButton4"));
     // Linked to its menu item: caption, hint, image and action are the item's.
     ToolButton7 = button(QStringLiteral("ToolButton7"));

@@ -6,6 +6,8 @@
 #include "UnitCheque.h"
 #include "WindowTest.h"
 
+#include <QAccessible>
+
 using namespace WindowTest;
 
 namespace {
@@ -25,6 +27,7 @@ private slots:
     void gravarEditsThenPosts();
     void gravarOnEmptyTableWritesEmptyRecord();
     void renamedBankLeavesChecksAlone();
+    void boxesAreNamedByTheirLabels();
 };
 
 void TestFrmBanco::entersABank()
@@ -153,6 +156,22 @@ void TestFrmBanco::renamedBankLeavesChecksAlone()
     // The check's old name is no longer a bank: the box is empty and the value kept.
     QCOMPARE(lookup->currentIndex(), -1);
     QCOMPARE(checks.Table1->value("Banco").toString(), QString("Banco Um"));
+}
+
+// A screen reader names every box of the edit page, the memo included, by the label above it.
+void TestFrmBanco::boxesAreNamedByTheirLabels()
+{
+    TFrmBanco window;
+    QStringList spoken;
+    for (const char *box :
+         {"DBEdit1", "DBEdit2", "DBEdit3", "DBEdit4", "DBEdit5", "DBEdit6", "DBMemo1"}) {
+        QAccessibleInterface *accessible =
+            QAccessible::queryAccessibleInterface(control<QWidget>(&window, box));
+        QVERIFY(accessible);
+        spoken << accessible->text(QAccessible::Name);
+    }
+    QCOMPARE(spoken,
+             QStringList({"Código", "Nome", "Endereço", "Cidade", "Estado", "Cep", "Observações"}));
 }
 
 QTEST_MAIN(TestFrmBanco)

@@ -9,6 +9,7 @@
 #include "UnitInformacao.h"
 #include "UnitPrincipal.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -332,22 +333,34 @@ void TestPrincipal::toolBar_data()
 {
     QTest::addColumn<int>("image");
     QTest::addColumn<QString>("does");
+    // What a screen reader names the button; the buttons that do nothing stay unnamed.
+    QTest::addColumn<QString>("spoken");
 
-    QTest::newRow("ToolButton1") << -1 << "FrmBanco";
-    QTest::newRow("ToolButton2") << -1 << "FrmChEmitido";
-    QTest::newRow("ToolButton3") << -1 << "FrmChRecebido";
-    QTest::newRow("ToolButton7") << 1 << "impressora";
-    QTest::newRow("ToolButton8") << -1 << "nada";
-    QTest::newRow("ToolButton9") << -1 << "nada";
-    QTest::newRow("ToolButton11") << -1 << "nada";
-    QTest::newRow("ToolButton6") << 2 << "nada";
-    QTest::newRow("ToolButton10") << 3 << "nada";
+    QTest::newRow("ToolButton1") << -1 << "FrmBanco"
+                                 << "Manutenção de Bancos";
+    QTest::newRow("ToolButton2") << -1 << "FrmChEmitido"
+                                 << "Cheques Emitidos";
+    QTest::newRow("ToolButton3") << -1 << "FrmChRecebido"
+                                 << "Cheques Recebidos";
+    QTest::newRow("ToolButton7") << 1 << "impressora"
+                                 << "Configurar Impressora";
+    QTest::newRow("ToolButton8") << -1 << "nada"
+                                 << "";
+    QTest::newRow("ToolButton9") << -1 << "nada"
+                                 << "";
+    QTest::newRow("ToolButton11") << -1 << "nada"
+                                  << "";
+    QTest::newRow("ToolButton6") << 2 << "nada"
+                                 << "";
+    QTest::newRow("ToolButton10") << 3 << "nada"
+                                  << "";
 }
 
 void TestPrincipal::toolBar()
 {
     QFETCH(int, image);
     QFETCH(QString, does);
+    QFETCH(QString, spoken);
 
     auto *button = FrmPrincipal->ToolBar1->findChild<QToolButton *>(QTest::currentDataTag());
     QVERIFY(button);
@@ -358,6 +371,9 @@ void TestPrincipal::toolBar()
         QVERIFY(button->icon().isNull());
     else
         QCOMPARE(button->icon().cacheKey(), FrmPrincipal->ImageList1.at(image).cacheKey());
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), spoken);
     verifyDoes(does, [button] { QTest::mouseClick(button, Qt::LeftButton); });
 }
 
