@@ -17,6 +17,7 @@ class TestPrintFromWindow : public DataFixture
 private slots:
     void opensWithTypedTextWritten_data();
     void opensWithTypedTextWritten();
+    void refusedTypedTextStopsPrinting();
     void emptyTableOpensNothing();
 };
 
@@ -67,6 +68,23 @@ void TestPrintFromWindow::opensWithTypedTextWritten()
     QVERIFY(m_boxes->errors.isEmpty() && m_boxes->messages.isEmpty());
     print->close();
     QTRY_VERIFY(!window.findChild<TFrmImprimeCheque *>());
+}
+
+void TestPrintFromWindow::refusedTypedTextStopsPrinting()
+{
+    TableContents::fill("TblChEmitido.db", {{{"Valor", 250.0}}});
+    TFrmChEmitido window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+    auto *goodFor = window.findChild<QLineEdit *>("DBEdit8");
+    goodFor->setFocus();
+    QTest::keyClicks(goodFor, "32/01/2024");
+    window.findChild<QPushButton *>("BitBtn4")->click();
+    QTRY_COMPARE(m_boxes->errors, QStringList{"'32/01/2024' não é uma data válida."});
+    QVERIFY(!window.findChild<TFrmImprimeCheque *>());
+    QCOMPARE(window.Table1->value("BomPara"), QVariant());
 }
 
 void TestPrintFromWindow::emptyTableOpensNothing()
