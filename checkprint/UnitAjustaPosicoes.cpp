@@ -29,6 +29,14 @@ TFrmAjustaPosicoes::TFrmAjustaPosicoes(const CheckData &check, const CheckLayout
       m_ownLayout(new QCheckBox(this)), m_preview(new CheckPreview(this))
 {
     setWindowTitle(QStringLiteral("Corvala 1.0 Ajuste de Posições do Cheque"));
+    // A label before its box, named after it for keyboard users and screen readers.
+    const auto labelled = [this](QGridLayout *grid, int row, int column, const QString &text,
+                                 QWidget *box) {
+        auto *label = new QLabel(text, this);
+        label->setBuddy(box);
+        grid->addWidget(label, row, column);
+        grid->addWidget(box, row, column + 1);
+    };
     auto *fields = new QGridLayout;
     const QStringList headers = {QStringLiteral("Campo"), QStringLiteral("Esquerda"),
                                  QStringLiteral("Topo"), QStringLiteral("Largura"),
@@ -36,8 +44,7 @@ TFrmAjustaPosicoes::TFrmAjustaPosicoes(const CheckData &check, const CheckLayout
     for (int column = 0; column < headers.size(); ++column)
         fields->addWidget(new QLabel(headers.at(column), this), 0, column);
     for (int id = 0; id < CheckLayout::FieldCount; ++id) {
-        fields->addWidget(new QLabel(CheckLayout::fieldName(CheckLayout::FieldId(id)), this),
-                          id + 1, 0);
+        const QString name = CheckLayout::fieldName(CheckLayout::FieldId(id));
         m_fields[id] = {new MillimetreBox(0, CheckPage::Width, this),
                         new MillimetreBox(0, CheckPage::Height, this),
                         new MillimetreBox(0, CheckPage::Width, this), new QDoubleSpinBox(this)};
@@ -45,9 +52,11 @@ TFrmAjustaPosicoes::TFrmAjustaPosicoes(const CheckData &check, const CheckLayout
         m_fields[id][FontSize]->setDecimals(1);
         m_fields[id][FontSize]->setSingleStep(0.5);
         m_fields[id][FontSize]->setSuffix(QStringLiteral(" pt"));
+        labelled(fields, id + 1, 0, name, m_fields[id][Left]);
         for (int column = 0; column < ColumnCount; ++column) {
             QDoubleSpinBox *box = m_fields[id][column];
             box->setObjectName(QStringLiteral("campo%1_%2").arg(id).arg(column));
+            box->setAccessibleName(name + QStringLiteral(", ") + headers.at(column + 1));
             fields->addWidget(box, id + 1, column + 1);
         }
     }
@@ -55,16 +64,12 @@ TFrmAjustaPosicoes::TFrmAjustaPosicoes(const CheckData &check, const CheckLayout
     m_sheet->addItem(QStringLiteral("Folha do tamanho do cheque (175 x 80 mm)"));
     m_sheet->addItem(QStringLiteral("Cheque numa folha A4"));
     auto *paper = new QGridLayout;
-    paper->addWidget(new QLabel(QStringLiteral("Papel:"), this), 0, 0);
+    labelled(paper, 0, 0, QStringLiteral("Papel:"), m_sheet);
     paper->addWidget(m_sheet, 0, 1, 1, 3);
-    paper->addWidget(new QLabel(QStringLiteral("Cheque na folha A4, esquerda:"), this), 1, 0);
-    paper->addWidget(m_sheetLeft, 1, 1);
-    paper->addWidget(new QLabel(QStringLiteral("topo:"), this), 1, 2);
-    paper->addWidget(m_sheetTop, 1, 3);
-    paper->addWidget(new QLabel(QStringLiteral("Deslocamento horizontal:"), this), 2, 0);
-    paper->addWidget(m_offsetX, 2, 1);
-    paper->addWidget(new QLabel(QStringLiteral("vertical:"), this), 2, 2);
-    paper->addWidget(m_offsetY, 2, 3);
+    labelled(paper, 1, 0, QStringLiteral("Cheque na folha A4, esquerda:"), m_sheetLeft);
+    labelled(paper, 1, 2, QStringLiteral("topo:"), m_sheetTop);
+    labelled(paper, 2, 0, QStringLiteral("Deslocamento horizontal:"), m_offsetX);
+    labelled(paper, 2, 2, QStringLiteral("vertical:"), m_offsetY);
     m_offsetX->setObjectName(QStringLiteral("deslocamentoHorizontal"));
     m_offsetY->setObjectName(QStringLiteral("deslocamentoVertical"));
 

@@ -46,10 +46,15 @@ TFrmImprimeCheque::TFrmImprimeCheque(QWidget *parent)
         button->setAutoDefault(false);
 
     auto *offsets = new QGridLayout;
-    offsets->addWidget(new QLabel(QStringLiteral("Deslocamento horizontal:"), this), 0, 0);
-    offsets->addWidget(m_offsetX, 0, 1);
-    offsets->addWidget(new QLabel(QStringLiteral("Deslocamento vertical:"), this), 1, 0);
-    offsets->addWidget(m_offsetY, 1, 1);
+    const QList<QPair<QString, MillimetreBox *>> offsetRows = {
+        {QStringLiteral("Deslocamento horizontal:"), m_offsetX},
+        {QStringLiteral("Deslocamento vertical:"), m_offsetY}};
+    for (int row = 0; row < offsetRows.size(); ++row) {
+        auto *label = new QLabel(offsetRows.at(row).first, this);
+        label->setBuddy(offsetRows.at(row).second);
+        offsets->addWidget(label, row, 0);
+        offsets->addWidget(offsetRows.at(row).second, row, 1);
+    }
     auto *side = new QVBoxLayout;
     side->addWidget(m_layoutLabel);
     side->addWidget(m_printerLabel);
