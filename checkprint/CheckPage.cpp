@@ -92,6 +92,7 @@ public:
         item.font = font;
         item.fill = fill;
         item.alignment = alignment;
+        // A text aligned other than left is laid out in its box, and so cut at it.
         item.clip = alignment != Qt::AlignLeft;
         m_document.pages.first().items.append(item);
     }

@@ -10,6 +10,7 @@
 #include "UnitImprimeCheque.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -258,6 +259,8 @@ void TestFrmImprimeCheque::adjustingPositions()
     own->click();
     adjust->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     QCOMPARE(item(window.document(), "#1.500,00#")->rect.left(), 132.5);
+    QVERIFY2(labels(&window).contains("Leiaute: próprio do banco Bradesco (código 237)"),
+             qPrintable(labels(&window)));
     CheckLayoutFile file;
     QVERIFY(file.load());
     QVERIFY(file.hasOwnLayout(237));
@@ -269,6 +272,13 @@ void TestFrmImprimeCheque::adjustingPositions()
     QTRY_VERIFY(window.findChildren<TFrmAjustaPosicoes *>().size() == 1);
     adjust = window.findChild<TFrmAjustaPosicoes *>();
     QVERIFY(adjust->findChild<QCheckBox *>("leiauteProprio")->isChecked());
+    // On an A4 sheet the check sits centred across the top.
+    auto *paper = adjust->findChild<QComboBox *>();
+    paper->setFocus();
+    QTest::keyClick(paper, Qt::Key_Down);
+    QCOMPARE(adjust->layout().sheet, CheckLayout::Sheet::A4);
+    QCOMPARE(adjust->document().page.pageSize().id(), QPageSize::A4);
+    QCOMPARE(item(adjust->document(), "#1.500,00#")->rect.left(), 132.5 + 17.5);
     QTest::mouseClick(button(adjust, "Restaurar padrão"), Qt::LeftButton);
     QCOMPARE(adjust->layout(), CheckLayout::standard());
     adjust->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
