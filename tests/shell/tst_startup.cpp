@@ -275,6 +275,10 @@ void TestStartup::programEnds()
 // shows its main window, writes the window's title and ends by itself.
 void TestStartup::programQuitsOnceShownWhenAsked()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the program itself would use the user's real data folder: XDG_DATA_HOME is not read "
+          "on Windows");
+#endif
     TestDataDir dir(false);
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
