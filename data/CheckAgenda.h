@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class TableCursor;
+
+// The checks due in a period, received and issued, read from the two check tables with one query
+// each; the tables are only read. A check is due on its BomPara date, or on its Emissao date when
+// BomPara is empty; a check with neither date is due on no day and never listed. Within each kind
+// the checks are in the order of their due dates, checks of one day in table order.
+class CheckAgenda
+{
+public:
+    enum class Kind
+    {
+        Received,
+        Issued
+    };
+
+    struct Filter
+    {
+        QDate from;
+        QDate to;
+        // A bank's name, compared without regard to letter case or accents; empty for every bank.
+        QString bank;
+        // Part of the payee's name, compared the same way; empty for every payee.
+        QString payee;
+        std::optional<double> minimum;
+        std::optional<double> maximum;
+    };
+
+    struct Check
+    {
+        qint64 id = 0;
+        QDate due;
+        QVariant codigo;
+        QString banco;
+        QString nominal;
+        // Rounded to cents.
+        double valor = 0;
+    };
+
+    // What is due on one day: the sums of the checks received and issued, and received − issued.
+    struct Day
+    {
+        QDate date;
+        double received = 0;
+        double issued = 0;
+        double balance() const { return received - issued; }
+    };
+
+    // Reads both tables of directory afresh. False when a table could not be read, with the
+    // reason in error(); what was read before is then gone.
+    bool read(const QString &directory, const Filter &filter);
+    QString error() const { return m_error; }
+
+    const QList<Check> &checks(Kind kind) const;
+    // Every day on which a listed check is due, in order.
+    const QList<Day> &days() const { return m_days; }
+    double total(Kind kind) const;
+    double balance() const { return total(Kind::Received) - total(Kind::Issued); }
+
+    static QString tableName(Kind kind);
+    // Makes the record identified by id the cursor's current one: a record still being edited is
+    // written or abandoned first, as by any move. False when the record is no longer there.
+    static bool moveTo(TableCursor *cursor, qint64 id);
+
+private:
+    bool readTable(const QString &directory, Kind kind, const Filter &filter);
+
+    QList<Check> m_received;
+    QList<Check> m_issued;
+    QList<Day> m_days;
+    QString m_error;
+};

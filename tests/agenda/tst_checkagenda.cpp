@@ -1,0 +1,204 @@
+// The agenda's reading of the two check tables: which checks each period and filter lists, in
+// what order, and the sums per day, per kind and for the period.
+#include "AgendaFixture.h"
+#include "CheckAgenda.h"
+#include "DataFixture.h"
+#include "NoticeRecorder.h"
+#include "TableCursor.h"
+
+#include <QFile>
+#include <QtTest>
+
+using Kind = CheckAgenda::Kind;
+
+namespace {
+
+QString codes(const CheckAgenda &agenda, Kind kind)
+{
+    QStringList list;
+    for (const CheckAgenda::Check &check : agenda.checks(kind))
+        list << check.codigo.toString();
+    return list.join(',');
+}
+
+// Every day as "day of month: received - issued = balance".
+QString days(const CheckAgenda &agenda)
+{
+    QStringList list;
+    for (const CheckAgenda::Day &day : agenda.days())
+        list << QString("%1: %2 - %3 = %4")
+                    .arg(day.date.day())
+                    .arg(day.received, 0, 'f', 2)
+                    .arg(day.issued, 0, 'f', 2)
+                    .arg(day.balance(), 0, 'f', 2);
+    return list.join("; ");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(CheckAgenda::Filter)
+
+class TestCheckAgenda : public DataFixture
+{
+    Q_OBJECT
+
+private slots:
+    void listsAndSums_data();
+    void listsAndSums();
+    void readsAfreshAndNeverWrites();
+    void missingTableIsReported();
+    void moveToMakesTheCheckCurrent();
+};
+
+void TestCheckAgenda::listsAndSums_data()
+{
+    using namespace AgendaFixture;
+    QTest::addColumn<CheckAgenda::Filter>("filter");
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<QString>("issued");
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<double>("receivedTotal");
+    QTest::addColumn<double>("issuedTotal");
+
+    QTest::newRow("seven days back to thirty ahead")
+        << CheckAgenda::Filter{day(-7), day(30)} << "1,7,2,4,3"
+        << "11,10,12"
+        << "15: 0.00 - 80.25 = -80.25; 20: 110.00 - 0.00 = 110.00; "
+           "22: 290.50 - 300.00 = -9.50; 28: 1000.01 - 500.00 = 500.01"
+        << 1400.51 << 880.25;
+    QTest::newRow("overdue and today")
+        << CheckAgenda::Filter{QDate(1900, 1, 1), today()} << "1,7,2,4"
+        << "13,11,10"
+        << "10: 0.00 - 20.00 = -20.00; 15: 0.00 - 80.25 = -80.25; "
+           "20: 110.00 - 0.00 = 110.00; 22: 290.50 - 300.00 = -9.50"
+        << 400.5 << 400.25;
+    QTest::newRow("one day") << CheckAgenda::Filter{today(), today()} << "2,4"
+                             << "10"
+                             << "22: 290.50 - 300.00 = -9.50" << 290.5 << 300.0;
+    QTest::newRow("a period without checks") << CheckAgenda::Filter{day(1), day(5)} << ""
+                                             << ""
+                                             << "" << 0.0 << 0.0;
+    QTest::newRow("period the wrong way round") << CheckAgenda::Filter{day(30), day(-7)} << ""
+                                                << ""
+                                                << "" << 0.0 << 0.0;
+    QTest::newRow("bank, case and accents ignored")
+        << CheckAgenda::Filter{day(-7), day(30), "itau"} << "7,2,4"
+        << ""
+        << "20: 10.00 - 0.00 = 10.00; 22: 290.50 - 0.00 = 290.50" << 300.5 << 0.0;
+    QTest::newRow("bank is the whole name") << CheckAgenda::Filter{day(-7), day(30), "Banco"} << ""
+                                            << ""
+                                            << "" << 0.0 << 0.0;
+    QTest::newRow("payee contains, accents ignored")
+        << CheckAgenda::Filter{day(-7), day(30), {}, "CONCEIÇAO"} << "1,7"
+        << ""
+        << "20: 110.00 - 0.00 = 110.00" << 110.0 << 0.0;
+    QTest::newRow("payee in issued checks")
+        << CheckAgenda::Filter{day(-7), day(30), {}, "sao jose"} << ""
+        << "12"
+        << "28: 0.00 - 500.00 = -500.00" << 0.0 << 500.0;
+    QTest::newRow("amount from and to, both included")
+        << CheckAgenda::Filter{day(-7), day(30), {}, {}, 100.0, 300.0} << "1,2"
+        << "10"
+        << "20: 100.00 - 0.00 = 100.00; 22: 250.50 - 300.00 = -49.50" << 350.5 << 300.0;
+    QTest::newRow("amount compared in cents")
+        << CheckAgenda::Filter{day(-7), day(30), {}, {}, 1000.01, std::nullopt} << "3"
+        << ""
+        << "28: 1000.01 - 0.00 = 1000.01" << 1000.01 << 0.0;
+    QTest::newRow("amount up to") << CheckAgenda::Filter{day(-7), day(30),      {},
+                                                         {},      std::nullopt, 40.0}
+                                  << "7,4"
+                                  << ""
+                                  << "20: 10.00 - 0.00 = 10.00; 22: 40.00 - 0.00 = 40.00" << 50.0
+                                  << 0.0;
+    QTest::newRow("all filters together")
+        << CheckAgenda::Filter{day(-30), day(30), "caixa", "o", 10.0, 600.0} << ""
+        << "13,12"
+        << "10: 0.00 - 20.00 = -20.00; 28: 0.00 - 500.00 = -500.00" << 0.0 << 520.0;
+}
+
+void TestCheckAgenda::listsAndSums()
+{
+    QFETCH(CheckAgenda::Filter, filter);
+    QFETCH(QString, received);
+    QFETCH(QString, issued);
+    AgendaFixture::fill();
+    CheckAgenda agenda;
+    QVERIFY(agenda.read(m_dir->path(), filter));
+    QCOMPARE(codes(agenda, Kind::Received), received);
+    QCOMPARE(codes(agenda, Kind::Issued), issued);
+    QTEST(days(agenda), "days");
+    QTEST(agenda.total(Kind::Received), "receivedTotal");
+    QTEST(agenda.total(Kind::Issued), "issuedTotal");
+    QFETCH(double, receivedTotal);
+    QFETCH(double, issuedTotal);
+    QCOMPARE(agenda.balance(), receivedTotal - issuedTotal);
+}
+
+void TestCheckAgenda::readsAfreshAndNeverWrites()
+{
+    AgendaFixture::fill();
+    const QString file = m_dir->file("TblChRecebido.DB");
+    const auto contents = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
+    const CheckAgenda::Filter filter{AgendaFixture::day(-7), AgendaFixture::day(30)};
+    CheckAgenda agenda;
+    QVERIFY(agenda.read(m_dir->path(), filter));
+    QCOMPARE(contents(), before);
+
+    // A cursor that stays open writes a check; the next reading lists it.
+    TableCursor table("TblChRecebido.DB");
+    QVERIFY(table.open());
+    QVERIFY(table.append());
+    QVERIFY(table.setValue("Codigo", 8));
+    QVERIFY(table.setValue("Valor", 5.0));
+    QVERIFY(table.setValue("BomPara", AgendaFixture::day(6)));
+    QVERIFY(table.post());
+    QVERIFY(agenda.read(m_dir->path(), filter));
+    QCOMPARE(codes(agenda, Kind::Received), QString("1,7,2,4,3,8"));
+    QCOMPARE(agenda.total(Kind::Received), 1405.51);
+}
+
+void TestCheckAgenda::missingTableIsReported()
+{
+    AgendaFixture::fill();
+    QVERIFY(QFile::remove(m_dir->file("TblChEmitido.DB")));
+    CheckAgenda agenda;
+    QVERIFY(!agenda.read(m_dir->path(), {AgendaFixture::day(-7), AgendaFixture::day(30)}));
+    QVERIFY2(agenda.error().contains("TblChEmitido"), qPrintable(agenda.error()));
+    QVERIFY(agenda.checks(Kind::Received).isEmpty());
+    QVERIFY(agenda.days().isEmpty());
+    // Reading never makes a table where there was none.
+    QVERIFY(!QFile::exists(m_dir->file("TblChEmitido.DB")));
+}
+
+void TestCheckAgenda::moveToMakesTheCheckCurrent()
+{
+    AgendaFixture::fill();
+    CheckAgenda agenda;
+    QVERIFY(agenda.read(m_dir->path(), {AgendaFixture::day(-7), AgendaFixture::day(30)}));
+    const CheckAgenda::Check pedro = agenda.checks(Kind::Received).at(4);
+    QCOMPARE(pedro.nominal, QString("Pedro"));
+
+    // A window's cursor with a new record typed in before the check: the record is written
+    // first, and the cursor still lands on the check.
+    NoticeRecorder notices;
+    TableCursor table("TblChRecebido.DB");
+    QVERIFY(table.open());
+    QVERIFY(table.moveTo(1));
+    QVERIFY(table.insert());
+    QVERIFY(table.setValue("Codigo", 99));
+    QVERIFY(CheckAgenda::moveTo(&table, pedro.id));
+    QCOMPARE(table.value("Nominal").toString(), QString("Pedro"));
+    QCOMPARE(table.recNo(), 3);
+    QCOMPARE(TableContents::stored("TblChRecebido.DB", "Codigo"), QString("1,99,2,3,4,5,6,7"));
+
+    QVERIFY(table.remove());
+    QVERIFY(!CheckAgenda::moveTo(&table, pedro.id));
+    QVERIFY(notices.errors.isEmpty());
+}
+
+QTEST_MAIN(TestCheckAgenda)
+#include "tst_checkagenda.moc"
