@@ -4,6 +4,7 @@
 #include "DatabaseDirectory.h"
 #include "QuitWhenShown.h"
 #include "TableCursor.h"
+#include "UnitAgenda.h"
 #include "UnitBanco.h"
 #include "UnitChRecebido.h"
 #include "UnitCheque.h"
@@ -26,8 +27,8 @@ namespace {
 // How long the start-up waits at most for the window system to show the splash.
 constexpr int SplashMappingWait = 2000;
 
-// Creates the windows and reports in their fixed order. A report whose table could not be
-// opened ends the creation; a maintenance window has already reported its own failure and
+// Creates the windows and reports in their fixed order, the agenda last. A report whose table could
+// not be opened ends the creation; a maintenance window has already reported its own failure and
 // the creation goes on.
 bool createForms()
 {
@@ -37,9 +38,12 @@ bool createForms()
     application->createForm(FrmChEmitido);
     application->createForm(FrmChRecebido);
     application->createForm(FrmInformacao);
-    return application->createForm(RltBanco)->Table1->isActive() &&
-           application->createForm(RltChEmitido)->Table1->isActive() &&
-           application->createForm(RltChRecebido)->Table1->isActive();
+    if (!application->createForm(RltBanco)->Table1->isActive() ||
+        !application->createForm(RltChEmitido)->Table1->isActive() ||
+        !application->createForm(RltChRecebido)->Table1->isActive())
+        return false;
+    application->createForm(FrmAgenda);
+    return true;
 }
 
 } // namespace

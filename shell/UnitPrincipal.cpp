@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "PrinterSetupDialog.h"
+#include "UnitAgenda.h"
 #include "UnitBanco.h"
 #include "UnitChRecebido.h"
 #include "UnitCheque.h"
@@ -76,6 +77,8 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
     connect(Emitidos1, &QAction::triggered, this, &TFrmPrincipal::Emitidos1Click);
     connect(Recebidos1, &QAction::triggered, this, &TFrmPrincipal::Recebidos1Click);
     connect(Bancos1, &QAction::triggered, this, &TFrmPrincipal::Bancos1Click);
+    connect(AgendadeChequesBompara1, &QAction::triggered, this,
+            &TFrmPrincipal::AgendadeChequesBompara1Click);
     connect(ResumodaSeguranca1, &QAction::triggered, this, &TFrmPrincipal::ResumodaSeguranca1Click);
     connect(SobreoPrograma1, &QAction::triggered, this, &TFrmPrincipal::SobreoPrograma1Click);
     connect(AtualizacaoViaWeb1, &QAction::triggered, this, &TFrmPrincipal::AtualizacaoViaWeb1Click);
@@ -141,6 +144,11 @@ void TFrmPrincipal::buildToolBar()
 void TFrmPrincipal::FormCreate()
 {
     connect(Application::instance(), &Application::hintChanged, this, &TFrmPrincipal::ShowHint);
+    // The agenda is created after this window; a check chosen in it is shown from here.
+    connect(Application::instance(), &Application::formCreated, this, [this](QObject *form) {
+        if (auto *agenda = qobject_cast<TFrmAgenda *>(form))
+            connect(agenda, &TFrmAgenda::checkChosen, this, &TFrmPrincipal::openCheck);
+    });
 }
 
 void TFrmPrincipal::ShowHint()
@@ -189,6 +197,20 @@ void TFrmPrincipal::Recebidos1Click()
 void TFrmPrincipal::Bancos1Click()
 {
     RltBanco->preview();
+}
+
+void TFrmPrincipal::AgendadeChequesBompara1Click()
+{
+    FrmAgenda->exec();
+}
+
+void TFrmPrincipal::openCheck(CheckAgenda::Kind kind, qint64 id)
+{
+    MaintenanceFrame *window = kind == CheckAgenda::Kind::Received
+                                   ? static_cast<MaintenanceFrame *>(FrmChRecebido)
+                                   : FrmChEmitido;
+    CheckAgenda::moveTo(window->Table1, id);
+    window->exec();
 }
 
 void TFrmPrincipal::ResumodaSeguranca1Click()

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+#include "CheckAgenda.h"
 #include "ui_UnitPrincipal.h"
 
 class PrinterSetupDialog;
@@ -48,6 +49,9 @@ private:
     void Emitidos1Click();
     void Recebidos1Click();
     void Bancos1Click();
+    void AgendadeChequesBompara1Click();
+    // Shows the maintenance window of a check chosen in the agenda, on that check.
+    void openCheck(CheckAgenda::Kind kind, qint64 id);
     void ResumodaSeguranca1Click();
     void SobreoPrograma1Click();
     void AtualizacaoViaWeb1Click();

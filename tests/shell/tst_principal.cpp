@@ -2,7 +2,9 @@
 #include "BoxRecorder.h"
 #include "PrinterSetupDialog.h"
 #include "Startup.h"
+#include "TableContents.h"
 #include "TestDataDir.h"
+#include "UnitAgenda.h"
 #include "UnitBanco.h"
 #include "UnitChRecebido.h"
 #include "UnitCheque.h"
@@ -18,6 +20,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
@@ -65,6 +68,8 @@ private slots:
     void aboutWindow();
     void printerSetup_data();
     void printerSetup();
+    void agendaOpensTheChosenCheck_data();
+    void agendaOpensTheChosenCheck();
 
 private:
     // What a command did: the modal window it showed (closed again by the test; a window the
@@ -160,7 +165,8 @@ void TestPrincipal::verifyDoes(const QString &does, const std::function<void()> 
     const QHash<QString, QWidget *> windows = {{"FrmBanco", FrmBanco},
                                                {"FrmChEmitido", FrmChEmitido},
                                                {"FrmChRecebido", FrmChRecebido},
-                                               {"FrmInformacao", FrmInformacao}};
+                                               {"FrmInformacao", FrmInformacao},
+                                               {"FrmAgenda", FrmAgenda}};
     if (windows.contains(does)) {
         QCOMPARE(outcome.modal, windows.value(does));
         QVERIFY(!outcome.modal->isVisible());
@@ -243,6 +249,9 @@ void TestPrincipal::menu_data()
     item("Emitidos1", "Cheques1", "Emitidos", "", "", -1, "visualiza");
     item("Recebidos1", "Cheques1", "Recebidos", "", "", -1, "visualiza");
     item("Bancos1", "Relatorios1", "Bancos", "", "", -1, "visualiza");
+    item("AgendadeChequesBompara1", "Relatorios1", "A&genda de Cheques (Bom para)",
+         "Cheques a depositar e a compensar por data de Bom para, com totais e saldo.", "", -1,
+         "FrmAgenda");
     separator("N2", "Relatorios1");
     item("ResumodaSeguranca1", "Relatorios1", "Resumo da &Segurança", "", "", -1,
          qPrintable("mensagem:" + resumoDaSeguranca));
@@ -625,6 +634,56 @@ void TestPrincipal::printerSetup()
     QCOMPARE(paperShown, QPageSize(QPageSize::Legal).name());
     QCOMPARE(printer->pageLayout().pageSize().id(), kept);
     QVERIFY(!outcome.modal->isVisible());
+}
+
+void TestPrincipal::agendaOpensTheChosenCheck_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("recebido") << "TblChRecebido.DB"
+                              << "TFrmChRecebido";
+    QTest::newRow("emitido") << "TblChEmitido.db"
+                             << "TFrmChEmitido";
+}
+
+// A double-click on a check in the agenda shows that check's maintenance window on it, over the
+// agenda, and the agenda is still there when that window closes.
+void TestPrincipal::agendaOpensTheChosenCheck()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, window);
+    const QString code = table.startsWith("TblChRecebido") ? "881" : "882";
+    TableContents::fill(table, {{{"Codigo", 880}, {"BomPara", QDate::currentDate()}},
+                                {{"Codigo", code}, {"BomPara", QDate::currentDate()}}});
+    QByteArray openedOver;
+    QString shownCode;
+    QTimer innerCloser;
+    innerCloser.setInterval(5);
+    connect(&innerCloser, &QTimer::timeout, this, [&] {
+        auto *modal = qobject_cast<MaintenanceFrame *>(QApplication::activeModalWidget());
+        if (!modal || !modal->isVisible())
+            return;
+        innerCloser.stop();
+        openedOver = modal->metaObject()->className();
+        shownCode = modal->Table1->value("Codigo").toString();
+        modal->close();
+    });
+    const Outcome outcome =
+        run([this] { FrmPrincipal->AgendadeChequesBompara1->trigger(); },
+            [&](QWidget *modal) {
+                QCOMPARE(modal, FrmAgenda);
+                QTableWidget *grid = FrmAgenda->AgendaGrid;
+                const QList<QTableWidgetItem *> found = grid->findItems(code, Qt::MatchExactly);
+                QCOMPARE(found.size(), 1);
+                innerCloser.start();
+                const QPoint cell = grid->visualItemRect(found.first()).center();
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+                QVERIFY(FrmAgenda->isVisible());
+            });
+    QCOMPARE(outcome.modal, FrmAgenda);
+    QCOMPARE(QString(openedOver), window);
+    QCOMPARE(shownCode, code);
 }
 
 QTEST_MAIN(TestPrincipal)

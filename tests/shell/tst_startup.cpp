@@ -3,6 +3,7 @@
 #include "Startup.h"
 #include "TableCursor.h"
 #include "TestDataDir.h"
+#include "UnitAgenda.h"
 #include "UnitBanco.h"
 #include "UnitChRecebido.h"
 #include "UnitCheque.h"
@@ -149,6 +150,8 @@ void TestStartup::createsEveryWindowInOrder()
                           "TRltBanco splash [TblBanco.DB]",
                           "TRltChEmitido splash [TblChEmitido.DB]",
                           "TRltChRecebido splash [TblChRecebido.DB]",
+                          // Opens its bank cursor when it is first shown.
+                          "TFrmAgenda splash [TblBanco.DB (fechada)]",
                       }));
     QVERIFY(m_boxes->errors.isEmpty());
     QCOMPARE(FrmInicial, nullptr);
@@ -157,7 +160,7 @@ void TestStartup::createsEveryWindowInOrder()
     QCOMPARE(Application::instance()->mainForm(), FrmPrincipal);
     QCOMPARE(Application::instance()->forms(),
              QList<QObject *>({FrmPrincipal, FrmBanco, FrmChEmitido, FrmChRecebido, FrmInformacao,
-                               RltBanco, RltChEmitido, RltChRecebido}));
+                               RltBanco, RltChEmitido, RltChRecebido, FrmAgenda}));
     // Start-up leaves showing the main window to the event loop.
     QVERIFY(!FrmPrincipal->isVisible());
     // Brazilian Portuguese stands in for the untranslated C locale the tests run under.

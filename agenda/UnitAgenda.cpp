@@ -1,0 +1,280 @@
+#include "UnitAgenda.h"
+
+#include "AgendaListing.h"
+#include "AgendaRows.h"
+#include "Application.h"
+#include "DatabaseDirectory.h"
+#include "FieldFormat.h"
+#include "TableCursor.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+TFrmAgenda *FrmAgenda = nullptr;
+
+namespace {
+
+// How far back and ahead the period reaches when the window is first shown.
+constexpr int DaysBack = 7;
+constexpr int DaysAhead = 30;
+
+const QString AllBanks = QStringLiteral("(Todos)");
+
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *pushButton = new QPushButton(caption, parent);
+    pushButton->setObjectName(name);
+    pushButton->setAutoDefault(false);
+    return pushButton;
+}
+
+template <class T> T *named(T *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+} // namespace
+
+TFrmAgenda::TFrmAgenda(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      Table1(new TableCursor(QStringLiteral("TblBanco.DB"), this))
+{
+    setObjectName(QStringLiteral("FrmAgenda"));
+    setWindowTitle(QStringLiteral("Corvala 1.0 Agenda de Cheques"));
+    resize(760, 560);
+
+    auto *period = new QGroupBox(QStringLiteral("Período (Bom para)"), this);
+    DateFrom = named(new QDateEdit(period), QStringLiteral("DateFrom"));
+    DateTo = named(new QDateEdit(period), QStringLiteral("DateTo"));
+    for (QDateEdit *box : {DateFrom, DateTo}) {
+        box->setCalendarPopup(true);
+        box->setMinimumDate(QDate(1900, 1, 1));
+    }
+    OverdueButton =
+        button(QStringLiteral("OverdueButton"), QStringLiteral("Vencidos e hoje"), period);
+    WeekButton = button(QStringLiteral("WeekButton"), QStringLiteral("Próximos 7 dias"), period);
+    MonthButton = button(QStringLiteral("MonthButton"), QStringLiteral("Próximos 30 dias"), period);
+    ThisMonthButton = button(QStringLiteral("ThisMonthButton"), QStringLiteral("Este mês"), period);
+    auto *periodRow = new QHBoxLayout(period);
+    periodRow->addWidget(new QLabel(QStringLiteral("De:"), period));
+    periodRow->addWidget(DateFrom);
+    periodRow->addWidget(new QLabel(QStringLiteral("Até:"), period));
+    periodRow->addWidget(DateTo);
+    periodRow->addSpacing(12);
+    for (QPushButton *quick : {OverdueButton, WeekButton, MonthButton, ThisMonthButton})
+        periodRow->addWidget(quick);
+    periodRow->addStretch();
+
+    auto *filters = new QGroupBox(QStringLiteral("Filtros"), this);
+    BankFilter = named(new QComboBox(filters), QStringLiteral("BankFilter"));
+    BankFilter->setMinimumContentsLength(20);
+    PayeeFilter = named(new QLineEdit(filters), QStringLiteral("PayeeFilter"));
+    MinimumFilter = named(new QLineEdit(filters), QStringLiteral("MinimumFilter"));
+    MaximumFilter = named(new QLineEdit(filters), QStringLiteral("MaximumFilter"));
+    auto *filterRow = new QHBoxLayout(filters);
+    filterRow->addWidget(new QLabel(QStringLiteral("Banco:"), filters));
+    filterRow->addWidget(BankFilter);
+    filterRow->addWidget(new QLabel(QStringLiteral("Nominal:"), filters));
+    filterRow->addWidget(PayeeFilter, 1);
+    filterRow->addWidget(new QLabel(QStringLiteral("Valor de:"), filters));
+    filterRow->addWidget(MinimumFilter);
+    filterRow->addWidget(new QLabel(QStringLiteral("até:"), filters));
+    filterRow->addWidget(MaximumFilter);
+
+    AgendaGrid = named(new QTableWidget(0, AgendaRows::headers().size(), this),
+                       QStringLiteral("AgendaGrid"));
+    AgendaGrid->setHorizontalHeaderLabels(AgendaRows::headers());
+    AgendaGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    AgendaGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    AgendaGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    AgendaGrid->verticalHeader()->hide();
+    AgendaGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    AgendaGrid->verticalHeader()->setDefaultSectionSize(AgendaGrid->fontMetrics().height() + 6);
+    AgendaGrid->horizontalHeader()->setSectionResizeMode(AgendaRows::Nominal, QHeaderView::Stretch);
+    for (const auto &[column, width] : {std::pair{AgendaRows::Date, 95},
+                                        {AgendaRows::Codigo, 60},
+                                        {AgendaRows::Banco, 170},
+                                        {AgendaRows::Valor, 110},
+                                        {AgendaRows::Situation, 70}})
+        AgendaGrid->setColumnWidth(column, width);
+
+    StatusLabel = named(new QLabel(this), QStringLiteral("StatusLabel"));
+    PrintButton = button(QStringLiteral("PrintButton"), QStringLiteral("&Imprimir"), this);
+    CloseButton = button(QStringLiteral("CloseButton"), QStringLiteral("&Fechar"), this);
+    auto *bottomRow = new QHBoxLayout;
+    bottomRow->addWidget(StatusLabel, 1);
+    bottomRow->addWidget(PrintButton);
+    bottomRow->addWidget(CloseButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(period);
+    layout->addWidget(filters);
+    layout->addWidget(AgendaGrid, 1);
+    layout->addLayout(bottomRow);
+
+    setProperty("hint", QStringLiteral("Cheques a depositar e a compensar no período, por data "
+                                       "de Bom para."));
+    AgendaGrid->setProperty("hint", QStringLiteral("Clique duas vezes num cheque para abrir sua "
+                                                   "manutenção."));
+
+    const auto quick = [this](QPushButton *choice, auto period) {
+        connect(choice, &QPushButton::clicked, this, [this, period] {
+            const auto [from, to] = period(today());
+            setPeriod(from, to);
+        });
+    };
+    quick(OverdueButton, [this](const QDate &day) {
+        return std::pair{DateFrom->minimumDate(), day};
+    });
+    quick(WeekButton, [](const QDate &day) { return std::pair{day, day.addDays(7)}; });
+    quick(MonthButton, [](const QDate &day) { return std::pair{day, day.addDays(30)}; });
+    quick(ThisMonthButton, [](const QDate &day) {
+        const QDate first(day.year(), day.month(), 1);
+        return std::pair{first, first.addMonths(1).addDays(-1)};
+    });
+    const auto reread = [this] {
+        if (!m_settingUp)
+            reload();
+    };
+    connect(DateFrom, &QDateEdit::dateChanged, this, reread);
+    connect(DateTo, &QDateEdit::dateChanged, this, reread);
+    connect(BankFilter, &QComboBox::currentIndexChanged, this, reread);
+    for (QLineEdit *box : {PayeeFilter, MinimumFilter, MaximumFilter})
+        connect(box, &QLineEdit::textChanged, this, reread);
+    connect(AgendaGrid, &QTableWidget::cellDoubleClicked, this, &TFrmAgenda::rowDoubleClicked);
+    connect(PrintButton, &QPushButton::clicked, this, &TFrmAgenda::PrintButtonClick);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QDate TFrmAgenda::today() const
+{
+    return m_today.isValid() ? m_today : QDate::currentDate();
+}
+
+void TFrmAgenda::setToday(const QDate &today)
+{
+    m_today = today;
+}
+
+void TFrmAgenda::setPeriod(const QDate &from, const QDate &to)
+{
+    m_settingUp = true;
+    DateFrom->setDate(from);
+    DateTo->setDate(to);
+    m_settingUp = false;
+    reload();
+}
+
+void TFrmAgenda::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_settingUp = true;
+    fillBanks();
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        DateFrom->setDate(today().addDays(-DaysBack));
+        DateTo->setDate(today().addDays(DaysAhead));
+    }
+    m_settingUp = false;
+    reload();
+}
+
+void TFrmAgenda::fillBanks()
+{
+    const QString chosen = BankFilter->currentText();
+    BankFilter->clear();
+    BankFilter->addItem(AllBanks);
+    if (Table1->isActive() || Table1->open()) {
+        for (const QVariant &name : Table1->fieldValues(QStringLiteral("Nome"))) {
+            if (!name.isNull() && BankFilter->findText(name.toString()) < 0)
+                BankFilter->addItem(name.toString());
+        }
+    }
+    BankFilter->setCurrentIndex(std::max(BankFilter->findText(chosen), 0));
+}
+
+bool TFrmAgenda::readAmount(QLineEdit *box, std::optional<double> *amount)
+{
+    QVariant value;
+    QString error;
+    if (!FieldFormat::fromText(FieldDef{QString(), FieldDef::Type::Currency}, box->text(), &value,
+                               &error)) {
+        StatusLabel->setText(error);
+        return false;
+    }
+    *amount = value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
+    return true;
+}
+
+void TFrmAgenda::reload()
+{
+    StatusLabel->clear();
+    m_filter = CheckAgenda::Filter{DateFrom->date(), DateTo->date()};
+    if (BankFilter->currentIndex() > 0)
+        m_filter.bank = BankFilter->currentText();
+    m_filter.payee = PayeeFilter->text();
+    // An amount that is not one is said under the list and the list stays as it was.
+    if (!readAmount(MinimumFilter, &m_filter.minimum) ||
+        !readAmount(MaximumFilter, &m_filter.maximum))
+        return;
+    if (!m_agenda.read(DatabaseDirectory::path(), m_filter))
+        Application::instance()->showError(m_agenda.error());
+    fillGrid();
+}
+
+void TFrmAgenda::fillGrid()
+{
+    AgendaGrid->setRowCount(0);
+    const QList<AgendaRow> rows = AgendaRows::build(m_agenda, today());
+    AgendaGrid->setRowCount(rows.size());
+    QFont bold = AgendaGrid->font();
+    bold.setBold(true);
+    for (int r = 0; r < rows.size(); ++r) {
+        const AgendaRow &row = rows.at(r);
+        if (row.type == AgendaRow::Type::Heading)
+            AgendaGrid->setSpan(r, 0, 1, AgendaGrid->columnCount());
+        else if (AgendaGrid->columnSpan(r, 0) > 1)
+            AgendaGrid->setSpan(r, 0, 1, 1);
+        for (int c = 0; c < row.texts.size(); ++c) {
+            auto *item = new QTableWidgetItem(row.texts.at(c));
+            if (c == AgendaRows::Valor)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (row.type != AgendaRow::Type::Check && row.type != AgendaRow::Type::Nothing)
+                item->setFont(bold);
+            if (row.overdue)
+                item->setForeground(QColor(Qt::darkRed));
+            if (row.type == AgendaRow::Type::Check) {
+                item->setData(Qt::UserRole, int(row.kind));
+                item->setData(Qt::UserRole + 1, row.id);
+            }
+            AgendaGrid->setItem(r, c, item);
+        }
+    }
+}
+
+void TFrmAgenda::rowDoubleClicked(int row)
+{
+    const QTableWidgetItem *item = AgendaGrid->item(row, 0);
+    if (!item || !item->data(Qt::UserRole + 1).isValid())
+        return;
+    emit checkChosen(CheckAgenda::Kind(item->data(Qt::UserRole).toInt()),
+                     item->data(Qt::UserRole + 1).toLongLong());
+    // What was changed in the check's window is shown at once.
+    reload();
+}
+
+void TFrmAgenda::PrintButtonClick()
+{
+    AgendaListing::preview(AgendaListing::document(m_agenda, m_filter, today()));
+}

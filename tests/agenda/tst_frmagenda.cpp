@@ -1,0 +1,444 @@
+// The agenda window driven as a user does: its lines for a period, the quick period choices,
+// the filters, a check saved elsewhere appearing, a double-click on a check, and its printout.
+#include "AgendaFixture.h"
+#include "AgendaListing.h"
+#include "DataFixture.h"
+#include "ListingLayout.h"
+#include "ReportPainter.h"
+#include "UnitAgenda.h"
+#include "UnitChRecebido.h"
+#include "UnitCheque.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using AgendaFixture::day;
+using AgendaFixture::today;
+
+namespace {
+
+// Every line of the grid, its non-empty texts joined by "|".
+QStringList lines(const TFrmAgenda &window)
+{
+    QStringList result;
+    const QTableWidget *grid = window.AgendaGrid;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList texts;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            if (grid->item(r, c) && !grid->item(r, c)->text().isEmpty())
+                texts << grid->item(r, c)->text();
+        }
+        result << texts.join('|');
+    }
+    return result;
+}
+
+// The Codigo of every check line, in order.
+QString checkCodes(const TFrmAgenda &window)
+{
+    QStringList codes;
+    const QTableWidget *grid = window.AgendaGrid;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        if (grid->item(r, 0) && grid->item(r, 0)->data(Qt::UserRole + 1).isValid())
+            codes << grid->item(r, 1)->text();
+    }
+    return codes.join(',');
+}
+
+int rowOfCode(const TFrmAgenda &window, const QString &code)
+{
+    const QTableWidget *grid = window.AgendaGrid;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        if (grid->item(r, 0) && grid->item(r, 0)->data(Qt::UserRole + 1).isValid() &&
+            grid->item(r, 1)->text() == code)
+            return r;
+    }
+    return -1;
+}
+
+void doubleClickRow(TFrmAgenda *window, int row)
+{
+    QTableWidget *grid = window->AgendaGrid;
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+const QString R = QStringLiteral("R$\u00a0");
+
+} // namespace
+
+class TestFrmAgenda : public DataFixture
+{
+    Q_OBJECT
+
+private slots:
+    void showsTheDefaultPeriod();
+    void quickChoices_data();
+    void quickChoices();
+    void filters_data();
+    void filters();
+    void wrongAmountIsSaidUnderTheList();
+    void checkSavedInAWindowAppearsAtTheNextShowing();
+    void doubleClickOpensTheCheck();
+    void printedAgenda();
+    void printedAgendaOverPages();
+    void printButtonPreviews();
+
+private:
+    std::unique_ptr<TFrmAgenda> shownAgenda();
+};
+
+std::unique_ptr<TFrmAgenda> TestFrmAgenda::shownAgenda()
+{
+    auto window = std::make_unique<TFrmAgenda>();
+    window->setToday(today());
+    window->show();
+    return window;
+}
+
+void TestFrmAgenda::showsTheDefaultPeriod()
+{
+    AgendaFixture::fill();
+    const auto window = shownAgenda();
+    QCOMPARE(window->windowTitle(), QString("Corvala 1.0 Agenda de Cheques"));
+    QCOMPARE(window->DateFrom->date(), day(-7));
+    QCOMPARE(window->DateTo->date(), day(30));
+    QCOMPARE(window->DateFrom->text(), QString("15/12/2026"));
+    QCOMPARE(lines(*window),
+             QStringList({
+                 "Cheques recebidos (a depositar)",
+                 "20/12/2026|1|Banco do Brasil|José Conceição|" + R + "100,00|vencido",
+                 "20/12/2026|7|ITAU|Conceicao Ltda|" + R + "10,00|vencido",
+                 "20/12/2026|Subtotal do dia|" + R + "110,00|vencido",
+                 "22/12/2026|2|Itaú|Maria|" + R + "250,50",
+                 "22/12/2026|4|Itaú|Ana|" + R + "40,00",
+                 "22/12/2026|Subtotal do dia|" + R + "290,50",
+                 "28/12/2026|3|Caixa|Pedro|" + R + "1.000,01",
+                 "28/12/2026|Subtotal do dia|" + R + "1.000,01",
+                 "Total do período|" + R + "1.400,51",
+                 "Cheques emitidos (a compensar)",
+                 "15/12/2026|11|Banco do Brasil|Luz|" + R + "80,25|vencido",
+                 "15/12/2026|Subtotal do dia|" + R + "80,25|vencido",
+                 "22/12/2026|10|Caixa|Aluguel|" + R + "300,00",
+                 "22/12/2026|Subtotal do dia|" + R + "300,00",
+                 "28/12/2026|12|Caixa|Escola São José|" + R + "500,00",
+                 "28/12/2026|Subtotal do dia|" + R + "500,00",
+                 "Total do período|" + R + "880,25",
+                 "Saldo (recebidos − emitidos)",
+                 "15/12/2026|Saldo do dia|" + R + "-80,25|vencido",
+                 "20/12/2026|Saldo do dia|" + R + "110,00|vencido",
+                 "22/12/2026|Saldo do dia|" + R + "-9,50",
+                 "28/12/2026|Saldo do dia|" + R + "500,01",
+                 "Saldo do período|" + R + "520,26",
+             }));
+    // Overdue lines stand out in colour too.
+    const QTableWidget *grid = window->AgendaGrid;
+    QCOMPARE(grid->item(1, 3)->foreground().color(), QColor(Qt::darkRed));
+    QVERIFY(grid->item(4, 3)->foreground().color() != QColor(Qt::darkRed));
+    QVERIFY(m_boxes->errors.isEmpty());
+}
+
+void TestFrmAgenda::quickChoices_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<QString>("issued");
+
+    QTest::newRow("Vencidos e hoje") << "OverdueButton" << QDate(1900, 1, 1) << today() << "1,7,2,4"
+                                     << "13,11,10";
+    QTest::newRow("Próximos 7 dias") << "WeekButton" << today() << day(7) << "2,4,3"
+                                     << "10,12";
+    QTest::newRow("Próximos 30 dias") << "MonthButton" << today() << day(30) << "2,4,3"
+                                      << "10,12";
+    QTest::newRow("Este mês") << "ThisMonthButton" << QDate(2026, 12, 1) << QDate(2026, 12, 31)
+                              << "1,7,2,4,3"
+                              << "13,11,10,12";
+}
+
+void TestFrmAgenda::quickChoices()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, received);
+    QFETCH(QString, issued);
+    AgendaFixture::fill();
+    const auto window = shownAgenda();
+    QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
+    QTEST(window->DateFrom->date(), "from");
+    QTEST(window->DateTo->date(), "to");
+    QCOMPARE(checkCodes(*window), received + "," + issued);
+}
+
+void TestFrmAgenda::filters_data()
+{
+    QTest::addColumn<QString>("bank");
+    QTest::addColumn<QString>("payee");
+    QTest::addColumn<QString>("minimum");
+    QTest::addColumn<QString>("maximum");
+    QTest::addColumn<QString>("codes");
+
+    QTest::newRow("bank from the drop-down") << "Itaú"
+                                             << ""
+                                             << ""
+                                             << ""
+                                             << "7,2,4";
+    QTest::newRow("payee typed without accents") << ""
+                                                 << "jose"
+                                                 << ""
+                                                 << ""
+                                                 << "1,12";
+    QTest::newRow("amount from") << ""
+                                 << ""
+                                 << "250,50"
+                                 << ""
+                                 << "2,3,10,12";
+    QTest::newRow("amount up to") << ""
+                                  << ""
+                                  << ""
+                                  << "80,25"
+                                  << "7,4,11";
+    QTest::newRow("amount between") << ""
+                                    << ""
+                                    << "40"
+                                    << "100"
+                                    << "1,4,11";
+    QTest::newRow("bank and payee") << "Caixa"
+                                    << "e"
+                                    << ""
+                                    << ""
+                                    << "3,10,12";
+}
+
+void TestFrmAgenda::filters()
+{
+    QFETCH(QString, bank);
+    QFETCH(QString, payee);
+    QFETCH(QString, minimum);
+    QFETCH(QString, maximum);
+    TableContents::fill("TblBanco.DB", "Nome", {"Banco do Brasil", "Caixa", "Itaú"});
+    AgendaFixture::fill();
+    const auto window = shownAgenda();
+    QCOMPARE(window->BankFilter->count(), 4);
+    QCOMPARE(window->BankFilter->currentText(), QString("(Todos)"));
+    if (!bank.isEmpty())
+        window->BankFilter->setCurrentText(bank);
+    QTest::keyClicks(window->PayeeFilter, payee);
+    QTest::keyClicks(window->MinimumFilter, minimum);
+    QTest::keyClicks(window->MaximumFilter, maximum);
+    QTEST(checkCodes(*window), "codes");
+    QCOMPARE(window->StatusLabel->text(), QString());
+
+    // Back to every bank and no other filter: everything of the period again.
+    window->BankFilter->setCurrentIndex(0);
+    for (QLineEdit *box : {window->PayeeFilter, window->MinimumFilter, window->MaximumFilter})
+        box->clear();
+    QCOMPARE(checkCodes(*window), QString("1,7,2,4,3,11,10,12"));
+}
+
+void TestFrmAgenda::wrongAmountIsSaidUnderTheList()
+{
+    AgendaFixture::fill();
+    const auto window = shownAgenda();
+    QTest::keyClicks(window->MinimumFilter, "100");
+    const QStringList before = lines(*window);
+    QTest::keyClicks(window->MinimumFilter, "x");
+    QCOMPARE(window->StatusLabel->text(), QString("'100x' não é um valor válido."));
+    QCOMPARE(lines(*window), before);
+    QVERIFY(m_boxes->errors.isEmpty());
+    QTest::keyClick(window->MinimumFilter, Qt::Key_Backspace);
+    QCOMPARE(window->StatusLabel->text(), QString());
+}
+
+void TestFrmAgenda::checkSavedInAWindowAppearsAtTheNextShowing()
+{
+    AgendaFixture::fill();
+    const auto agenda = shownAgenda();
+    agenda->hide();
+
+    TFrmChEmitido checks;
+    checks.show();
+    QApplication::setActiveWindow(&checks);
+    QVERIFY(QTest::qWaitForWindowActive(&checks));
+    QTest::mouseClick(checks.findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+    checks.findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+    for (const auto &[box, text] : {std::pair{"DBEdit1", "77"},
+                                    {"DBEdit5", "1234,56"},
+                                    {"DBEdit7", "Padaria"},
+                                    {"DBEdit8", "24/12/2026"}}) {
+        auto *edit = checks.findChild<QLineEdit *>(box);
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
+    QTest::mouseClick(checks.findChild<QPushButton *>("BitBtn3"), Qt::LeftButton);
+    QCOMPARE(TableContents::stored("TblChEmitido.db", "Codigo"), QString("77,10,11,12,13"));
+    checks.hide();
+
+    agenda->show();
+    QCOMPARE(checkCodes(*agenda), QString("1,7,2,4,3,11,10,77,12"));
+    QVERIFY(lines(*agenda).contains("24/12/2026|77|Padaria|" + R + "1.234,56"));
+    QVERIFY(lines(*agenda).contains("Total do período|" + R + "2.114,81"));
+    QVERIFY(m_boxes->errors.isEmpty());
+}
+
+void TestFrmAgenda::doubleClickOpensTheCheck()
+{
+    AgendaFixture::fill();
+    TFrmChRecebido received;
+    const auto window = shownAgenda();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    // Stands in for the main window: opens the check's window on it, where the user changes
+    // the payee and saves it.
+    QList<QPair<CheckAgenda::Kind, QString>> opened;
+    connect(window.get(), &TFrmAgenda::checkChosen, this, [&](CheckAgenda::Kind kind, qint64 id) {
+        QVERIFY(CheckAgenda::moveTo(received.Table1, id));
+        opened << qMakePair(kind, received.Table1->value("Nominal").toString());
+        QVERIFY(received.Table1->edit());
+        QVERIFY(received.Table1->setValue("Nominal", "Pedro Paulo"));
+        QVERIFY(received.Table1->post());
+    });
+    doubleClickRow(window.get(), rowOfCode(*window, "3"));
+    QCOMPARE(opened,
+             (QList<QPair<CheckAgenda::Kind, QString>>{{CheckAgenda::Kind::Received, "Pedro"}}));
+    QCOMPARE(received.Table1->value("Codigo").toInt(), 3);
+    // The change made there is in the agenda when the window comes back.
+    QVERIFY(lines(*window).contains("28/12/2026|3|Caixa|Pedro Paulo|" + R + "1.000,01"));
+
+    // A heading, a subtotal or a total opens nothing.
+    opened.clear();
+    doubleClickRow(window.get(), 0);
+    doubleClickRow(window.get(), rowOfCode(*window, "3") + 1);
+    QVERIFY(opened.isEmpty());
+}
+
+void TestFrmAgenda::printedAgenda()
+{
+    AgendaFixture::fill();
+    const auto window = shownAgenda();
+    QTest::keyClicks(window->PayeeFilter, "o");
+    const ReportDocument document =
+        AgendaListing::document(window->agenda(), window->filter(), today());
+    QCOMPARE(document.pages.size(), 1);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("agenda.pdf");
+    {
+        QPdfWriter writer(pdf);
+        QVERIFY(ReportPainter::paint(document, &writer));
+    }
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY(pdftotext.waitForFinished());
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const auto lineWith = [&text](const QStringList &parts) {
+        for (const QString &line : text.split('\n')) {
+            const QString simple = line.simplified();
+            bool all = true;
+            qsizetype at = 0;
+            for (const QString &part : parts) {
+                at = simple.indexOf(part, at);
+                if (at < 0) {
+                    all = false;
+                    break;
+                }
+            }
+            if (all)
+                return true;
+        }
+        return false;
+    };
+    const QString r = "R$ ";
+    const QList<QStringList> expected = {
+        {"Talvix Corvala 1.0", "Data: 22/12/2026"},
+        {"Empresa:"},
+        {"Agenda de Cheques"},
+        {"Período: 15/12/2026 a 21/01/2027 - Nominal: o"},
+        {"Data", "Código", "Banco", "Nominal", "Valor", "Situação"},
+        {"Cheques recebidos (a depositar)"},
+        {"20/12/2026", "1", "Banco do Brasil", "José Conceição", r + "100,00", "vencido"},
+        {"20/12/2026", "7", "ITAU", "Conceicao Ltda", r + "10,00", "vencido"},
+        {"20/12/2026", "Subtotal do dia", r + "110,00", "vencido"},
+        {"28/12/2026", "3", "Caixa", "Pedro", r + "1.000,01"},
+        {"Total do período", r + "1.110,01"},
+        {"Cheques emitidos (a compensar)"},
+        {"28/12/2026", "12", "Caixa", "Escola São José", r + "500,00"},
+        {"Total do período", r + "500,00"},
+        {"Saldo (recebidos − emitidos)"},
+        {"20/12/2026", "Saldo do dia", r + "110,00", "vencido"},
+        {"28/12/2026", "Saldo do dia", r + "500,01"},
+        {"Saldo do período", r + "610,01"},
+        {"Corvala Informática Ltda."},
+    };
+    for (const QStringList &parts : expected)
+        QVERIFY2(lineWith(parts), qPrintable(parts.join(" … ") + "\n" + text));
+    QVERIFY(!text.contains("Maria"));
+}
+
+void TestFrmAgenda::printedAgendaOverPages()
+{
+    QList<QList<QPair<QString, QVariant>>> records;
+    for (int i = 0; i < 120; ++i)
+        records.append({{"Codigo", 1000 + i}, {"Valor", 1.0}, {"BomPara", day(i % 20)}});
+    TableContents::fill("TblChRecebido.DB", records);
+    const auto window = shownAgenda();
+    const ReportDocument document =
+        AgendaListing::document(window->agenda(), window->filter(), today());
+    QVERIFY(document.pages.size() >= 3);
+    const double pageHeight = document.page.paintRect(QPageLayout::Millimeter).height();
+    int shownChecks = 0;
+    for (const ReportPage &page : document.pages) {
+        // Every page starts with the column headers, and nothing runs past its foot.
+        int headers = 0;
+        for (const ReportItem &item : page.items) {
+            QVERIFY(item.rect.bottom() <= pageHeight);
+            headers += item.text == "Situação" ? 1 : 0;
+            const bool code = item.rect.left() > 20 && item.rect.left() < 30;
+            shownChecks += code && QRegularExpression("^1\\d{3}$").match(item.text).hasMatch();
+        }
+        QCOMPARE(headers, 1);
+    }
+    QCOMPARE(shownChecks, 120);
+    const ReportPage &last = document.pages.last();
+    QCOMPARE(last.items.last().text, ListingLayout::footerText());
+}
+
+void TestFrmAgenda::printButtonPreviews()
+{
+    AgendaFixture::fill();
+    const auto window = shownAgenda();
+    QString caption;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto *preview =
+                qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget())) {
+            caption = preview->windowTitle();
+            preview->reject();
+        }
+    });
+    closer.start();
+    QTimer::singleShot(10000, &closer, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    QTest::mouseClick(window->PrintButton, Qt::LeftButton);
+    closer.stop();
+    QCOMPARE(caption, QString("Talvix Corvala 1.0"));
+}
+
+QTEST_MAIN(TestFrmAgenda)
+#include "tst_frmagenda.moc"
