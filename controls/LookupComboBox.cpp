@@ -47,6 +47,12 @@ void LookupComboBox::setListField(const QString &name)
     showField();
 }
 
+void LookupComboBox::showEvent(QShowEvent *event)
+{
+    QComboBox::showEvent(event);
+    showValue();
+}
+
 void LookupComboBox::fillList()
 {
     TableCursor *list = m_listSource ? m_listSource->cursor() : nullptr;
@@ -61,6 +67,10 @@ void LookupComboBox::fillList()
         for (const QVariant &value : list->fieldValues(m_listField))
             entries << value.toString();
     }
+    m_positions.clear();
+    m_positions.reserve(entries.size());
+    for (int i = entries.size() - 1; i >= 0; --i)
+        m_positions.insert(entries[i], i);
     QSignalBlocker blocker(this);
     clear();
     addItems(entries);
@@ -68,15 +78,22 @@ void LookupComboBox::fillList()
 
 void LookupComboBox::showField()
 {
+    // A hidden box reads nothing; it catches up when it is shown or opened.
+    if (isVisible())
+        showValue();
+}
+
+void LookupComboBox::showValue()
+{
     fillList();
     const QVariant value = m_link->value();
     QSignalBlocker blocker(this);
-    setCurrentIndex(value.isNull() ? -1 : findText(value.toString()));
+    setCurrentIndex(value.isNull() ? -1 : m_positions.value(value.toString(), -1));
 }
 
 void LookupComboBox::showPopup()
 {
-    showField();
+    showValue();
     QComboBox::showPopup();
 }
 
@@ -84,5 +101,5 @@ void LookupComboBox::choose(int index)
 {
     const QString entry = itemText(index);
     if (!m_link->edit() || !m_link->setValue(entry))
-        showField();
+        showValue();
 }

@@ -117,6 +117,7 @@ private slots:
     void lookupListsAndChooses();
     void lookupKeepsUnknownValue();
     void lookupReadsListAfresh();
+    void lookupReadsWhenShownOrOpened();
     void lookupSearchesByTypedBeginning();
 };
 
@@ -670,6 +671,43 @@ void TestDataControls::lookupReadsListAfresh()
     QCOMPARE(w.entries(), (QStringList{"Banco Um", "Banco Novo"}));
     w.combo.hidePopup();
     QCOMPARE(w.combo.currentText(), QString("Banco Um"));
+}
+
+// Hidden, the box reads no bank; shown, it lists them and shows the value, the first of equal
+// names; opened, it does the same without having been shown.
+void TestDataControls::lookupReadsWhenShownOrOpened()
+{
+    fillBanks({"Banco Um", "Banco Dois", "Banco Dois"});
+    fillChecks({"Banco Dois"});
+    TableCursor table{"TblChEmitido.db"};
+    TableCursor banks{"TblBanco.DB"};
+    DataSource source{&table};
+    DataSource listSource{&banks};
+    QVERIFY(table.open() && banks.open());
+    QWidget widget;
+    LookupComboBox shown{&widget};
+    LookupComboBox opened{&widget};
+    for (LookupComboBox *combo : {&shown, &opened}) {
+        combo->setDataField("Banco");
+        combo->setListField("Nome");
+        combo->setDataSource(&source);
+        combo->setListSource(&listSource);
+        combo->hide();
+    }
+    table.next();
+    table.first();
+    QCOMPARE(shown.count(), 0);
+    QCOMPARE(opened.count(), 0);
+
+    widget.show();
+    shown.show();
+    QCOMPARE(shown.count(), 3);
+    QCOMPARE(shown.currentIndex(), 1);
+    QCOMPARE(opened.count(), 0);
+    opened.showPopup();
+    QCOMPARE(opened.count(), 3);
+    QCOMPARE(opened.currentIndex(), 1);
+    opened.hidePopup();
 }
 
 void TestDataControls::lookupSearchesByTypedBeginning()

@@ -131,7 +131,11 @@ void TestFrmBanco::renamedBankLeavesChecksAlone()
     TFrmBanco banks;
     TFrmChEmitido checks;
     auto *lookup = control<LookupComboBox>(&checks, "DBLookupComboBox1");
+    // The drop-down reads the banks once it is shown.
+    QVERIFY(showActive(&checks));
+    control<QTabWidget>(&checks, "PageControl1")->setCurrentIndex(1);
     QCOMPARE(lookup->currentText(), QString("Banco Um"));
+    checks.hide();
 
     QVERIFY(showActive(&banks));
     control<QTabWidget>(&banks, "PageControl1")->setCurrentIndex(1);
