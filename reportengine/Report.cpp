@@ -2,10 +2,9 @@
 
 #include "Application.h"
 #include "ReportGenerator.h"
-#include "ReportPainter.h"
+#include "ReportPreview.h"
 
 #include <QApplication>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScopedValueRollback>
 
@@ -28,10 +27,11 @@ void Report::preview()
         return;
     const QScopedValueRollback<bool> open(m_previewOpen, true);
     QApplication::processEvents();
-    const std::optional<ReportDocument> document = pages();
-    if (!document)
+    ReportGenerator generator(m_layout, m_cursor);
+    if (!generator.start())
         return;
 
+    // Each listing starts as one copy of every page, on the paper chosen in the printer setup.
     QPrinter *printer = Application::instance()->printer();
     printer->setDocName(m_layout.title);
     printer->setCopyCount(1);
@@ -40,10 +40,8 @@ void Report::preview()
     printer->setPaperSource(QPrinter::Auto);
     // In front of the window it was asked from: the main window or a maintenance window.
     QWidget *owner = QApplication::activeWindow();
-    QPrintPreviewDialog dialog(printer, owner ? owner : Application::instance()->mainForm());
-    dialog.setWindowTitle(m_layout.title);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-            [&document](QPrinter *target) { ReportPainter::paint(*document, target); });
-    dialog.setWindowState(Qt::WindowMaximized);
-    dialog.exec();
+    ReportPreview preview(&generator, printer, owner ? owner : Application::instance()->mainForm());
+    preview.setWindowTitle(m_layout.title);
+    preview.setWindowState(Qt::WindowMaximized);
+    preview.exec();
 }

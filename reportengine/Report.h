@@ -9,8 +9,8 @@
 
 class TableCursor;
 
-// A listing run over one table cursor and shown in the print preview, from which it is printed
-// on the application's current printer.
+// A listing run over one table cursor and shown in the preview, from which it is printed on the
+// application's current printer or written into a PDF file.
 class Report : public QObject
 {
     Q_OBJECT
@@ -23,9 +23,9 @@ public:
     // table could not be read.
     std::optional<ReportDocument> pages();
     bool isPreviewOpen() const { return m_previewOpen; }
-    // Unless this report's preview is already open: lets pending events run, generates every
-    // page and shows them in the print preview, maximised and captioned with the report's title;
-    // returns when the preview is closed.
+    // Unless this report's preview is already open: lets pending events run, reads the records
+    // from the first and shows the pages in the preview, maximised and captioned with the
+    // report's title; returns when the preview is closed.
     void preview();
 
 protected:

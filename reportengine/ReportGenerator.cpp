@@ -4,8 +4,6 @@
 #include "TableCursor.h"
 
 #include <QDate>
-#include <QFontMetricsF>
-#include <QHash>
 #include <QImage>
 #include <QLocale>
 
@@ -16,6 +14,9 @@ constexpr double MillimetresPerInch = 25.4;
 constexpr int MeasuringDpi = 1200;
 // Room left for rounding when deciding whether a band still fits on a page.
 constexpr double FitTolerance = 1e-6;
+// Distinct texts remembered per element; past this the memory starts afresh, so that a listing
+// of a million different amounts does not keep a million measurements.
+constexpr qsizetype KnownLimit = 20000;
 
 const QImage &measuringDevice()
 {
@@ -29,147 +30,211 @@ const QImage &measuringDevice()
     return device;
 }
 
-class PageBuilder
+double millimetres(double dots)
 {
-public:
-    PageBuilder(const ReportLayout &layout, TableCursor *cursor)
-        : m_layout(layout), m_cursor(cursor),
-          m_pageHeight(layout.page.paintRect(QPageLayout::Millimeter).height())
-    {
-        m_document.page = layout.page;
-        m_date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
-        for (const ReportBand *band :
-             {&layout.titleBand, &layout.columnHeader, &layout.detail, &layout.summary}) {
-            for (const ReportElement &element : band->elements) {
-                m_metrics.insert(&element, QFontMetricsF(element.font, &measuringDevice()));
-                if (element.kind == ReportElement::Kind::Field ||
-                    element.kind == ReportElement::Kind::Sum)
-                    m_fields.insert(element.field, cursor->fieldIndex(element.field));
-                if (element.kind == ReportElement::Kind::Sum)
-                    m_sums.insert(element.field, 0.0);
-            }
-        }
-    }
+    return dots * MillimetresPerInch / MeasuringDpi;
+}
 
-    void startFirstPage()
-    {
-        m_document.pages.append(ReportPage());
-        place(m_layout.titleBand);
-        place(m_layout.columnHeader);
-        m_pageStart = m_top;
-    }
+void fitWidth(QRectF *rect, double width, Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignRight)
+        rect->setLeft(rect->right() - width);
+    else if (alignment & Qt::AlignHCenter)
+        rect->setLeft(rect->center().x() - width / 2);
+    rect->setWidth(width);
+}
 
-    void addRecord()
-    {
-        for (auto sum = m_sums.begin(); sum != m_sums.end(); ++sum)
-            *sum += m_cursor->asFloat(sum.key());
-        placeOnPage(m_layout.detail);
+// The longest start of text no wider than width, never splitting a character in two.
+QString cutToWidth(const QFontMetricsF &metrics, const QString &text, double width)
+{
+    qsizetype fits = 0;
+    qsizetype tooLong = text.size();
+    while (tooLong - fits > 1) {
+        const qsizetype middle = (fits + tooLong) / 2;
+        if (millimetres(metrics.horizontalAdvance(text.left(middle))) <= width)
+            fits = middle;
+        else
+            tooLong = middle;
     }
-
-    ReportDocument finish()
-    {
-        placeOnPage(m_layout.summary);
-        return std::move(m_document);
-    }
-
-private:
-    void placeOnPage(const ReportBand &band)
-    {
-        if (m_top + band.height > m_pageHeight + FitTolerance && m_top > m_pageStart) {
-            m_document.pages.append(ReportPage());
-            m_top = 0;
-            place(m_layout.columnHeader);
-            m_pageStart = m_top;
-        }
-        place(band);
-    }
-
-    void place(const ReportBand &band)
-    {
-        QList<ReportItem> &items = m_document.pages.last().items;
-        for (const ReportElement &element : band.elements) {
-            ReportItem item;
-            item.rect = element.rect.translated(0, m_top);
-            item.font = element.font;
-            item.alignment = element.alignment;
-            if (element.kind == ReportElement::Kind::Line) {
-                item.kind = ReportItem::Kind::Line;
-                item.rect.setHeight(0);
-                items.append(item);
-                continue;
-            }
-            item.text = text(element);
-            item.clip = !element.autoWidth;
-            if (element.autoWidth)
-                fitWidth(&item.rect, textWidth(element, item.text), element.alignment);
-            items.append(item);
-        }
-        m_top += band.height;
-    }
-
-    QString text(const ReportElement &element) const
-    {
-        switch (element.kind) {
-        case ReportElement::Kind::Label:
-            return element.text;
-        case ReportElement::Kind::SystemDate:
-            return element.text + m_date;
-        case ReportElement::Kind::Field:
-        case ReportElement::Kind::Sum: {
-            const int index = m_fields.value(element.field, -1);
-            if (index < 0)
-                return QString();
-            const QVariant value = element.kind == ReportElement::Kind::Field
-                                       ? m_cursor->value(index)
-                                       : QVariant(m_sums.value(element.field));
-            return FieldFormat::displayText(m_cursor->field(index), value);
-        }
-        case ReportElement::Kind::Line:
-            break;
-        }
-        return QString();
-    }
-
-    double textWidth(const ReportElement &element, const QString &text) const
-    {
-        return m_metrics.constFind(&element)->horizontalAdvance(text) * MillimetresPerInch /
-               MeasuringDpi;
-    }
-
-    static void fitWidth(QRectF *rect, double width, Qt::Alignment alignment)
-    {
-        if (alignment & Qt::AlignRight)
-            rect->setLeft(rect->right() - width);
-        else if (alignment & Qt::AlignHCenter)
-            rect->setLeft(rect->center().x() - width / 2);
-        rect->setWidth(width);
-    }
-
-    const ReportLayout &m_layout;
-    TableCursor *m_cursor;
-    const double m_pageHeight;
-    QString m_date;
-    QHash<const ReportElement *, QFontMetricsF> m_metrics;
-    QHash<QString, int> m_fields;
-    QHash<QString, double> m_sums;
-    ReportDocument m_document;
-    double m_top = 0;
-    double m_pageStart = 0;
-};
+    if (fits > 0 && text.at(fits - 1).isHighSurrogate())
+        --fits;
+    return text.left(fits);
+}
 
 } // namespace
+
+ReportGenerator::ReportGenerator(const ReportLayout &layout, TableCursor *cursor)
+    : m_layout(layout), m_cursor(cursor),
+      m_pageHeight(m_layout.page.paintRect(QPageLayout::Millimeter).height()),
+      m_date(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat))
+{
+    for (const ReportBand *band :
+         {&m_layout.titleBand, &m_layout.columnHeader, &m_layout.detail, &m_layout.summary}) {
+        for (const ReportElement &element : band->elements) {
+            if (element.kind == ReportElement::Kind::Line)
+                continue;
+            m_placingOf.insert(&element, m_placings.size());
+            m_placings.append({&element, QFontMetricsF(element.font, &measuringDevice()), {}});
+            if (element.kind == ReportElement::Kind::Field ||
+                element.kind == ReportElement::Kind::Sum)
+                m_fields.insert(element.field, cursor->fieldIndex(element.field));
+            if (element.kind == ReportElement::Kind::Sum)
+                m_sums.insert(element.field, 0.0);
+        }
+    }
+}
 
 std::optional<ReportDocument> ReportGenerator::generate(const ReportLayout &layout,
                                                         TableCursor *cursor)
 {
-    if (!cursor->first())
+    ReportGenerator generator(layout, cursor);
+    if (!generator.start() || !generator.count(generator.recordCount()))
         return std::nullopt;
-    PageBuilder builder(layout, cursor);
-    builder.startFirstPage();
-    while (!cursor->eof()) {
-        builder.addRecord();
-        if (!cursor->next())
-            return std::nullopt;
+    ReportDocument document;
+    document.page = layout.page;
+    for (int page = 0; page < generator.pageCount(); ++page)
+        document.pages.append(generator.page(page));
+    return document;
+}
+
+bool ReportGenerator::start()
+{
+    if (!m_cursor->first())
+        return false;
+    m_recordCount = m_cursor->recordCount();
+    m_counted = m_sums.isEmpty() ? m_recordCount : 0;
+    for (double &sum : m_sums)
+        sum = 0;
+
+    // The bands keep their heights, so where each page begins follows from the record count.
+    m_pageStarts = {0};
+    const auto fits = [this](double top, double pageStart, double height) {
+        return top + height <= m_pageHeight + FitTolerance || top <= pageStart;
+    };
+    double top = m_layout.titleBand.height + m_layout.columnHeader.height;
+    double pageStart = top;
+    for (int record = 0; record < m_recordCount; ++record) {
+        if (!fits(top, pageStart, m_layout.detail.height)) {
+            m_pageStarts.append(record);
+            top = pageStart = m_layout.columnHeader.height;
+        }
+        top += m_layout.detail.height;
     }
-    return builder.finish();
+    if (!fits(top, pageStart, m_layout.summary.height))
+        m_pageStarts.append(m_recordCount);
+    return true;
+}
+
+bool ReportGenerator::count(int records)
+{
+    const int end = int(qMin<qint64>(qint64(m_counted) + records, m_recordCount));
+    for (; m_counted < end; ++m_counted) {
+        for (auto sum = m_sums.begin(); sum != m_sums.end(); ++sum)
+            *sum += m_cursor->valueAt(m_counted, m_fields.value(sum.key())).toDouble();
+    }
+    return true;
+}
+
+ReportPage ReportGenerator::page(int index)
+{
+    ReportPage page;
+    double top = 0;
+    if (index == 0) {
+        place(m_layout.titleBand, top, &page.items);
+        top += m_layout.titleBand.height;
+    }
+    place(m_layout.columnHeader, top, &page.items);
+    top += m_layout.columnHeader.height;
+    const bool last = index == pageCount() - 1;
+    const int end = last ? m_recordCount : m_pageStarts.at(index + 1);
+    for (m_row = m_pageStarts.at(index); m_row < end; ++m_row) {
+        place(m_layout.detail, top, &page.items);
+        top += m_layout.detail.height;
+    }
+    if (last)
+        place(m_layout.summary, top, &page.items);
+    return page;
+}
+
+void ReportGenerator::place(const ReportBand &band, double top, QList<ReportItem> *items)
+{
+    const qsizetype first = items->size();
+    QList<double> movedLeft(band.elements.size(), 0.0);
+    for (qsizetype i = 0; i < band.elements.size(); ++i) {
+        const ReportElement &element = band.elements.at(i);
+        ReportItem item;
+        item.rect = element.rect.translated(0, top);
+        item.font = element.font;
+        item.alignment = element.alignment;
+        if (element.kind == ReportElement::Kind::Line) {
+            item.kind = ReportItem::Kind::Line;
+            item.rect.setHeight(0);
+            items->append(item);
+            continue;
+        }
+        item.text = text(element);
+        item.clip = !element.autoWidth;
+        if (element.autoWidth) {
+            const Measured measured = measure(m_placings[m_placingOf.value(&element)], item.text);
+            item.text = measured.shown;
+            fitWidth(&item.rect, measured.width, element.alignment);
+            item.clip = measured.cut;
+            if (element.moveLeft && element.rightLimit > 0 &&
+                item.rect.right() > element.rightLimit) {
+                movedLeft[i] = item.rect.right() - element.rightLimit;
+                item.rect.translate(-movedLeft[i], 0);
+            }
+        }
+        items->append(item);
+    }
+    for (qsizetype i = 0; i < band.elements.size(); ++i) {
+        const int leader = band.elements.at(i).movesWith;
+        if (leader >= 0 && leader < movedLeft.size())
+            (*items)[first + i].rect.translate(-movedLeft.at(leader), 0);
+    }
+}
+
+QString ReportGenerator::text(const ReportElement &element) const
+{
+    switch (element.kind) {
+    case ReportElement::Kind::Label:
+        return element.text;
+    case ReportElement::Kind::SystemDate:
+        return element.text + m_date;
+    case ReportElement::Kind::Field:
+    case ReportElement::Kind::Sum: {
+        const int index = m_fields.value(element.field, -1);
+        if (index < 0)
+            return QString();
+        const QVariant value = element.kind == ReportElement::Kind::Field
+                                   ? m_cursor->valueAt(m_row, index)
+                                   : QVariant(m_sums.value(element.field));
+        return FieldFormat::displayText(m_cursor->field(index), value);
+    }
+    case ReportElement::Kind::Line:
+        break;
+    }
+    return QString();
+}
+
+ReportGenerator::Measured ReportGenerator::measure(Placing &placing, const QString &text)
+{
+    const auto known = placing.known.constFind(text);
+    if (known != placing.known.constEnd())
+        return *known;
+    if (placing.known.size() >= KnownLimit)
+        placing.known.clear();
+
+    const ReportElement &element = *placing.element;
+    Measured measured;
+    measured.width = millimetres(placing.metrics.horizontalAdvance(text));
+    measured.shown = text;
+    const double room = element.rightLimit - element.rect.left();
+    if (element.rightLimit > 0 && !element.moveLeft && measured.width > room) {
+        measured.shown = cutToWidth(placing.metrics, text, room);
+        measured.width = room;
+        measured.cut = true;
+    }
+    placing.known.insert(text, measured);
+    return measured;
 }

@@ -3,16 +3,76 @@
 #include "ReportDocument.h"
 #include "ReportLayout.h"
 
+#include <QFontMetricsF>
+#include <QHash>
+#include <QList>
+#include <QString>
+
 #include <optional>
 
 class TableCursor;
 
-// Lays a report's bands onto pages while its cursor runs from the first record to the last. A
-// band that does not fit below what is already on a page starts the next page, which begins
-// with the column header band.
+// Lays a report's bands onto pages from its cursor, one page at a time. A band that does not fit
+// below what is already on a page starts the next page, which begins with the column header band.
+//
+// start() reads where every page begins; count() then reads the records for the totals in
+// steps, so that a caller can show progress. After that any page is laid out on request from its
+// first record, and nothing grows with the number of records but one number per page.
 class ReportGenerator
 {
 public:
-    // Nothing when the table could not be read; the cursor has reported the error already.
+    ReportGenerator(const ReportLayout &layout, TableCursor *cursor);
+    ReportGenerator(const ReportGenerator &) = delete;
+    ReportGenerator &operator=(const ReportGenerator &) = delete;
+
+    // Every page at once, from the cursor's first record. Nothing when the table could not be
+    // read; the cursor has reported the error already.
     static std::optional<ReportDocument> generate(const ReportLayout &layout, TableCursor *cursor);
+
+    const ReportLayout &layout() const { return m_layout; }
+    // Moves to the first record and finds where each page begins. False when the table could
+    // not be read.
+    bool start();
+    // Reads up to records more records for the totals. False when the table could not be read.
+    bool count(int records);
+    bool isCounted() const { return m_counted >= m_recordCount; }
+    int countedRecords() const { return m_counted; }
+    int recordCount() const { return m_recordCount; }
+    int pageCount() const { return int(m_pageStarts.size()); }
+    // The page with the given number, from 0, once the records are counted.
+    ReportPage page(int index);
+
+private:
+    struct Measured
+    {
+        double width = 0;
+        QString shown;
+        bool cut = false;
+    };
+    struct Placing
+    {
+        const ReportElement *element;
+        QFontMetricsF metrics;
+        // What each distinct text measured and how it is shown, kept for the next time.
+        QHash<QString, Measured> known;
+    };
+
+    void place(const ReportBand &band, double top, QList<ReportItem> *items);
+    QString text(const ReportElement &element) const;
+    Measured measure(Placing &placing, const QString &text);
+
+    const ReportLayout m_layout;
+    TableCursor *const m_cursor;
+    double m_pageHeight = 0;
+    QString m_date;
+    QList<Placing> m_placings;
+    QHash<const ReportElement *, qsizetype> m_placingOf;
+    QHash<QString, int> m_fields;
+    QHash<QString, double> m_sums;
+    // First record of each page.
+    QList<int> m_pageStarts;
+    int m_recordCount = 0;
+    int m_counted = 0;
+    // The record whose detail band is being placed.
+    int m_row = -1;
 };

@@ -27,6 +27,14 @@ struct ReportElement
     QString field;
     QFont font;
     Qt::Alignment alignment = Qt::AlignLeft;
+    // For a text of automatic width: the right edge it must stay inside, in millimetres from the
+    // band's left edge (0 for none). A longer text is cut there, or with moveLeft is moved left
+    // to end there, for a text such as a total that must never lose a digit.
+    double rightLimit = 0;
+    bool moveLeft = false;
+    // Index of another element of the same band: when that one is moved left, this one moves
+    // as far, so that a label stays in front of its value.
+    int movesWith = -1;
 };
 
 // A horizontal strip of a report, as wide as the page's printable area.

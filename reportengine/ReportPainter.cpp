@@ -1,5 +1,7 @@
 #include "ReportPainter.h"
 
+#include "ReportGenerator.h"
+
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -22,50 +24,71 @@ QString fillRun(const ReportItem &item, double width, QPaintDevice *device)
     return item.fill.repeated(std::max(0, int(room / step)));
 }
 
+// Draws count pages, the i-th as pageAt(i) gives it, one device page each.
+template <class PageAt> bool paintPages(QPagedPaintDevice *device, qsizetype count, PageAt pageAt)
+{
+    QPainter painter;
+    if (!painter.begin(device))
+        return false;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0)
+            device->newPage();
+        ReportPainter::paintPage(&painter, pageAt(i));
+    }
+    return painter.end();
+}
+
 } // namespace
 
 bool ReportPainter::paint(const ReportDocument &document, QPagedPaintDevice *device)
 {
     device->setPageLayout(document.page);
-    QPainter painter;
-    if (!painter.begin(device))
-        return false;
+    return paintPages(
+        device, document.pages.size(),
+        [&document](qsizetype i) -> const ReportPage & { return document.pages.at(i); });
+}
+
+bool ReportPainter::paint(ReportGenerator &generator, const QList<int> &pages,
+                          QPagedPaintDevice *device)
+{
+    return paintPages(device, pages.size(),
+                      [&generator, &pages](qsizetype i) { return generator.page(pages.at(i)); });
+}
+
+void ReportPainter::paintPage(QPainter *painter, const ReportPage &page)
+{
+    QPaintDevice *device = painter->device();
     const double xScale = device->logicalDpiX() / MillimetresPerInch;
     const double yScale = device->logicalDpiY() / MillimetresPerInch;
-    painter.setPen(QPen(Qt::black, LineWidth * yScale));
+    painter->setPen(QPen(Qt::black, LineWidth * yScale));
     const QFont *font = nullptr;
     double ascent = 0;
-    for (qsizetype page = 0; page < document.pages.size(); ++page) {
-        if (page > 0)
-            device->newPage();
-        for (const ReportItem &item : document.pages.at(page).items) {
-            const QRectF rect(item.rect.left() * xScale, item.rect.top() * yScale,
-                              item.rect.width() * xScale, item.rect.height() * yScale);
-            if (item.kind == ReportItem::Kind::Line) {
-                painter.drawLine(rect.topLeft(), rect.topRight());
-                continue;
-            }
-            if (item.kind == ReportItem::Kind::Frame) {
-                if (rect.width() == 0 || rect.height() == 0)
-                    painter.drawLine(rect.topLeft(), rect.bottomRight());
-                else
-                    painter.drawRect(rect);
-                continue;
-            }
-            if (!font || *font != item.font) {
-                painter.setFont(item.font);
-                font = &item.font;
-                ascent = QFontMetricsF(item.font, device).ascent();
-            }
-            // A box that is not cut is as wide as its text already, so the text starts at its
-            // left edge; drawing from the baseline spares laying the text out again.
-            if (item.clip)
-                painter.drawText(rect, int(item.alignment) | Qt::AlignTop | Qt::TextSingleLine,
-                                 item.text);
-            else
-                painter.drawText(QPointF(rect.left(), rect.top() + ascent),
-                                 item.text + fillRun(item, rect.width(), device));
+    for (const ReportItem &item : page.items) {
+        const QRectF rect(item.rect.left() * xScale, item.rect.top() * yScale,
+                          item.rect.width() * xScale, item.rect.height() * yScale);
+        if (item.kind == ReportItem::Kind::Line) {
+            painter->drawLine(rect.topLeft(), rect.topRight());
+            continue;
         }
+        if (item.kind == ReportItem::Kind::Frame) {
+            if (rect.width() == 0 || rect.height() == 0)
+                painter->drawLine(rect.topLeft(), rect.bottomRight());
+            else
+                painter->drawRect(rect);
+            continue;
+        }
+        if (!font || *font != item.font) {
+            painter->setFont(item.font);
+            font = &item.font;
+            ascent = QFontMetricsF(item.font, device).ascent();
+        }
+        // A box that is not cut is as wide as its text already, so the text starts at its left
+        // edge; drawing from the baseline spares laying the text out again.
+        if (item.clip)
+            painter->drawText(rect, int(item.alignment) | Qt::AlignTop | Qt::TextSingleLine,
+                              item.text);
+        else
+            painter->drawText(QPointF(rect.left(), rect.top() + ascent),
+                              item.text + fillRun(item, rect.width(), device));
     }
-    return painter.end();
 }

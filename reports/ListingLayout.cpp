@@ -91,10 +91,16 @@ ReportBand detail(const ListingDefinition &definition)
 {
     ReportBand band;
     band.height = 6.35;
-    for (const ListingColumn &column : definition.columns)
-        band.elements << field(ReportElement::Kind::Field,
-                               QRectF(column.detailLeft, 0.79, 0, TextHeight), column.field,
-                               arial());
+    // Each text is cut where the next column's text begins, the last one at the band's edge.
+    for (qsizetype i = 0; i < definition.columns.size(); ++i) {
+        const ListingColumn &column = definition.columns.at(i);
+        ReportElement element =
+            field(ReportElement::Kind::Field, QRectF(column.detailLeft, 0.79, 0, TextHeight),
+                  column.field, arial());
+        element.rightLimit =
+            i + 1 < definition.columns.size() ? definition.columns.at(i + 1).detailLeft : BandWidth;
+        band.elements << element;
+    }
     return band;
 }
 
@@ -107,14 +113,19 @@ ReportBand summary(const ListingDefinition &definition)
                            ListingLayout::footerText(), arial(8), Qt::AlignHCenter);
     if (!definition.totalField.isEmpty()) {
         const QFont bold = arial(11, true);
-        band.elements << label(QRectF(159.28, 2.12, 10.85, 5.03), true, QStringLiteral("Total:"),
-                               bold);
-        // The sum stands under the amounts of the column it totals.
+        // The sum stands under the amounts of the column it totals. One too wide for that place
+        // ends at the band's edge instead, and the label moves left with it.
         for (const ListingColumn &column : definition.columns) {
-            if (column.field == definition.totalField)
-                band.elements << field(ReportElement::Kind::Sum,
-                                       QRectF(column.detailLeft, 2.12, 0, 5.03), column.field,
-                                       bold);
+            if (column.field != definition.totalField)
+                continue;
+            ReportElement total =
+                label(QRectF(159.28, 2.12, 10.85, 5.03), true, QStringLiteral("Total:"), bold);
+            total.movesWith = int(band.elements.size()) + 1;
+            ReportElement sum = field(ReportElement::Kind::Sum,
+                                      QRectF(column.detailLeft, 2.12, 0, 5.03), column.field, bold);
+            sum.rightLimit = BandWidth;
+            sum.moveLeft = true;
+            band.elements << total << sum;
         }
     }
     return band;

@@ -11,8 +11,6 @@
 
 #include <QFontInfo>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -134,6 +132,34 @@ QString runTool(const QString &tool, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+struct PdfWord
+{
+    QRectF box; // points from the paper's top left corner
+    QString text;
+    int page; // from 0
+};
+
+// Every word pdftotext finds in a PDF, page by page.
+QList<PdfWord> pdfWords(const QString &pdf)
+{
+    const QString html = runTool("pdftotext", {"-bbox", pdf, "-"});
+    static const QRegularExpression item(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+        "yMax=\"([\\d.]+)\">([^<]*)</word>");
+    QList<PdfWord> words;
+    int page = -1;
+    for (const QRegularExpressionMatch &m : item.globalMatch(html)) {
+        if (m.captured(0) == "<page ") {
+            ++page;
+            continue;
+        }
+        words.append({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                      m.captured(5), page});
+    }
+    return words;
+}
+
 } // namespace
 
 class TestListings : public QObject
@@ -154,6 +180,8 @@ private slots:
     void fontsAsNamed();
     void detailTexts();
     void bankDetailTexts();
+    void longTextsCutAtNextColumn_data();
+    void longTextsCutAtNextColumn();
     void total_data();
     void total();
     void totalCoversEveryPage();
@@ -163,9 +191,9 @@ private slots:
     void pdfHoldsTheListing();
     void pdfPositionsAtAnyResolution_data();
     void pdfPositionsAtAnyResolution();
+    void pdfKeepsLongTextsAndHugeTotalInside();
     void printsOnTheCurrentPrinter();
 
-    void previewShowsThePages();
     void previewReadErrorShowsNoPreview();
 
 private:
@@ -494,20 +522,85 @@ void TestListings::bankDetailTexts()
     QVERIFY(textItems(page, "Total:").isEmpty());
 }
 
+void TestListings::longTextsCutAtNextColumn_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<double>("left");
+    // Where the next column's text begins; the band's edge for the last column.
+    QTest::addColumn<double>("limit");
+
+    const QString longName = "Banco Cooperativo de Crédito dos Produtores Rurais e Empresários "
+                             "do Vale do Rio Grande do Sul Ltda.";
+    QTest::newRow("bank name") << "Banco"
+                               << "Nome" << QVariant(longName) << 0.00 << 66.67;
+    QTest::newRow("bank address") << "Banco"
+                                  << "Endereço"
+                                  << QVariant("Avenida Presidente Juscelino Kubitschek de "
+                                              "Oliveira, 1909, Torre Sul, 25º andar")
+                                  << 66.67 << 126.47;
+    QTest::newRow("bank state, last column")
+        << "Banco"
+        << "Estado" << QVariant("MMMMMMMMMMMMMMMMMMMM") << 168.01 << 195.79;
+    QTest::newRow("check bank") << "ChEmitido"
+                                << "Banco" << QVariant(longName) << 13.76 << 75.67;
+    QTest::newRow("check code") << "ChRecebido"
+                                << "Codigo" << QVariant(2147483647) << 0.00 << 13.76;
+}
+
+void TestListings::longTextsCutAtNextColumn()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(double, left);
+    QFETCH(double, limit);
+
+    {
+        TableCursor table(tableOf(report));
+        QVERIFY(table.open());
+        QVERIFY(table.append());
+        QVERIFY(table.setValue(field, value));
+        QVERIFY(table.post());
+    }
+    const std::optional<ReportDocument> document = makeReport(report)->pages();
+    QVERIFY(document);
+    ReportItem cut;
+    for (const ReportItem &item : document->pages.first().items) {
+        if (near(item.rect.top(), FirstDetailTop + 0.79) && near(item.rect.left(), left))
+            cut = item;
+    }
+    const QString full = value.toString();
+    QVERIFY2(!cut.text.isEmpty() && full.startsWith(cut.text), qPrintable(cut.text));
+    QVERIFY2(cut.text.size() < full.size(), qPrintable(cut.text));
+    // Cut at the last character that still fits, not earlier.
+    QVERIFY2(cut.text.size() >= full.size() / 3, qPrintable(cut.text));
+    QVERIFY(cut.clip);
+    COMPARE_MM(cut.rect.right(), limit);
+}
+
 void TestListings::total_data()
 {
     QTest::addColumn<QString>("report");
     QTest::addColumn<QVariantList>("amounts");
     QTest::addColumn<QString>("total");
 
-    QTest::newRow("empty") << "ChEmitido" << QVariantList() << "R$\u00a00,00";
-    QTest::newRow("one") << "ChEmitido" << QVariantList{1500.0} << "R$\u00a01.500,00";
+    // Whether the total is too wide for its place under the amounts and ends at the band's edge.
+    QTest::addColumn<bool>("atBandEdge");
+
+    QTest::newRow("empty") << "ChEmitido" << QVariantList() << "R$\u00a00,00" << false;
+    QTest::newRow("one") << "ChEmitido" << QVariantList{1500.0} << "R$\u00a01.500,00" << false;
     QTest::newRow("cents add up") << "ChRecebido" << QVariantList{0.1, 0.2, 1250.5, 0.01}
-                                  << "R$\u00a01.250,81";
+                                  << "R$\u00a01.250,81" << false;
     QTest::newRow("empty amount counts as zero")
-        << "ChRecebido" << QVariantList{QVariant(), 99.99} << "R$\u00a099,99";
+        << "ChRecebido" << QVariantList{QVariant(), 99.99} << "R$\u00a099,99" << false;
+    QTest::newRow("widest that fits")
+        << "ChEmitido" << QVariantList{99999.99} << "R$\u00a099.999,99" << false;
     QTest::newRow("millions") << "ChEmitido" << QVariantList{999999.99, 1000000.01}
-                              << "R$\u00a02.000.000,00";
+                              << "R$\u00a02.000.000,00" << true;
+    QTest::newRow("billions") << "ChRecebido" << QVariantList{999999999999.99, 999999999999.99}
+                              << "R$\u00a01.999.999.999.999,98" << true;
 }
 
 void TestListings::total()
@@ -515,6 +608,7 @@ void TestListings::total()
     QFETCH(QString, report);
     QFETCH(QVariantList, amounts);
     QFETCH(QString, total);
+    QFETCH(bool, atBandEdge);
 
     {
         TableCursor table(tableOf(report));
@@ -531,20 +625,26 @@ void TestListings::total()
     const ReportPage &page = document->pages.last();
     const double summaryTop = FirstDetailTop + amounts.size() * DetailHeight;
     const ReportItem label = textItem(page, "Total:");
-    COMPARE_MM(label.rect.left(), 159.28);
     COMPARE_MM(label.rect.top(), summaryTop + 2.12);
     QVERIFY(label.font.bold());
 
     // The sum follows the label on its line, under the amounts, inside the summary band.
     const ReportItem sum = itemAt(page, total, summaryTop + 2.12);
     QCOMPARE(sum.text, total);
-    COMPARE_MM(sum.rect.left(), 170.66);
     COMPARE_MM(sum.rect.height(), 5.03);
-    QVERIFY(sum.rect.left() >= label.rect.right());
     QVERIFY(sum.font.bold());
-    // Never cut: a total of millions runs into the right margin rather than lose digits.
+    // Never cut: a total too wide for its place ends at the band's edge, and the label moves
+    // left as far, keeping the gap between them.
     QVERIFY(!sum.clip);
-    QVERIFY(sum.rect.right() <= 215.9 - 10);
+    if (atBandEdge) {
+        COMPARE_MM(sum.rect.right(), 195.79);
+        QVERIFY(sum.rect.left() < 170.66);
+    } else {
+        COMPARE_MM(sum.rect.left(), 170.66);
+        QVERIFY(sum.rect.right() <= 195.79);
+    }
+    COMPARE_MM(label.rect.left(), 159.28 - (170.66 - sum.rect.left()));
+    QVERIFY(sum.rect.left() >= label.rect.right());
 }
 
 void TestListings::totalCoversEveryPage()
@@ -631,18 +731,11 @@ void TestListings::pdfPositionsAtAnyResolution()
         writer.setResolution(resolution);
         QVERIFY(ReportPainter::paint(*document, &writer));
     }
-    // Word boxes in points from the paper's top left corner.
-    const QString html = runTool("pdftotext", {"-bbox", pdf, "-"});
-    QVERIFY(html.contains("<page width=\"612.000000\" height=\"792.000000\">"));
-    const QRegularExpression word(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"
-        "([^<]*)</word>");
+    QVERIFY(runTool("pdftotext", {"-bbox", pdf, "-"})
+                .contains("<page width=\"612.000000\" height=\"792.000000\">"));
     QHash<QString, QRectF> boxes;
-    for (const QRegularExpressionMatch &m : word.globalMatch(html)) {
-        boxes.insert(m.captured(5),
-                     QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
-    }
+    for (const PdfWord &word : pdfWords(pdf))
+        boxes.insert(word.text, word.box);
     const double point = 72 / 25.4;
     // Glyph boxes start at the pen position, give or take a glyph's side bearing.
     QVERIFY(boxes.contains("Fone:"));
@@ -655,6 +748,61 @@ void TestListings::pdfPositionsAtAnyResolution()
     // 11-point text stays 11 points high whatever the resolution.
     QVERIFY2(near(boxes["Estado"].height(), 11 * 1.15, 1.5),
              qPrintable(QString::number(boxes["Estado"].height())));
+}
+
+void TestListings::pdfKeepsLongTextsAndHugeTotalInside()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext is not installed");
+    {
+        TableCursor table("TblChEmitido.db");
+        QVERIFY(table.open());
+        QVERIFY(table.append());
+        table.setValue("Codigo", 2147483647);
+        table.setValue("Banco", "Banco Cooperativo de Crédito dos Produtores Rurais e "
+                                "Empresários do Vale do Rio Grande do Sul Ltda.");
+        table.setValue("Agencia", "0001");
+        table.setValue("Valor", 99999999999.99);
+        QVERIFY(table.post());
+    }
+    const std::optional<ReportDocument> document = makeReport("ChEmitido")->pages();
+    QVERIFY(document);
+    QTemporaryDir out;
+    const QString pdf = out.filePath("long.pdf");
+    {
+        QPdfWriter writer(pdf);
+        QVERIFY(ReportPainter::paint(*document, &writer));
+    }
+    const double point = 72 / 25.4;
+    const double detailTop = (10 + FirstDetailTop) * point;
+    const double summaryTop = detailTop + DetailHeight * point;
+    // A glyph's side bearing gives half a point of room.
+    const double bandEdge = (10 + 195.79) * point + 0.5;
+    const QList<double> columnStarts = {0.00, 13.76, 75.67, 101.07, 126.47, 148.43, 170.66};
+    double totalLeft = -1;
+    double labelRight = -1;
+    int detailWords = 0;
+    for (const PdfWord &word : pdfWords(pdf)) {
+        QVERIFY2(word.box.right() <= bandEdge, qPrintable(word.text));
+        if (word.box.top() > detailTop && word.box.top() < summaryTop) {
+            ++detailWords;
+            // Each word of a detail text ends before the next column's text begins.
+            int column = 0;
+            while (column + 1 < columnStarts.size() &&
+                   word.box.left() >= (10 + columnStarts.at(column + 1)) * point - 0.5)
+                ++column;
+            if (column + 1 < columnStarts.size())
+                QVERIFY2(word.box.right() <= (10 + columnStarts.at(column + 1)) * point + 0.5,
+                         qPrintable(word.text));
+        }
+        if (word.box.top() > summaryTop && word.text == "Total:")
+            labelRight = word.box.right();
+        if (word.box.top() > summaryTop && word.text.contains("99.999.999.999,99"))
+            totalLeft = word.box.left();
+    }
+    QVERIFY(detailWords > 3);
+    QVERIFY(totalLeft > 0 && labelRight > 0);
+    QVERIFY(labelRight <= totalLeft);
 }
 
 void TestListings::printsOnTheCurrentPrinter()
@@ -673,48 +821,6 @@ void TestListings::printsOnTheCurrentPrinter()
     const QString info = runTool("pdfinfo", {out.filePath("printed.pdf")});
     QVERIFY2(info.contains(QRegularExpression("Pages:\\s+2\\n")), qPrintable(info));
     QVERIFY2(info.contains("612 x 792 pts (letter)"), qPrintable(info));
-}
-
-void TestListings::previewShowsThePages()
-{
-    addRecords("ChEmitido", 40);
-    TRltChEmitido listing;
-    // A copy count and paper left by an earlier print job do not carry over into the listing.
-    Application::instance()->printer()->setCopyCount(3);
-    Application::instance()->printer()->setPageSize(QPageSize(QPageSize::A4));
-    bool seen = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll.stop();
-        seen = true;
-        QCOMPARE(dialog->windowTitle(), QString("Talvix Corvala 1.0"));
-        QVERIFY(dialog->windowState() & Qt::WindowMaximized);
-        QCOMPARE(dialog->printer(), Application::instance()->printer());
-        QCOMPARE(dialog->printer()->docName(), QString("Talvix Corvala 1.0"));
-        QCOMPARE(dialog->printer()->copyCount(), 1);
-        QCOMPARE(dialog->printer()->duplex(), QPrinter::DuplexNone);
-        QCOMPARE(dialog->printer()->printRange(), QPrinter::AllPages);
-        QCOMPARE(dialog->printer()->pageLayout().pageSize().id(), QPageSize::Letter);
-        QCOMPARE(dialog->printer()->pageLayout().orientation(), QPageLayout::Portrait);
-        QVERIFY(listing.isPreviewOpen());
-        const auto *view = dialog->findChild<QPrintPreviewWidget *>();
-        QVERIFY(view);
-        QCOMPARE(view->pageCount(), 2);
-        // A second request while the preview is open does nothing and returns at once.
-        listing.preview();
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        QCOMPARE(std::count_if(windows.begin(), windows.end(),
-                               [](QWidget *w) { return qobject_cast<QPrintPreviewDialog *>(w); }),
-                 1);
-        dialog->reject();
-    });
-    poll.start(20);
-    listing.preview();
-    QVERIFY(seen);
-    QVERIFY(!listing.isPreviewOpen());
 }
 
 void TestListings::previewReadErrorShowsNoPreview()

@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPageSize>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -175,7 +174,7 @@ void TestPrincipal::verifyDoes(const QString &does, const std::function<void()> 
         QCOMPARE(outcome.modal, FrmPrincipal->PrinterSetupDialog1);
         QCOMPARE(outcome.modalPrinter, Application::instance()->printer());
     } else if (does == "visualiza") {
-        QCOMPARE(outcome.modalClass, QByteArray("QPrintPreviewDialog"));
+        QCOMPARE(outcome.modalClass, QByteArray("ReportPreview"));
     } else if (does == "fecha") {
         QVERIFY(!outcome.modal);
         QVERIFY(!FrmPrincipal->isVisible());

@@ -1,0 +1,210 @@
+#include "ReportPreview.h"
+
+#include "Application.h"
+#include "ReportGenerator.h"
+#include "ReportOutput.h"
+#include "ReportPageView.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Time given to counting before the window gets its turn again, in milliseconds.
+constexpr int CountingSlice = 40;
+constexpr int RecordsPerCheck = 1000;
+
+struct ZoomChoice
+{
+    const char *text;
+    ReportPageView::Zoom zoom;
+    double percent;
+};
+
+const ZoomChoice ZoomChoices[] = {
+    {QT_TRANSLATE_NOOP("ReportPreview", "Largura da página"), ReportPageView::Zoom::FitWidth, 0},
+    {QT_TRANSLATE_NOOP("ReportPreview", "Página inteira"), ReportPageView::Zoom::WholePage, 0},
+    {"50%", ReportPageView::Zoom::Percent, 50},
+    {"75%", ReportPageView::Zoom::Percent, 75},
+    {"100%", ReportPageView::Zoom::Percent, 100},
+    {"150%", ReportPageView::Zoom::Percent, 150},
+    {"200%", ReportPageView::Zoom::Percent, 200},
+};
+
+} // namespace
+
+ReportPreview::ReportPreview(ReportGenerator *generator, QPrinter *printer, QWidget *parent)
+    : QDialog(parent, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      m_generator(generator), m_printer(printer), m_toolBar(new QToolBar(this)),
+      m_view(new ReportPageView(this)), m_progress(new QProgressBar(this))
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_first = addAction(QStringLiteral("first"), tr("Primeira"), QStyle::SP_MediaSkipBackward);
+    m_previous =
+        addAction(QStringLiteral("previous"), tr("Anterior"), QStyle::SP_MediaSeekBackward);
+    m_pageNumber = new QSpinBox(this);
+    m_pageNumber->setObjectName(QStringLiteral("pageNumber"));
+    m_pageNumber->setAccessibleName(tr("Página"));
+    m_pageNumber->setKeyboardTracking(false);
+    m_toolBar->addWidget(m_pageNumber);
+    m_pageCount = new QLabel(tr("de %1").arg(0), this);
+    m_pageCount->setObjectName(QStringLiteral("pageCount"));
+    m_pageCount->setContentsMargins(4, 0, 4, 0);
+    m_toolBar->addWidget(m_pageCount);
+    m_next = addAction(QStringLiteral("next"), tr("Próxima"), QStyle::SP_MediaSeekForward);
+    m_last = addAction(QStringLiteral("last"), tr("Última"), QStyle::SP_MediaSkipForward);
+    m_toolBar->addSeparator();
+    m_zoom = new QComboBox(this);
+    m_zoom->setObjectName(QStringLiteral("zoom"));
+    m_zoom->setAccessibleName(tr("Zoom"));
+    for (const ZoomChoice &choice : ZoomChoices)
+        m_zoom->addItem(tr(choice.text));
+    m_toolBar->addWidget(m_zoom);
+    m_toolBar->addSeparator();
+    m_print = addAction(QStringLiteral("print"), tr("Imprimir..."), QStyle::SP_FileIcon);
+    m_pdf = addAction(QStringLiteral("pdf"), tr("Salvar em PDF..."), QStyle::SP_DialogSaveButton);
+    // Printing and saving are named beside their icons; the paging arrows speak for themselves.
+    for (QAction *named : {m_print, m_pdf})
+        qobject_cast<QToolButton *>(m_toolBar->widgetForAction(named))
+            ->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolBar->addSeparator();
+    QAction *close = addAction(QStringLiteral("close"), tr("Fechar"), QStyle::SP_DialogCloseButton);
+
+    m_progress->setFormat(tr("Preparando as páginas... %p%"));
+    m_progress->setRange(0, std::max(1, m_generator->recordCount()));
+    m_progress->setValue(0);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_view, 1);
+
+    connect(m_first, &QAction::triggered, this, [this] { m_view->showPage(0); });
+    connect(m_previous, &QAction::triggered, this,
+            [this] { m_view->showPage(m_view->currentPage() - 1); });
+    connect(m_next, &QAction::triggered, this,
+            [this] { m_view->showPage(m_view->currentPage() + 1); });
+    connect(m_last, &QAction::triggered, this,
+            [this] { m_view->showPage(m_view->pageCount() - 1); });
+    connect(m_pageNumber, &QSpinBox::valueChanged, this, &ReportPreview::goToTypedPage);
+    connect(m_zoom, &QComboBox::activated, this, &ReportPreview::zoomChosen);
+    connect(m_view, &ReportPageView::currentPageChanged, this, &ReportPreview::pageShown);
+    connect(m_print, &QAction::triggered, this, &ReportPreview::print);
+    connect(m_pdf, &QAction::triggered, this, &ReportPreview::savePdf);
+    connect(close, &QAction::triggered, this, &QDialog::reject);
+
+    m_toolBar->setEnabled(false);
+    m_view->setFocus();
+    QTimer::singleShot(0, this, &ReportPreview::countSome);
+}
+
+QAction *ReportPreview::addAction(const QString &name, const QString &text,
+                                  QStyle::StandardPixmap icon)
+{
+    QAction *action = m_toolBar->addAction(style()->standardIcon(icon), text);
+    action->setObjectName(name);
+    action->setToolTip(text);
+    return action;
+}
+
+bool ReportPreview::isCounted() const
+{
+    return m_view->pageCount() > 0;
+}
+
+void ReportPreview::countSome()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_generator->isCounted() && slice.elapsed() < CountingSlice) {
+        if (!m_generator->count(RecordsPerCheck)) {
+            reject();
+            return;
+        }
+    }
+    m_progress->setValue(m_generator->countedRecords());
+    if (m_generator->isCounted())
+        showCounted();
+    else
+        QTimer::singleShot(0, this, &ReportPreview::countSome);
+}
+
+void ReportPreview::showCounted()
+{
+    m_progress->hide();
+    const int pages = m_generator->pageCount();
+    m_pageNumber->setRange(1, pages);
+    m_pageCount->setText(tr("de %1").arg(pages));
+    m_view->setPages(m_generator->layout().page, pages,
+                     [this](int index) { return m_generator->page(index); });
+    m_toolBar->setEnabled(true);
+    pageShown(m_view->currentPage());
+    emit counted();
+}
+
+void ReportPreview::pageShown(int index)
+{
+    const QSignalBlocker blocker(m_pageNumber);
+    m_pageNumber->setValue(index + 1);
+    const int last = m_view->pageCount() - 1;
+    m_first->setEnabled(index > 0);
+    m_previous->setEnabled(index > 0);
+    m_next->setEnabled(index < last);
+    m_last->setEnabled(index < last);
+}
+
+void ReportPreview::goToTypedPage()
+{
+    m_view->showPage(m_pageNumber->value() - 1);
+}
+
+void ReportPreview::zoomChosen(int index)
+{
+    const ZoomChoice &choice = ZoomChoices[index];
+    m_view->setZoom(choice.zoom, choice.percent);
+}
+
+void ReportPreview::print()
+{
+    QPrintDialog dialog(m_printer, this);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                      QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintCurrentPage);
+    dialog.setMinMax(1, m_generator->pageCount());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString error = ReportOutput::print(*m_generator, m_printer, m_view->currentPage());
+    if (!error.isEmpty())
+        Application::instance()->showError(
+            tr("Não foi possível imprimir o relatório: %1").arg(error));
+}
+
+void ReportPreview::savePdf()
+{
+    QFileDialog dialog(this, tr("Salvar em PDF"),
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                       tr("Arquivos PDF (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(m_generator->layout().title + QStringLiteral(".pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString error = ReportOutput::savePdf(*m_generator, dialog.selectedFiles().constFirst());
+    if (!error.isEmpty())
+        Application::instance()->showError(
+            tr("Não foi possível salvar o relatório em PDF: %1").arg(error));
+}

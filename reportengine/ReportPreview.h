@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDialog>
+#include <QStyle>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QProgressBar;
+class QSpinBox;
+class QToolBar;
+class ReportGenerator;
+class ReportPageView;
+
+// The preview of a report: its pages on screen, paged and zoomed, printed on the current printer
+// or written into a PDF file. The records are counted first, with a progress bar, and each page
+// is laid out only when it comes into view. Escape closes it.
+class ReportPreview : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // generator has started; the preview counts its records and shows its pages.
+    ReportPreview(ReportGenerator *generator, QPrinter *printer, QWidget *parent = nullptr);
+
+    bool isCounted() const;
+    ReportPageView *view() const { return m_view; }
+
+public slots:
+    // Asks for the printer's page range and copies, then prints.
+    void print();
+    // Asks for a file name, offering the report's title, then writes the pages into it.
+    void savePdf();
+
+signals:
+    // All records are counted and the pages are shown.
+    void counted();
+
+private:
+    void countSome();
+    void showCounted();
+    void pageShown(int index);
+    void goToTypedPage();
+    void zoomChosen(int index);
+    QAction *addAction(const QString &name, const QString &text, QStyle::StandardPixmap icon);
+
+    ReportGenerator *m_generator;
+    QPrinter *m_printer;
+    QToolBar *m_toolBar;
+    ReportPageView *m_view;
+    QProgressBar *m_progress;
+    QAction *m_first;
+    QAction *m_previous;
+    QAction *m_next;
+    QAction *m_last;
+    QSpinBox *m_pageNumber;
+    QLabel *m_pageCount;
+    QComboBox *m_zoom;
+    QAction *m_print;
+    QAction *m_pdf;
+};

@@ -1,0 +1,486 @@
+// The preview of a listing driven as a user would: paging, zoom, printing a page range and
+// copies, writing a PDF, and every failure of printing reported with its reason.
+#include "DataFixture.h"
+#include "ReportGenerator.h"
+#include "ReportOutput.h"
+#include "ReportPageView.h"
+#include "ReportPreview.h"
+#include "UnitRltChEmitido.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Writes count issued checks in one transaction, the n-th with Codigo n: 32 on the first page,
+// 39 on each page after it.
+void fillChecks(const QString &file, int count)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QVERIFY(db.transaction());
+        QSqlQuery insert(db);
+        QVERIFY(insert.prepare("INSERT INTO \"TblChEmitido\" (_ordem, Codigo, Banco, Valor) "
+                               "VALUES (?, ?, ?, ?)"));
+        for (int i = 1; i <= count; ++i) {
+            insert.addBindValue(double(i));
+            insert.addBindValue(i);
+            insert.addBindValue(QString("Banco %1").arg(i));
+            insert.addBindValue(1.0);
+            QVERIFY(insert.exec());
+        }
+        QVERIFY(db.commit());
+    }
+    QSqlDatabase::removeDatabase("fill");
+}
+
+QString runTool(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The Codigo of the first check on each page of a PDF listing.
+QList<int> firstCodeOfEachPage(const QString &pdf)
+{
+    QList<int> codes;
+    const QStringList pages = runTool("pdftotext", {"-layout", pdf, "-"}).split('\f');
+    static const QRegularExpression row("^\\s*(\\d+)\\s+Banco \\d+",
+                                        QRegularExpression::MultilineOption);
+    for (const QString &page : pages) {
+        const QRegularExpressionMatch match = row.match(page);
+        if (match.hasMatch())
+            codes << match.captured(1).toInt();
+    }
+    return codes;
+}
+
+QToolButton *button(QWidget *preview, const char *action)
+{
+    auto *bar = preview->findChild<QToolBar *>();
+    return bar ? qobject_cast<QToolButton *>(
+                     bar->widgetForAction(preview->findChild<QAction *>(action)))
+               : nullptr;
+}
+
+} // namespace
+
+class TestReportPreview : public DataFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void opensMaximisedWithTitleOnce();
+    void readsRecordsWrittenSinceOpening();
+    void paging();
+    void zoom_data();
+    void zoom();
+    void pagesLaidOutOnlyInView();
+
+    void printedPages_data();
+    void printedPages();
+    void printsPageRangeAndCopiesOnChosenPaper();
+    void savesPdfUnderReportName();
+    void failedOutputReported_data();
+    void failedOutputReported();
+
+private:
+    // Calls act with the first modal widget of type T once it shows, from the event loop. A
+    // modal still open after a deadline is closed, so that no test waits for ever.
+    template <class T> void whenModal(std::function<void(T *)> act);
+    // A non-modal preview of the issued-check listing, its records counted and shown.
+    std::unique_ptr<ReportPreview> openPreview(int records);
+
+    std::unique_ptr<TRltChEmitido> m_listing;
+    std::unique_ptr<ReportGenerator> m_generator;
+    QPrinter *m_printer = nullptr;
+};
+
+void TestReportPreview::initTestCase()
+{
+    m_printer = Application::instance()->printer();
+}
+
+void TestReportPreview::cleanupTestCase()
+{
+    m_printer->setOutputFileName(QString());
+}
+
+template <class T> void TestReportPreview::whenModal(std::function<void(T *)> act)
+{
+    auto *poll = new QTimer(this);
+    QDeadlineTimer deadline(20000);
+    connect(poll, &QTimer::timeout, this, [poll, act, deadline] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *found = qobject_cast<T *>(modal)) {
+            poll->deleteLater();
+            poll->stop();
+            act(found);
+        } else if (deadline.hasExpired()) {
+            poll->deleteLater();
+            poll->stop();
+            if (modal)
+                modal->close();
+            QFAIL("the expected window did not open");
+        }
+    });
+    poll->start(10);
+}
+
+std::unique_ptr<ReportPreview> TestReportPreview::openPreview(int records)
+{
+    fillChecks(m_dir->file("TblChEmitido.DB"), records);
+    m_listing = std::make_unique<TRltChEmitido>();
+    m_generator = std::make_unique<ReportGenerator>(m_listing->layout(), m_listing->Table1);
+    if (!m_generator->start())
+        return nullptr;
+    auto preview = std::make_unique<ReportPreview>(m_generator.get(), m_printer);
+    preview->resize(900, 700);
+    preview->show();
+    if (!QTest::qWaitForWindowExposed(preview.get()) ||
+        !QTest::qWaitFor([&preview] { return preview->isCounted(); }, 20000))
+        return nullptr;
+    return preview;
+}
+
+void TestReportPreview::opensMaximisedWithTitleOnce()
+{
+    fillChecks(m_dir->file("TblChEmitido.DB"), 80);
+    TRltChEmitido listing;
+    bool seen = false;
+    whenModal<ReportPreview>([&](ReportPreview *preview) {
+        seen = true;
+        QCOMPARE(preview->windowTitle(), QString("Talvix Corvala 1.0"));
+        QVERIFY(preview->windowState() & Qt::WindowMaximized);
+        QVERIFY(listing.isPreviewOpen());
+        QVERIFY(QTest::qWaitFor([preview] { return preview->isCounted(); }, 20000));
+        QCOMPARE(preview->view()->pageCount(), 3);
+        QCOMPARE(preview->findChild<QLabel *>("pageCount")->text(), QString("de 3"));
+        QVERIFY(!preview->findChild<QProgressBar *>()->isVisible());
+        QCOMPARE(m_printer->docName(), QString("Talvix Corvala 1.0"));
+        QCOMPARE(m_printer->copyCount(), 1);
+        QCOMPARE(m_printer->printRange(), QPrinter::AllPages);
+        // A second request while the preview is open does nothing and returns at once.
+        listing.preview();
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        QCOMPARE(std::count_if(
+                     windows.begin(), windows.end(),
+                     [](QWidget *w) { return qobject_cast<ReportPreview *>(w) && w->isVisible(); }),
+                 1);
+        QTest::keyClick(preview, Qt::Key_Escape);
+    });
+    m_printer->setCopyCount(3);
+    listing.preview();
+    QVERIFY(seen);
+    QVERIFY(!listing.isPreviewOpen());
+    QVERIFY(m_boxes->errors.isEmpty());
+}
+
+void TestReportPreview::readsRecordsWrittenSinceOpening()
+{
+    TRltChEmitido listing;
+    fillChecks(m_dir->file("TblChEmitido.DB"), 40);
+    int pages = 0;
+    whenModal<ReportPreview>([&](ReportPreview *preview) {
+        QVERIFY(QTest::qWaitFor([preview] { return preview->isCounted(); }, 20000));
+        pages = preview->view()->pageCount();
+        preview->reject();
+    });
+    listing.preview();
+    QCOMPARE(pages, 2);
+}
+
+void TestReportPreview::paging()
+{
+    const std::unique_ptr<ReportPreview> preview = openPreview(32 + 39 * 3 + 1);
+    QVERIFY(preview);
+    ReportPageView *view = preview->view();
+    auto *number = preview->findChild<QSpinBox *>("pageNumber");
+    QCOMPARE(view->pageCount(), 5);
+    QCOMPARE(view->currentPage(), 0);
+    QCOMPARE(number->value(), 1);
+    QVERIFY(!button(preview.get(), "previous")->isEnabled());
+    QVERIFY(!button(preview.get(), "first")->isEnabled());
+
+    const struct
+    {
+        const char *action;
+        int page;
+    } steps[] = {{"next", 1}, {"next", 2}, {"previous", 1}, {"last", 4}, {"first", 0}};
+    for (const auto &step : steps) {
+        QTest::mouseClick(button(preview.get(), step.action), Qt::LeftButton);
+        QVERIFY2(view->currentPage() == step.page, step.action);
+        QCOMPARE(number->value(), step.page + 1);
+    }
+    QTest::mouseClick(button(preview.get(), "last"), Qt::LeftButton);
+    QVERIFY(!button(preview.get(), "next")->isEnabled());
+    QVERIFY(!button(preview.get(), "last")->isEnabled());
+
+    // A page number typed and confirmed shows that page.
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, "3");
+    QTest::keyClick(number, Qt::Key_Return);
+    QCOMPARE(view->currentPage(), 2);
+    // Scrolling down a page and a bit makes the next page the current one.
+    view->setFocus();
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() +
+                                        int(view->verticalScrollBar()->maximum() / 4.0));
+    QCOMPARE(number->value(), view->currentPage() + 1);
+    QVERIFY(view->currentPage() > 2);
+
+    QTest::keyClick(preview.get(), Qt::Key_Escape);
+    QVERIFY(!preview->isVisible());
+}
+
+void TestReportPreview::zoom_data()
+{
+    QTest::addColumn<QString>("choice");
+    // Width and height of a page on screen, in pixels; 0 for what the choice does not fix.
+    QTest::addColumn<QString>("fits");
+    QTest::addColumn<double>("percent");
+    QTest::newRow("fit width") << "Largura da página"
+                               << "width" << 0.0;
+    QTest::newRow("whole page") << "Página inteira"
+                                << "page" << 0.0;
+    QTest::newRow("100%") << "100%"
+                          << "" << 100.0;
+    QTest::newRow("50%") << "50%"
+                         << "" << 50.0;
+    QTest::newRow("200%") << "200%"
+                          << "" << 200.0;
+}
+
+void TestReportPreview::zoom()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, fits);
+    QFETCH(double, percent);
+
+    const std::unique_ptr<ReportPreview> preview = openPreview(100);
+    QVERIFY(preview);
+    ReportPageView *view = preview->view();
+    QTest::mouseClick(button(preview.get(), "next"), Qt::LeftButton);
+    auto *zoom = preview->findChild<QComboBox *>("zoom");
+    const int index = zoom->findText(choice);
+    QVERIFY(index >= 0);
+    // Chosen from the open list with the keyboard, as a user would.
+    zoom->setFocus();
+    zoom->setCurrentIndex(index == 0 ? 1 : 0);
+    zoom->showPopup();
+    auto *list = zoom->view();
+    list->setCurrentIndex(zoom->model()->index(index, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+
+    const QSize viewport = view->viewport()->size();
+    const double pageWidth = 215.9 * view->scale();
+    const double pageHeight = 279.4 * view->scale();
+    if (fits == "width") {
+        QVERIFY(qAbs(pageWidth - (viewport.width() - 24)) < 1);
+    } else if (fits == "page") {
+        QVERIFY(pageWidth <= viewport.width() - 24 + 1 && pageHeight <= viewport.height() - 24 + 1);
+        QVERIFY(qAbs(pageWidth - (viewport.width() - 24)) < 1 ||
+                qAbs(pageHeight - (viewport.height() - 24)) < 1);
+    } else {
+        QCOMPARE(view->scale(), percent / 100 * view->logicalDpiX() / 25.4);
+    }
+    // The page shown before stays the one shown.
+    QCOMPARE(view->currentPage(), 1);
+    // Drawn at that zoom without trouble.
+    QVERIFY(!view->viewport()->grab().isNull());
+}
+
+void TestReportPreview::pagesLaidOutOnlyInView()
+{
+    const std::unique_ptr<ReportPreview> preview = openPreview(10000);
+    QVERIFY(preview);
+    ReportPageView *view = preview->view();
+    QCOMPARE(view->pageCount(), 257);
+    view->viewport()->grab();
+    QVERIFY2(view->pagesLaidOut() <= 2, qPrintable(QString::number(view->pagesLaidOut())));
+    QTest::mouseClick(button(preview.get(), "last"), Qt::LeftButton);
+    view->viewport()->grab();
+    QVERIFY2(view->pagesLaidOut() <= 4, qPrintable(QString::number(view->pagesLaidOut())));
+}
+
+void TestReportPreview::printedPages_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("lastFirst");
+    QTest::addColumn<QList<int>>("pages"); // of 4, from 0, the current one being 2
+
+    const int all = QPrinter::AllPages;
+    const int range = QPrinter::PageRange;
+    const int current = QPrinter::CurrentPage;
+    QTest::newRow("all") << all << 0 << 0 << 1 << true << false << QList<int>{0, 1, 2, 3};
+    QTest::newRow("pages 2-3") << range << 2 << 3 << 1 << true << false << QList<int>{1, 2};
+    QTest::newRow("range past the end")
+        << range << 3 << 9 << 1 << true << false << QList<int>{2, 3};
+    QTest::newRow("two copies collated")
+        << range << 2 << 3 << 2 << true << false << QList<int>{1, 2, 1, 2};
+    QTest::newRow("two copies not collated")
+        << range << 2 << 3 << 2 << false << false << QList<int>{1, 1, 2, 2};
+    QTest::newRow("current page") << current << 0 << 0 << 1 << true << false << QList<int>{2};
+    QTest::newRow("last page first")
+        << all << 0 << 0 << 1 << true << true << QList<int>{3, 2, 1, 0};
+    QTest::newRow("range beyond the pages")
+        << range << 7 << 9 << 1 << true << false << QList<int>{};
+}
+
+void TestReportPreview::printedPages()
+{
+    QFETCH(int, range);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(bool, lastFirst);
+    QFETCH(QList<int>, pages);
+
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPrintRange(QPrinter::PrintRange(range));
+    printer.setFromTo(from, to);
+    printer.setCopyCount(copies);
+    printer.setCollateCopies(collate);
+    printer.setPageOrder(lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+    QVERIFY(!printer.supportsMultipleCopies());
+    QCOMPARE(ReportOutput::printedPages(printer, 4, 2), pages);
+}
+
+void TestReportPreview::printsPageRangeAndCopiesOnChosenPaper()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext is not installed");
+    const std::unique_ptr<ReportPreview> preview = openPreview(32 + 39 * 2 + 5);
+    QVERIFY(preview);
+    QCOMPARE(preview->view()->pageCount(), 4);
+    QTemporaryDir out;
+    const QString pdf = out.filePath("printed.pdf");
+    // The paper chosen in the printer setup, and the job asked for in the print dialog.
+    m_printer->setPageSize(QPageSize(QPageSize::A4));
+    const QMarginsF setupMargins = m_printer->pageLayout().margins(QPageLayout::Millimeter);
+    m_printer->setOutputFormat(QPrinter::PdfFormat);
+    m_printer->setOutputFileName(pdf);
+    m_printer->setPrintRange(QPrinter::PageRange);
+    m_printer->setFromTo(2, 3);
+    m_printer->setCopyCount(2);
+    m_printer->setCollateCopies(true);
+    bool asked = false;
+    whenModal<QPrintDialog>([&](QPrintDialog *dialog) {
+        asked = true;
+        QCOMPARE(dialog->minPage(), 1);
+        QCOMPARE(dialog->maxPage(), 4);
+        QVERIFY(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+        dialog->accept();
+    });
+    QTest::mouseClick(button(preview.get(), "print"), Qt::LeftButton);
+    QVERIFY(asked);
+    QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->errors.join('\n')));
+
+    QCOMPARE(firstCodeOfEachPage(pdf), (QList<int>{33, 72, 33, 72}));
+    const QString info = runTool("pdfinfo", {pdf});
+    QVERIFY2(info.contains("595.276 x 841.89 pts (A4)") || info.contains("595 x 842 pts (A4)"),
+             qPrintable(info));
+    // The printer setup keeps its paper and margins for the next job.
+    QCOMPARE(m_printer->pageLayout().pageSize().id(), QPageSize::A4);
+    QCOMPARE(m_printer->pageLayout().margins(QPageLayout::Millimeter), setupMargins);
+    m_printer->setPrintRange(QPrinter::AllPages);
+    m_printer->setCopyCount(1);
+}
+
+void TestReportPreview::savesPdfUnderReportName()
+{
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
+        QSKIP("pdfinfo is not installed");
+    const std::unique_ptr<ReportPreview> preview = openPreview(50);
+    QVERIFY(preview);
+    QTemporaryDir out;
+    const QString pdf = out.filePath("listagem.pdf");
+    QString offered;
+    whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        dialog->setDirectory(out.path());
+        dialog->selectFile("listagem.pdf");
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QTest::mouseClick(button(preview.get(), "pdf"), Qt::LeftButton);
+    QCOMPARE(offered, QString("Talvix Corvala 1.0.pdf"));
+    QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->errors.join('\n')));
+    const QString info = runTool("pdfinfo", {pdf});
+    QVERIFY2(info.contains(QRegularExpression("Pages:\\s+2\\n")), qPrintable(info));
+    QVERIFY2(info.contains("612 x 792 pts (letter)"), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression("Title:\\s+Talvix Corvala 1.0\\n")),
+             qPrintable(info));
+}
+
+void TestReportPreview::failedOutputReported_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("print to a PDF file") << "print";
+    QTest::newRow("save as PDF") << "pdf";
+}
+
+void TestReportPreview::failedOutputReported()
+{
+    QFETCH(QString, action);
+    const std::unique_ptr<ReportPreview> preview = openPreview(5);
+    QVERIFY(preview);
+    // A file inside a plain file cannot be written, whoever the user is.
+    QTemporaryDir out;
+    QFile plain(out.filePath("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString target = out.filePath("plain/listagem.pdf");
+    if (action == "print") {
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+        m_printer->setOutputFileName(target);
+        whenModal<QPrintDialog>([](QPrintDialog *dialog) { dialog->accept(); });
+    } else {
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->selectFile(target);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+    }
+    QTest::mouseClick(button(preview.get(), action.toLatin1()), Qt::LeftButton);
+    QCOMPARE(m_boxes->errors.size(), 1);
+    const QString error = m_boxes->errors.first();
+    QVERIFY2(error.startsWith(action == "print" ? "Não foi possível imprimir o relatório: "
+                                                : "Não foi possível salvar o relatório em PDF: "),
+             qPrintable(error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(target)), qPrintable(error));
+    QVERIFY2(error.contains("Not a directory") || error.contains("diretório"), qPrintable(error));
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(preview->isVisible());
+}
+
+QTEST_MAIN(TestReportPreview)
+#include "tst_reportpreview.moc"
