@@ -62,7 +62,8 @@ void DataGridModel::currentMoved()
 
 void DataGridModel::indicatorChanged()
 {
-    emit headerDataChanged(Qt::Vertical, m_currentRow, m_currentRow);
+    if (m_currentRow >= 0 && m_currentRow < rowCount())
+        emit headerDataChanged(Qt::Vertical, m_currentRow, m_currentRow);
 }
 
 void DataGridModel::fieldWritten(int field)

@@ -10,6 +10,7 @@
 #include "TableContents.h"
 #include "TableCursor.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -114,6 +115,7 @@ private slots:
     void gridRefusesBadCellText();
     void gridShowsDamagedRecordOnce();
     void errorsOfOneActionComeAfterItInOneBox();
+    void gridModelPassesModelTester();
     void lookupListsAndChooses();
     void lookupKeepsUnknownValue();
     void lookupReadsListAfresh();
@@ -509,6 +511,46 @@ void TestDataControls::gridRefusesBadCellText()
     QCOMPARE(w.table.state(), TableCursor::Browse);
     QTest::keyClick(editor, Qt::Key_Escape);
     QCOMPARE(stored("Valor"), QString("~"));
+}
+
+// The grid's model keeps the item-model contract through every cursor operation, opening and
+// closing included.
+void TestDataControls::gridModelPassesModelTester()
+{
+    fillChecks({"A", "B", "C"});
+    TableCursor table("TblChEmitido.db");
+    DataSource source(&table);
+    DataGridModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setFields({"Codigo", "Banco", "Valor"});
+    model.setCursor(&table);
+    QVERIFY(table.open());
+    QVERIFY(table.last());
+    QVERIFY(table.edit());
+    QVERIFY(table.setValue("Banco", "Z"));
+    QVERIFY(table.post());
+    QVERIFY(table.insert());
+    QVERIFY(table.setValue("Banco", "Novo"));
+    QVERIFY(table.first());
+    QVERIFY(table.append());
+    table.cancel();
+    QVERIFY(table.moveTo(1));
+    QVERIFY(table.remove());
+    table.close();
+    QVERIFY(table.open());
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.index(2, 1).data().toString(), QString("Z"));
+    // On an empty table Edit starts a record, and abandoning it leaves no row.
+    TableCursor empty("TblChRecebido.DB");
+    model.setFields({"Banco"});
+    model.setCursor(&empty);
+    QVERIFY(empty.open());
+    QVERIFY(empty.edit());
+    QCOMPARE(model.rowCount(), 1);
+    empty.cancel();
+    QCOMPARE(model.rowCount(), 0);
+    model.setCursor(nullptr);
+    QCOMPARE(model.rowCount(), 0);
 }
 
 namespace {
