@@ -5,6 +5,8 @@
 
 #include <QFocusEvent>
 
+#include <utility>
+
 DataEdit::DataEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldDataLink(this))
 {
     m_link->setTypedText([this] { return text(); });
@@ -41,6 +43,7 @@ void DataEdit::showField()
 
 void DataEdit::focusInEvent(QFocusEvent *event)
 {
+    m_focused = true;
     if (!m_link->isPending())
         showField();
     QLineEdit::focusInEvent(event);
@@ -49,8 +52,12 @@ void DataEdit::focusInEvent(QFocusEvent *event)
 void DataEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    // Only a move to another control counts; the window losing the activation keeps the text.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+    // Only a move to another control counts: the window losing the activation keeps the text, and
+    // a box the focus only passed through (another box refusing its text took it straight back)
+    // was never entered, so it is not left either.
+    const bool entered = std::exchange(m_focused, false);
+    if (!entered || event->reason() == Qt::ActiveWindowFocusReason ||
+        event->reason() == Qt::PopupFocusReason)
         return;
     if (!m_link->writePending())
         return;

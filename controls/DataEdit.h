@@ -34,4 +34,6 @@ private:
     void showField();
 
     FieldDataLink *m_link;
+    // The box has had a focus-in since its last focus-out.
+    bool m_focused = false;
 };

@@ -8,7 +8,31 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaProperty>
+
+namespace {
+
+bool movesOrChangesRecord(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridModel(this))
 {
@@ -41,13 +65,19 @@ DataGrid::~DataGrid()
 
 void DataGrid::setDataSource(DataSource *source)
 {
-    if (m_source && m_source->cursor())
-        m_source->cursor()->disconnect(this);
+    if (m_source) {
+        m_source->disconnect(this);
+        if (m_source->cursor())
+            m_source->cursor()->disconnect(this);
+    }
     m_source = source;
     TableCursor *table = m_source ? m_source->cursor() : nullptr;
     if (table) {
         connect(table, &TableCursor::currentChanged, this, &DataGrid::followCursor);
-        connect(table, &TableCursor::updatingRecord, this, &DataGrid::writeEditor);
+        connect(m_source, &DataSource::writingPendingText, this, [this](bool *accepted) {
+            if (!writeEditor())
+                *accepted = false;
+        });
     }
     m_model->setCursor(table);
     applyWidths();
@@ -98,9 +128,19 @@ void DataGrid::followCursor()
 
 void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    // The base writes and closes the editor of the cell being left.
     QTableView::currentChanged(current, previous);
+    if (m_following)
+        return;
+    if (editorOpenElsewhere(current)) {
+        // Its text was refused: the cell keeps its editor and stays the current one.
+        m_following = true;
+        selectionModel()->setCurrentIndex(m_edited, QItemSelectionModel::ClearAndSelect);
+        m_following = false;
+        return;
+    }
     TableCursor *table = m_model->cursor();
-    if (m_following || !table || !current.isValid() || current.row() == table->recNo())
+    if (!table || !current.isValid() || current.row() == table->recNo())
         return;
     // A move the cursor refuses (the pending record cannot be written) puts the grid back.
     table->moveTo(current.row());
@@ -112,7 +152,35 @@ bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
     if (!QTableView::edit(index, trigger, event))
         return false;
     m_edited = index;
+    QWidget *editor = indexWidget(index);
+    if (editor)
+        editor->installEventFilter(this);
+    // Typing into the cell puts the record into edit, as typing into an edit box does, so that
+    // the cell's text is written (or refused) before the record is written or left.
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        connect(line, &QLineEdit::textEdited, this, [this] {
+            if (TableCursor *table = m_model->cursor())
+                table->edit();
+        });
+    }
     return true;
+}
+
+// When the grid itself takes the focus from the cell editor (a click on another cell, a move
+// key), the click or the key writes the cell next; the editor's losing the focus does not write
+// it first, so a refused text is refused, and said, once.
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && watched == indexWidget(m_edited) &&
+        QApplication::focusWidget() == this)
+        return true;
+    return QTableView::eventFilter(watched, event);
+}
+
+bool DataGrid::editorOpenElsewhere(const QModelIndex &index) const
+{
+    return state() == QAbstractItemView::EditingState && m_edited.isValid() && m_edited != index &&
+           indexWidget(m_edited);
 }
 
 void DataGrid::commitData(QWidget *editor)
@@ -128,18 +196,48 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
         editor->setFocus();
         return;
     }
-    QTableView::closeEditor(editor, hint);
+    // Tab from the row's last cell (Shift+Tab from its first) leaves the grid, as it does
+    // without an editor.
+    const bool leaving = (hint == QAbstractItemDelegate::EditNextItem && atRowEdge(true)) ||
+                         (hint == QAbstractItemDelegate::EditPreviousItem && atRowEdge(false));
+    QTableView::closeEditor(editor, leaving ? QAbstractItemDelegate::NoHint : hint);
+    if (leaving)
+        QWidget::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }
 
-void DataGrid::writeEditor(bool *accepted)
+bool DataGrid::writeEditor()
 {
-    QWidget *editor = QApplication::focusWidget();
-    if (state() != QAbstractItemView::EditingState || !editor || !isAncestorOf(editor))
-        return;
+    QWidget *editor = state() == QAbstractItemView::EditingState && m_edited.isValid()
+                          ? indexWidget(m_edited)
+                          : nullptr;
+    if (!editor)
+        return true;
     commitData(editor);
-    if (m_refused)
-        *accepted = false;
+    const bool accepted = !m_refused;
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return accepted;
+}
+
+bool DataGrid::atRowEdge(bool next) const
+{
+    const int column = currentIndex().column();
+    return next ? column >= m_model->columnCount() - 1 : column <= 0;
+}
+
+bool DataGrid::focusNextPrevChild(bool next)
+{
+    if (atRowEdge(next))
+        return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
+void DataGrid::mousePressEvent(QMouseEvent *event)
+{
+    // A click on another cell first writes the cell being edited; when its text is refused the
+    // click is not taken, so the highlight, the current record and the editor stay together.
+    if (indexAt(event->position().toPoint()) != m_edited && !writeEditor())
+        return;
+    QTableView::mousePressEvent(event);
 }
 
 void DataGrid::focusMoved(QWidget *from, QWidget *to)
@@ -168,6 +266,10 @@ bool DataGrid::deleteRecord()
 
 void DataGrid::keyPressEvent(QKeyEvent *event)
 {
+    // A move or record key the cell editor leaves to the grid first writes the cell; when its
+    // text is refused the key is not taken.
+    if (movesOrChangesRecord(event->key()) && !writeEditor())
+        return;
     TableCursor *table = m_model->cursor();
     if (table && table->isActive()) {
         const bool lastRow = currentIndex().row() == m_model->rowCount() - 1;

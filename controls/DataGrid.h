@@ -8,7 +8,9 @@ class DataGridModel;
 class DataSource;
 
 // A grid of the records of a data source, one row per record, with the current record marked in
-// the row header. Cells are edited in place; Tab moves between cells. The Insert key or moving
+// the row header. Cells are edited in place; Tab moves between the cells of the current row and
+// leaves the grid from its last cell (Shift+Tab from its first). A cell whose typed text is
+// refused keeps its editor, and the current record stays its row. The Insert key or moving
 // below the last row starts a new record, Ctrl+Delete deletes the current record after the
 // question "Delete record?", and a new record nobody has typed into is abandoned when the focus
 // leaves the grid, unless the grid is being hidden with its page. Rows have one fixed height and
@@ -40,11 +42,19 @@ protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void followCursor();
     void applyWidths();
-    void writeEditor(bool *accepted);
+    // Writes the open cell editor's text to the field and closes the editor; false when the text
+    // is refused and the editor stays open.
+    bool writeEditor();
+    bool editorOpenElsewhere(const QModelIndex &index) const;
+    // Whether the current cell is the last (next) or first (!next) of its row.
+    bool atRowEdge(bool next) const;
     void focusMoved(QWidget *from, QWidget *to);
 
     DataGridModel *m_model;

@@ -4,6 +4,8 @@
 
 #include <QFocusEvent>
 
+#include <utility>
+
 DataMemo::DataMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(new FieldDataLink(this))
 {
     setTabChangesFocus(true);
@@ -37,9 +39,18 @@ void DataMemo::showField()
     m_showing = false;
 }
 
+void DataMemo::focusInEvent(QFocusEvent *event)
+{
+    m_focused = true;
+    QPlainTextEdit::focusInEvent(event);
+}
+
 void DataMemo::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+    // As for an edit box: only leaving for another control of the window writes the text.
+    const bool entered = std::exchange(m_focused, false);
+    if (entered && event->reason() != Qt::ActiveWindowFocusReason &&
+        event->reason() != Qt::PopupFocusReason)
         m_link->writePending();
 }

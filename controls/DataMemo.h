@@ -21,6 +21,7 @@ public:
     void setDataField(const QString &name);
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
@@ -28,4 +29,6 @@ private:
 
     FieldDataLink *m_link;
     bool m_showing = false;
+    // The memo has had a focus-in since its last focus-out.
+    bool m_focused = false;
 };

@@ -15,6 +15,15 @@ public:
 
     TableCursor *cursor() const { return m_cursor; }
 
+    // Has every bound control write the text typed into it that is not yet in its field, as the
+    // cursor does before it writes or leaves a record. False when a control refused its text; that
+    // control has said why and holds the focus.
+    bool writePendingText();
+
+signals:
+    // A control holding typed text writes it now; one that refuses it sets *accepted to false.
+    void writingPendingText(bool *accepted);
+
 private:
     TableCursor *m_cursor;
 };

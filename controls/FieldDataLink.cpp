@@ -11,6 +11,8 @@ FieldDataLink::FieldDataLink(QWidget *control) : QObject(control), m_control(con
 
 void FieldDataLink::setDataSource(DataSource *source)
 {
+    if (m_source)
+        m_source->disconnect(this);
     if (cursor())
         cursor()->disconnect(this);
     m_source = source;
@@ -42,7 +44,7 @@ void FieldDataLink::connectCursor()
     connect(table, &TableCursor::currentChanged, this, reload);
     connect(table, &TableCursor::stateChanged, this, reload);
     connect(table, &TableCursor::fieldChanged, this, &FieldDataLink::fieldWritten);
-    connect(table, &TableCursor::updatingRecord, this, [this](bool *accepted) {
+    connect(m_source, &DataSource::writingPendingText, this, [this](bool *accepted) {
         if (!writePending())
             *accepted = false;
     });

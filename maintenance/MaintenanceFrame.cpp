@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QTabBar>
 
 MaintenanceFrame::MaintenanceFrame(const QString &caption, const QString &title,
                                    const QString &tableName, QWidget *parent)
@@ -29,6 +30,59 @@ MaintenanceFrame::MaintenanceFrame(const QString &caption, const QString &title,
             &FindBar::findNext);
     connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this), &QShortcut::activated,
             FindBar1, &FindBar::findPrevious);
+    const auto pageKeys = [this](std::initializer_list<QKeySequence> keys, int step) {
+        for (const QKeySequence &key : keys) {
+            connect(new QShortcut(key, this), &QShortcut::activated, this,
+                    [this, step] { stepPage(step); });
+        }
+    };
+    pageKeys({Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::Key_PageDown}, 1);
+    // Shift+Tab arrives as Backtab from the keyboard.
+    pageKeys({Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab,
+              Qt::CTRL | Qt::Key_PageUp},
+             -1);
+    PageControl1->tabBar()->installEventFilter(this);
+}
+
+bool MaintenanceFrame::showPage(int index)
+{
+    if (index == PageControl1->currentIndex())
+        return true;
+    if (!DataSource1->writePendingText())
+        return false;
+    PageControl1->setCurrentIndex(index);
+    QWidget *first = PageControl1->widget(index) == TabSheet2 ? m_firstBox : DBGrid1;
+    if (first)
+        first->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void MaintenanceFrame::stepPage(int step)
+{
+    const int count = PageControl1->count();
+    showPage((PageControl1->currentIndex() + step + count) % count);
+}
+
+// Clicks and wheel turns on the tabs go through showPage, so a refused text keeps its page.
+bool MaintenanceFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    QTabBar *tabs = PageControl1->tabBar();
+    if (watched == tabs && event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const int index = tabs->tabAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && index >= 0) {
+            showPage(index);
+            return true;
+        }
+    }
+    if (watched == tabs && event->type() == QEvent::Wheel) {
+        const int step = static_cast<QWheelEvent *>(event)->angleDelta().y() > 0 ? -1 : 1;
+        const int index = PageControl1->currentIndex() + step;
+        if (index >= 0 && index < PageControl1->count())
+            showPage(index);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void MaintenanceFrame::setUpEditPage()
@@ -45,6 +99,7 @@ void MaintenanceFrame::setUpEditPage()
         if (TabSheet2->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
             pageOrder << w;
     }
+    m_firstBox = pageOrder.value(0);
     QWidget *previous = DBGrid1;
     for (QWidget *w : pageOrder) {
         setTabOrder(previous, w);

@@ -13,6 +13,11 @@ class TableCursor;
 // "&Cadastrar", "&Excluir" and "&Gravar", and the record navigator, all on one table cursor.
 // The window is shown modally and closing it only hides it, so its page, its current record and
 // a record still being edited are all there the next time it is shown.
+//
+// Ctrl+Tab and Ctrl+PgDown show the next page, Ctrl+Shift+Tab and Ctrl+PgUp the previous one,
+// from anywhere in the window. Before a page is left, by these keys or by a click on its tab, the
+// text typed into its boxes is written; a box that refuses its text keeps the page and the focus.
+// A page shown this way gets the focus in its first control.
 class MaintenanceFrame : public QDialog, protected Ui::MaintenanceFrame
 {
     Q_OBJECT
@@ -32,6 +37,13 @@ protected:
     void setUpEditPage();
     // Escape does not close the window: only its close box and system menu do.
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     DataSource *DataSource1;
+
+private:
+    bool showPage(int index);
+    void stepPage(int step);
+
+    QWidget *m_firstBox = nullptr;
 };
