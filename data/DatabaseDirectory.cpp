@@ -36,6 +36,23 @@ QString &dataHome()
     return home;
 }
 
+// Tables keep a write-ahead log: a saved record then costs one write to disk instead of several,
+// and readers never keep a writer waiting.
+const QString writeAheadLog = QStringLiteral("PRAGMA journal_mode = WAL");
+
+// True when the file's header says it is a database with a write-ahead log: a table of this
+// version, which has everything an upgrade would give. Looking at the header opens no
+// connection, which for such a file would leave the log's companion files behind.
+bool keepsWriteAheadLog(const QString &file)
+{
+    QFile database(file);
+    if (!database.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = database.read(20);
+    return header.size() == 20 && header.startsWith(QByteArrayLiteral("SQLite format 3\0")) &&
+           header.at(18) == 2 && header.at(19) == 2;
+}
+
 // True when anything at all stands at path, a dangling link included.
 bool occupied(const QString &path)
 {
@@ -92,7 +109,8 @@ bool createTable(const QString &dir, const TableDefinition &table, QString *erro
         SqlConnection connection;
         if (connection.open(temp, SqlConnection::Mode::Create)) {
             QSqlQuery query(connection.database());
-            made = query.exec(table.createStatement()) && query.exec(table.indexStatement());
+            made = query.exec(table.createStatement()) && query.exec(table.indexStatement()) &&
+                   query.exec(writeAheadLog);
             if (!made)
                 reason = query.lastError().text();
         } else {
@@ -107,7 +125,8 @@ bool createTable(const QString &dir, const TableDefinition &table, QString *erro
     }
     // The temporary file is ours alone; after a link it is the table's second name.
     QFile::remove(temp);
-    QFile::remove(temp + QStringLiteral("-journal"));
+    for (const char *companion : {"-journal", "-wal", "-shm"})
+        QFile::remove(temp + QLatin1String(companion));
     if (placed || taken)
         return true;
     *error =
@@ -115,33 +134,39 @@ bool createTable(const QString &dir, const TableDefinition &table, QString *erro
     return false;
 }
 
-// Gives a table of ours made by an earlier version the index on its order, in one transaction.
-// A file that is not one of our tables, or that cannot be written, is left as it is: the table
-// works without the index.
+// Gives a table of ours made by an earlier version what new tables get: the index on its order,
+// made in one transaction, and the write-ahead log. A file that is not one of our tables is never
+// written; one that cannot be written is left as it is and works without them.
 void upgrade(const QString &file, const TableDefinition &table)
 {
-    if (!QFileInfo(file).isFile())
+    if (!QFileInfo(file).isFile() || keepsWriteAheadLog(file))
         return;
     SqlConnection connection;
     if (!connection.open(file, SqlConnection::Mode::ReadOnly) ||
         !table.layoutError(connection.database()).isEmpty())
         return;
+    bool hasIndex = false;
     {
         QSqlQuery query(connection.database());
         query.prepare("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
         query.addBindValue(table.indexName());
-        if (!query.exec() || query.next())
+        if (!query.exec())
             return;
+        hasIndex = query.next();
     }
     if (!connection.open(file, SqlConnection::Mode::ReadWrite))
         return;
     QSqlQuery query(connection.database());
-    if (!query.exec("BEGIN IMMEDIATE"))
-        return;
-    if (table.layoutError(connection.database()).isEmpty() && query.exec(table.indexStatement()) &&
-        query.exec("COMMIT"))
-        return;
-    query.exec("ROLLBACK");
+    if (!hasIndex) {
+        if (!query.exec("BEGIN IMMEDIATE"))
+            return;
+        if (!table.layoutError(connection.database()).isEmpty() ||
+            !query.exec(table.indexStatement()) || !query.exec("COMMIT")) {
+            query.exec("ROLLBACK");
+            return;
+        }
+    }
+    query.exec(writeAheadLog);
 }
 
 // The user's own data folder: %LOCALAPPDATA%\Corvala\Talvix on Windows.

@@ -753,6 +753,7 @@ void TestTableCursor::orderIndexMadeAndUpgraded()
     QString error;
     QVERIFY(DatabaseDirectory::prepare(&error));
     QCOMPARE(sql(dir.file("TblBanco.DB"), {indexes}), QList<QVariantList>({{"TblBanco_ordem"}}));
+    QCOMPARE(sql(dir.file("TblBanco.DB"), {"PRAGMA journal_mode"}), QList<QVariantList>({{"wal"}}));
 
     // A table made before the index existed gets it at the next start, records untouched.
     const QString file = dir.file("TblChRecebido.DB");
@@ -761,6 +762,7 @@ void TestTableCursor::orderIndexMadeAndUpgraded()
                "INSERT INTO TblChRecebido (_ordem, Nominal) VALUES (2, 'b'), (1, 'a')"});
     QVERIFY(DatabaseDirectory::prepare(&error));
     QCOMPARE(sql(file, {indexes}), QList<QVariantList>({{"TblChRecebido_ordem"}}));
+    QCOMPARE(sql(file, {"PRAGMA journal_mode"}), QList<QVariantList>({{"wal"}}));
     QCOMPARE(TableContents::stored("TblChRecebido.DB", "Nominal"), QString("a,b"));
 }
 
