@@ -14,6 +14,7 @@ inline QString fillIssuedChecks(int records)
 {
     static QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    DatabaseDirectory::setDataHome(home.path());
     QString error;
     DatabaseDirectory::prepare(&error);
     const QString file = DatabaseDirectory::tableFile(DatabaseDirectory::path(), "TblChEmitido.DB");

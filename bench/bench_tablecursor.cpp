@@ -1,12 +1,16 @@
-// Opening the issued-check table and walking it from the first record to the last, beside reading
-// the same rows with one plain query; and how many amounts per second are written out in words.
+// The table cursor on large tables: opening the issued-check table and walking it from the first
+// record to the last, beside a forward-only query reading the same 13 columns in the same order;
+// 200 records inserted in one place in the middle of 1 000 000; opening and going to the last
+// record; and how many amounts per second are written out in words.
 #include "Notifier.h"
 #include "TableCursor.h"
 #include "TableDefinition.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include "IssuedChecks.h"
+#include "PairedRuns.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,48 +24,74 @@ QString tableFile()
     return file;
 }
 
-void BM_CursorOpenAndWalk(benchmark::State &state)
+void cursorWalk()
 {
-    tableFile();
-    for (auto _ : state) {
-        TableCursor table("TblChEmitido.db");
-        table.open();
-        double sum = 0;
-        while (!table.eof()) {
-            sum += table.asFloat("Valor");
-            benchmark::DoNotOptimize(table.value("Banco"));
-            table.next();
-        }
-        benchmark::DoNotOptimize(sum);
+    TableCursor table("TblChEmitido.db");
+    table.open();
+    const int fields = table.definition()->fields().size();
+    while (!table.eof()) {
+        for (int i = 0; i < fields; ++i)
+            benchmark::DoNotOptimize(table.value(i));
+        table.next();
     }
-    state.SetItemsProcessed(state.iterations() * Records);
 }
 
-void BM_PlainQuery(benchmark::State &state)
+void plainQueryWalk()
 {
-    const QString file = tableFile();
-    for (auto _ : state) {
+    {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plain");
+        db.setDatabaseName(tableFile());
+        db.open();
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.exec("SELECT Codigo, Banco, Agencia, Conta, Emissao, Valor, ValorExtenso, Nominal, "
+                   "BomPara, Dia, Mes, Ano, Cidade FROM \"TblChEmitido\" ORDER BY _ordem, _id");
+        while (query.next()) {
+            for (int i = 0; i < 13; ++i)
+                benchmark::DoNotOptimize(query.value(i));
+        }
+    }
+    QSqlDatabase::removeDatabase("plain");
+}
+
+// 200 records inserted one before the other at the middle of a table of 1 000 000 banks; each
+// insert is posted in its own transaction. Prints the time against the goal of one second.
+void middleInserts()
+{
+    constexpr int Banks = 1000000;
+    constexpr int Inserts = 200;
+    const QString file = DatabaseDirectory::tableFile(DatabaseDirectory::path(), "TblBanco.DB");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "banks");
         db.setDatabaseName(file);
         db.open();
-        {
-            QSqlQuery query(db);
-            query.setForwardOnly(true);
-            query.exec("SELECT Codigo, Banco, Agencia, Conta, Emissao, Valor, ValorExtenso, "
-                       "Nominal, BomPara, Dia, Mes, Ano, Cidade FROM \"TblChEmitido\" ORDER BY "
-                       "_ordem");
-            double sum = 0;
-            while (query.next()) {
-                sum += query.value(5).toDouble();
-                benchmark::DoNotOptimize(query.value(1));
-            }
-            benchmark::DoNotOptimize(sum);
+        db.transaction();
+        QSqlQuery insert(db);
+        insert.prepare("INSERT INTO \"TblBanco\" (_ordem, Codigo, Nome) VALUES (?, ?, ?)");
+        for (int i = 0; i < Banks; ++i) {
+            insert.addBindValue(double(i));
+            insert.addBindValue(i);
+            insert.addBindValue(QString("Banco %1").arg(i));
+            insert.exec();
         }
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("plain");
+        insert.finish();
+        db.commit();
     }
-    state.SetItemsProcessed(state.iterations() * Records);
+    QSqlDatabase::removeDatabase("banks");
+
+    TableCursor table("TblBanco.DB");
+    table.open();
+    table.moveTo(Banks / 2);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < Inserts; ++i) {
+        table.insert();
+        table.setValue("Nome", QString("Novo %1").arg(i));
+        table.post();
+    }
+    std::printf("%d inserts in one place in %d records: %.1f ms (goal <= 1000 ms)\n", Inserts,
+                Banks, timer.nsecsElapsed() / 1e6);
+    std::fflush(stdout);
 }
 
 void BM_CursorOpenAndLast(benchmark::State &state)
@@ -87,36 +117,8 @@ void BM_ValorPorExtenso(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_CursorOpenAndWalk)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CursorOpenAndLast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValorPorExtenso);
-
-// Prints how many times slower the cursor walk is than the plain query.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.benchmark_name() == "BM_CursorOpenAndWalk")
-                m_cursor = run.GetAdjustedRealTime();
-            if (run.benchmark_name() == "BM_PlainQuery")
-                m_plain = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (m_plain > 0)
-            std::printf("cursor walk / plain query: %.2f\n", m_cursor / m_plain);
-    }
-
-private:
-    double m_cursor = 0;
-    double m_plain = 0;
-};
 
 } // namespace
 
@@ -125,7 +127,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     Notifier::setMessageHandler([](const QString &) {});
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    tableFile();
+    comparePaired("cursor open + First->Last walk, 100 000 records, 13 fields", cursorWalk,
+                  plainQueryWalk, 11, 1.5);
+    middleInserts();
+    benchmark::RunSpecifiedBenchmarks();
     return 0;
 }

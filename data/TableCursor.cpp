@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -28,28 +29,62 @@ QVariant toSql(const FieldDef &field, const QVariant &value)
     return value;
 }
 
+// A date stored as "yyyy-MM-dd", read without the general parser because every record shown
+// reads two of them; anything else is no date.
+QDate isoDate(const QString &text)
+{
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return QDate();
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part) {
+        for (int i = starts[part]; i < starts[part] + lengths[part]; ++i) {
+            const int digit = text.at(i).unicode() - '0';
+            if (digit < 0 || digit > 9)
+                return QDate();
+            parts[part] = parts[part] * 10 + digit;
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+// A stored value as the field's type. A value that is not of that type, written by another
+// program, is kept as it was stored, so that telling stored values apart never depends on
+// whether they could be converted.
 QVariant fromSql(const FieldDef &field, const QVariant &value)
 {
     if (value.isNull())
         return QVariant();
     switch (field.type) {
     case FieldDef::Type::Integer:
-        return value.toInt();
+        if (value.typeId() == QMetaType::LongLong) {
+            const qlonglong number = value.toLongLong();
+            if (number >= std::numeric_limits<int>::min() &&
+                number <= std::numeric_limits<int>::max())
+                return int(number);
+        }
+        break;
     case FieldDef::Type::Currency:
-        return value.toDouble();
-    case FieldDef::Type::Date: {
-        const QDate date = QDate::fromString(value.toString(), Qt::ISODate);
-        return date.isValid() ? QVariant(date) : QVariant();
-    }
+        if (value.typeId() == QMetaType::LongLong)
+            return value.toDouble();
+        break;
+    case FieldDef::Type::Date:
+        if (value.typeId() == QMetaType::QString) {
+            const QDate date = isoDate(value.toString());
+            if (date.isValid())
+                return date;
+        }
+        break;
     case FieldDef::Type::String:
     case FieldDef::Type::Memo:
         break;
     }
-    return value.toString();
+    return value;
 }
 
-// Whether two values read from the table are the same stored value: of the same storage kind
-// and equal, or both empty.
+// Whether two values read from the table are the same stored value: of the same kind and equal,
+// or both empty.
 bool sameStored(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
@@ -154,6 +189,7 @@ bool TableCursor::open()
     m_listQuery.setForwardOnly(true);
     m_listQuery.prepare(select + QString("_id IN (%1)").arg(placeholders(BlockSize)));
     m_lastError.clear();
+    m_cache.reserve(CacheLimit + BlockSize);
     m_state = Browse;
     if (!reloadIds()) {
         close();
@@ -275,11 +311,11 @@ void TableCursor::idsChanged()
 
 bool TableCursor::cacheRows(QSqlQuery &query) const
 {
-    const int count = m_definition->fields().size();
+    const QList<FieldDef> &fields = m_definition->fields();
     while (query.next()) {
-        Record record(count);
-        for (int i = 0; i < count; ++i)
-            record[i] = query.value(i + 1);
+        Record record(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            record[i] = fromSql(fields.at(i), query.value(i + 1));
         m_cache.insert(query.value(0).toLongLong(), record);
     }
     const bool ok = !query.lastError().isValid();
@@ -341,7 +377,7 @@ void TableCursor::readBlock(int row) const
     }
 }
 
-bool TableCursor::readRaw(int row, Record *raw) const
+bool TableCursor::read(int row, Record *record) const
 {
     const qint64 id = idAt(row);
     if (id < 0 || m_unreadable.contains(id))
@@ -353,26 +389,17 @@ bool TableCursor::readRaw(int row, Record *raw) const
         if (cached == m_cache.constEnd())
             return false;
     }
-    *raw = *cached;
+    *record = *cached;
     return true;
-}
-
-TableCursor::Record TableCursor::converted(const Record &raw) const
-{
-    const QList<FieldDef> &fields = m_definition->fields();
-    Record record(fields.size());
-    for (int i = 0; i < fields.size(); ++i)
-        record[i] = fromSql(fields.at(i), raw.value(i));
-    return record;
 }
 
 TableCursor::Record TableCursor::fetch(int row) const
 {
     if (row == m_row)
         return m_buffer;
-    Record raw;
-    readRaw(row, &raw);
-    return converted(raw);
+    Record record;
+    read(row, &record);
+    return record;
 }
 
 bool TableCursor::isUnreadable(int row) const
@@ -380,19 +407,18 @@ bool TableCursor::isUnreadable(int row) const
     const qint64 id = idAt(row);
     if (id < 0)
         return false;
-    Record raw;
-    readRaw(row, &raw);
+    Record record;
+    read(row, &record);
     return m_unreadable.contains(id);
 }
 
 void TableCursor::loadCurrent()
 {
     const int count = m_definition->fields().size();
-    m_original = Record(count);
-    if (m_row >= 0)
-        readRaw(m_row, &m_original);
-    m_buffer = converted(m_original);
-    m_changed = QVector<bool>(count, false);
+    if (m_row < 0 || !read(m_row, &m_original))
+        m_original = Record(count);
+    m_buffer = m_original;
+    m_changed.fill(false, count);
     m_modified = false;
 }
 
@@ -502,7 +528,7 @@ bool TableCursor::startInsert(int row)
     const int count = m_definition->fields().size();
     m_buffer = Record(count);
     m_original = Record(count);
-    m_changed = QVector<bool>(count, false);
+    m_changed.fill(false, count);
     m_modified = false;
     m_bof = m_eof = false;
     m_state = Insert;
@@ -742,7 +768,7 @@ TableCursor::Outcome TableCursor::writeEdit(QSqlError *error, QStringList *chang
         return error->isValid() ? Outcome::Failed : Outcome::DeletedElsewhere;
     }
     for (int i = 0; i < changed.size(); ++i) {
-        const QVariant now = stored.value(i);
+        const QVariant now = fromSql(fields.at(changed.at(i)), stored.value(i));
         if (!sameStored(now, m_original.at(changed.at(i)))) {
             changedFields->append(fields.at(changed.at(i)).name);
             // Saving anyway then checks against what was found now.

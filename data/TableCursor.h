@@ -147,11 +147,10 @@ private:
     qint64 idAt(int row) const;
     int rowOf(qint64 id) const;
     void idsChanged();
-    bool readRaw(int row, Record *raw) const;
+    bool read(int row, Record *record) const;
     void readBlock(int row) const;
     bool readRange(qint64 from, qint64 to) const;
     bool cacheRows(QSqlQuery &query) const;
-    Record converted(const Record &raw) const;
     Record fetch(int row) const;
     bool exec(const QString &statement, QSqlError *error);
     Outcome writeEdit(QSqlError *error, QStringList *changedFields);
@@ -189,7 +188,7 @@ private:
     Record m_buffer;
     Record m_original;
     QVector<bool> m_changed;
-    // Stored values as read, by id.
+    // Records as read, by id.
     mutable QHash<qint64, Record> m_cache;
     mutable QSet<qint64> m_unreadable;
     mutable QString m_lastError;
