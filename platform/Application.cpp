@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QScreen>
 #include <QThread>
 #include <QTranslator>
 #include <QWidget>
@@ -25,7 +26,8 @@ constexpr int TitleBarButtonsWidth = 120;
 
 // Qt's message box wraps every text wider than about half the screen, and is as narrow as its
 // text allows. The system's messages are written as whole lines, and the caption, drawn by the
-// window manager in bold, must not be cut either: the text is given room for both.
+// window manager in bold, must not be cut either: the text is given room for both. Only a line
+// wider than two thirds of the screen (a long error text) is still wrapped.
 void fitToText(QMessageBox &box)
 {
     auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -39,7 +41,9 @@ void fitToText(QMessageBox &box)
     captionFont.setBold(true);
     const int caption =
         QFontMetrics(captionFont).horizontalAdvance(box.windowTitle()) + TitleBarButtonsWidth;
-    label->setMinimumWidth(qMax(widest + 1, caption));
+    const QScreen *screen = box.screen();
+    const int widestKept = screen ? screen->availableGeometry().width() * 2 / 3 : widest + 1;
+    label->setMinimumWidth(qMax(qMin(widest + 1, widestKept), caption));
 }
 
 } // namespace

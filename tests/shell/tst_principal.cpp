@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "BoxRecorder.h"
+#include "InformationMessages.h"
 #include "PrinterSetupDialog.h"
 #include "Startup.h"
 #include "TableContents.h"
@@ -31,14 +32,6 @@ namespace {
 
 const QString greeting = QStringLiteral("Bem vindo ao Talvix Corvala 1.0");
 const QString toolBarHint = QStringLiteral("Barra de Ferramentas.");
-const QString resumoDaSeguranca = QStringLiteral(
-    "Os arquivos ainda não foram atualizados.\r"
-    "Esta aplicação será realizada ao final do mês em exercício.\r"
-    "atualização do Programa está prevista para 4 meses após a utilização do sistema.");
-const QString atualizacaoViaWeb = QStringLiteral(
-    "Este programa fará suas atualizações sem custo adcional.\r"
-    "Basta você ter uma placa de Modem e uma linha de telefone.\r"
-    "atualização do Programa está prevista para 4 meses após a utilização do sistema.");
 
 } // namespace
 

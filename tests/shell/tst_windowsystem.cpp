@@ -2,6 +2,7 @@
 // the window manager receives, the splash really drawn during the start-up, and message boxes
 // sized for their lines and their caption.
 #include "Application.h"
+#include "InformationMessages.h"
 #include "Startup.h"
 #include "TestDataDir.h"
 #include "UnitBanco.h"
@@ -24,15 +25,6 @@
 
 namespace {
 
-const QString resumoDaSeguranca = QStringLiteral(
-    "Os arquivos ainda não foram atualizados.\r"
-    "Esta aplicação será realizada ao final do mês em exercício.\r"
-    "atualização do Programa está prevista para 4 meses após a utilização do sistema.");
-const QString atualizacaoViaWeb = QStringLiteral(
-    "Este programa fará suas atualizações sem custo adcional.\r"
-    "Basta você ter uma placa de Modem e uma linha de telefone.\r"
-    "atualização do Programa está prevista para 4 meses após a utilização do sistema.");
-
 using Command = std::function<void()>;
 
 } // namespace
@@ -53,6 +45,7 @@ private slots:
     void messagesKeepTheirLines_data();
     void messagesKeepTheirLines();
     void questionIsWideEnoughForItsCaption();
+    void longErrorIsWrappedOnTheScreen();
     void cleanupTestCase();
 
 private:
@@ -241,6 +234,28 @@ void TestWindowSystem::questionIsWideEnoughForItsCaption()
                });
     QVERIFY2(width >= captionWidth + 100,
              qPrintable(QString("%1 < %2 + 100").arg(width).arg(captionWidth)));
+}
+
+// A database error can be one long line: it is wrapped, and the box stays on the screen.
+void TestWindowSystem::longErrorIsWrappedOnTheScreen()
+{
+    start();
+    const QString text = QStringLiteral("Falha ao abrir a tabela ").repeated(12);
+    QRect box;
+    QRect screen;
+    QString shown;
+    whileModal([&] { Application::instance()->showError(text); },
+               [&](QWidget *modal) {
+                   box = modal->frameGeometry();
+                   screen = modal->screen()->availableGeometry();
+                   shown = modal->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->text();
+               });
+    QCOMPARE(shown, text);
+    QVERIFY2(screen.contains(box), qPrintable(QString("%1 x %2 at %3, %4")
+                                                  .arg(box.width())
+                                                  .arg(box.height())
+                                                  .arg(box.x())
+                                                  .arg(box.y())));
 }
 
 int main(int argc, char **argv)
