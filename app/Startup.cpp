@@ -57,7 +57,7 @@ bool Startup::start()
     // draws nothing, and the tables below keep the event loop from drawing it later.
     const QDeadlineTimer mapping(SplashMappingWait);
     while (!FrmInicial->windowHandle()->isExposed() && !mapping.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     FrmInicial->repaint();
     QCoreApplication::processEvents();
 
