@@ -54,7 +54,7 @@ ReportItem line(double left, double top, double width)
 
 Qt::Alignment alignmentOf(int column)
 {
-    return column == AgendaRows::Valor ? Qt::AlignRight : Qt::AlignLeft;
+    return column == AgendaRow::Valor ? Qt::AlignRight : Qt::AlignLeft;
 }
 
 // The period and the filters in use, as the heading's second line.
@@ -136,22 +136,23 @@ public:
         if (heading) {
             m_top += 1.5;
             items().append(
-                text(QRectF(0, m_top, BandWidth, TextHeight), row.texts.value(0), arial(11, true)));
+                text(QRectF(0, m_top, BandWidth, TextHeight), row.label, arial(11, true)));
             m_top += RowHeight;
             return;
         }
         if (total) {
             m_top += 1;
-            items().append(line(Columns.at(AgendaRows::Nominal).first, m_top - 0.5,
-                                BandWidth - Columns.at(AgendaRows::Nominal).first));
+            items().append(line(Columns.at(AgendaRow::Nominal).first, m_top - 0.5,
+                                BandWidth - Columns.at(AgendaRow::Nominal).first));
         }
         const bool bold = row.type == AgendaRow::Type::Subtotal || total;
-        for (int c = 0; c < row.texts.size() && c < Columns.size(); ++c) {
-            if (row.texts.at(c).isEmpty())
+        for (int c = 0; c < Columns.size(); ++c) {
+            const QString shown = row.text(c);
+            if (shown.isEmpty())
                 continue;
             items().append(
                 text(QRectF(Columns.at(c).first, m_top + 0.4, Columns.at(c).second, TextHeight),
-                     row.texts.at(c), arial(10, bold), alignmentOf(c)));
+                     shown, arial(10, bold), alignmentOf(c)));
         }
         m_top += RowHeight;
     }

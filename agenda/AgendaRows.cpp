@@ -2,70 +2,89 @@
 
 #include "FieldDef.h"
 #include "FieldFormat.h"
-#include "Money.h"
 
 namespace {
 
-QString amountText(double amount)
+QString amountText(qint64 cents)
 {
-    return FieldFormat::displayText(FieldDef{QString(), FieldDef::Type::Currency}, amount);
+    return FieldFormat::displayText(FieldDef{QString(), FieldDef::Type::Currency}, cents / 100.0);
 }
 
-AgendaRow row(AgendaRow::Type type, const QStringList &texts, bool overdue = false)
+AgendaRow sum(AgendaRow::Type type, const QString &label, const QDate &date, qint64 cents,
+              const QDate &today)
 {
-    AgendaRow line;
-    line.type = type;
-    line.texts = texts;
-    line.overdue = overdue;
-    return line;
+    AgendaRow row;
+    row.type = type;
+    row.label = label;
+    row.date = date;
+    row.cents = cents;
+    row.overdue = date.isValid() && date < today;
+    return row;
 }
 
-QString overdueText(bool overdue)
+AgendaRow heading(const QString &title)
 {
-    return overdue ? QStringLiteral("vencido") : QString();
+    AgendaRow row;
+    row.type = AgendaRow::Type::Heading;
+    row.label = title;
+    return row;
 }
 
 void addSection(QList<AgendaRow> *rows, const CheckAgenda &agenda, CheckAgenda::Kind kind,
                 const QDate &today)
 {
-    rows->append(
-        row(AgendaRow::Type::Heading, {kind == CheckAgenda::Kind::Received
-                                           ? QStringLiteral("Cheques recebidos (a depositar)")
-                                           : QStringLiteral("Cheques emitidos (a compensar)")}));
+    rows->append(heading(kind == CheckAgenda::Kind::Received
+                             ? QStringLiteral("Cheques recebidos (a depositar)")
+                             : QStringLiteral("Cheques emitidos (a compensar)")));
     const QList<CheckAgenda::Check> &checks = agenda.checks(kind);
     if (checks.isEmpty())
-        rows->append(row(AgendaRow::Type::Nothing,
-                         {QString(), QString(), QString(),
-                          QStringLiteral("Nenhum cheque no período"), QString(), QString()}));
+        rows->append(sum(AgendaRow::Type::Nothing, QStringLiteral("Nenhum cheque no período"),
+                         QDate(), 0, today));
     qint64 dayCents = 0;
     for (int i = 0; i < checks.size(); ++i) {
         const CheckAgenda::Check &check = checks.at(i);
-        const bool overdue = check.due < today;
-        AgendaRow line = row(
-            AgendaRow::Type::Check,
-            {FieldFormat::dateText(check.due),
-             FieldFormat::displayText(FieldDef{QString(), FieldDef::Type::Integer}, check.codigo),
-             check.banco, check.nominal, amountText(check.valor), overdueText(overdue)},
-            overdue);
+        AgendaRow line;
         line.kind = kind;
-        line.id = check.id;
+        line.check = check;
+        line.date = check.due;
+        line.cents = check.cents;
+        line.overdue = check.due < today;
         rows->append(line);
-        dayCents += Money::cents(check.valor);
+        dayCents += check.cents;
         if (i + 1 < checks.size() && checks.at(i + 1).due == check.due)
             continue;
-        rows->append(row(AgendaRow::Type::Subtotal,
-                         {FieldFormat::dateText(check.due), QString(), QString(),
-                          QStringLiteral("Subtotal do dia"), amountText(dayCents / 100.0),
-                          overdueText(overdue)},
-                         overdue));
+        rows->append(sum(AgendaRow::Type::Subtotal, QStringLiteral("Subtotal do dia"), check.due,
+                         dayCents, today));
         dayCents = 0;
     }
-    rows->append(row(AgendaRow::Type::Total,
-                     {QString(), QString(), QString(), QStringLiteral("Total do período"),
-                      amountText(agenda.total(kind)), QString()}));
+    rows->append(sum(AgendaRow::Type::Total, QStringLiteral("Total do período"), QDate(),
+                     agenda.total(kind), today));
 }
 
 } // namespace
+
+QString AgendaRow::text(int column) const
+{
+    if (type == Type::Heading)
+        return column == Date ? label : QString();
+    switch (column) {
+    case Date:
+        return date.isValid() ? FieldFormat::dateText(date) : QString();
+    case Codigo:
+        return type == Type::Check ? FieldFormat::displayText(
+                                         FieldDef{QString(), FieldDef::Type::Integer}, check.codigo)
+                                   : QString();
+    case Banco:
+        return type == Type::Check ? check.banco : QString();
+    case Nominal:
+        return type == Type::Check ? check.nominal : label;
+    case Valor:
+        return type == Type::Nothing ? QString() : amountText(cents);
+    case Situation:
+        return overdue ? QStringLiteral("vencido") : QString();
+    }
+    return QString();
+}
 
 QStringList AgendaRows::headers()
 {
@@ -78,17 +97,11 @@ QList<AgendaRow> AgendaRows::build(const CheckAgenda &agenda, const QDate &today
     QList<AgendaRow> rows;
     addSection(&rows, agenda, CheckAgenda::Kind::Received, today);
     addSection(&rows, agenda, CheckAgenda::Kind::Issued, today);
-    rows.append(row(AgendaRow::Type::Heading, {QStringLiteral("Saldo (recebidos − emitidos)")}));
-    for (const CheckAgenda::Day &day : agenda.days()) {
-        const bool overdue = day.date < today;
-        rows.append(
-            row(AgendaRow::Type::Subtotal,
-                {FieldFormat::dateText(day.date), QString(), QString(),
-                 QStringLiteral("Saldo do dia"), amountText(day.balance()), overdueText(overdue)},
-                overdue));
-    }
-    rows.append(row(AgendaRow::Type::Total,
-                    {QString(), QString(), QString(), QStringLiteral("Saldo do período"),
-                     amountText(agenda.balance()), QString()}));
+    rows.append(heading(QStringLiteral("Saldo (recebidos − emitidos)")));
+    for (const CheckAgenda::Day &day : agenda.days())
+        rows.append(sum(AgendaRow::Type::Subtotal, QStringLiteral("Saldo do dia"), day.date,
+                        day.balance(), today));
+    rows.append(sum(AgendaRow::Type::Total, QStringLiteral("Saldo do período"), QDate(),
+                    agenda.balance(), today));
     return rows;
 }

@@ -1,6 +1,7 @@
 #include "UnitAgenda.h"
 
 #include "AgendaListing.h"
+#include "AgendaModel.h"
 #include "AgendaRows.h"
 #include "Application.h"
 #include "DatabaseDirectory.h"
@@ -16,7 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 TFrmAgenda *FrmAgenda = nullptr;
@@ -48,7 +49,7 @@ template <class T> T *named(T *widget, const QString &name)
 TFrmAgenda::TFrmAgenda(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      Table1(new TableCursor(QStringLiteral("TblBanco.DB"), this))
+      Table1(new TableCursor(QStringLiteral("TblBanco.DB"), this)), m_model(new AgendaModel(this))
 {
     setObjectName(QStringLiteral("FrmAgenda"));
     setWindowTitle(QStringLiteral("Corvala 1.0 Agenda de Cheques"));
@@ -92,21 +93,20 @@ TFrmAgenda::TFrmAgenda(QWidget *parent)
     filterRow->addWidget(new QLabel(QStringLiteral("até:"), filters));
     filterRow->addWidget(MaximumFilter);
 
-    AgendaGrid = named(new QTableWidget(0, AgendaRows::headers().size(), this),
-                       QStringLiteral("AgendaGrid"));
-    AgendaGrid->setHorizontalHeaderLabels(AgendaRows::headers());
+    AgendaGrid = named(new QTableView(this), QStringLiteral("AgendaGrid"));
+    AgendaGrid->setModel(m_model);
     AgendaGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     AgendaGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     AgendaGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     AgendaGrid->verticalHeader()->hide();
     AgendaGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     AgendaGrid->verticalHeader()->setDefaultSectionSize(AgendaGrid->fontMetrics().height() + 6);
-    AgendaGrid->horizontalHeader()->setSectionResizeMode(AgendaRows::Nominal, QHeaderView::Stretch);
-    for (const auto &[column, width] : {std::pair{AgendaRows::Date, 95},
-                                        {AgendaRows::Codigo, 60},
-                                        {AgendaRows::Banco, 170},
-                                        {AgendaRows::Valor, 110},
-                                        {AgendaRows::Situation, 70}})
+    AgendaGrid->horizontalHeader()->setSectionResizeMode(AgendaRow::Nominal, QHeaderView::Stretch);
+    for (const auto &[column, width] : {std::pair{AgendaRow::Date, 95},
+                                        {AgendaRow::Codigo, 60},
+                                        {AgendaRow::Banco, 170},
+                                        {AgendaRow::Valor, 110},
+                                        {AgendaRow::Situation, 70}})
         AgendaGrid->setColumnWidth(column, width);
 
     StatusLabel = named(new QLabel(this), QStringLiteral("StatusLabel"));
@@ -143,16 +143,23 @@ TFrmAgenda::TFrmAgenda(QWidget *parent)
         const QDate first(day.year(), day.month(), 1);
         return std::pair{first, first.addMonths(1).addDays(-1)};
     });
-    const auto reread = [this] {
+    // A new period reads the tables again; another filter only sifts what was read.
+    connect(DateFrom, &QDateEdit::dateChanged, this, [this] {
         if (!m_settingUp)
             reload();
+    });
+    connect(DateTo, &QDateEdit::dateChanged, this, [this] {
+        if (!m_settingUp)
+            reload();
+    });
+    const auto sift = [this] {
+        if (!m_settingUp)
+            refilter();
     };
-    connect(DateFrom, &QDateEdit::dateChanged, this, reread);
-    connect(DateTo, &QDateEdit::dateChanged, this, reread);
-    connect(BankFilter, &QComboBox::currentIndexChanged, this, reread);
+    connect(BankFilter, &QComboBox::currentIndexChanged, this, sift);
     for (QLineEdit *box : {PayeeFilter, MinimumFilter, MaximumFilter})
-        connect(box, &QLineEdit::textChanged, this, reread);
-    connect(AgendaGrid, &QTableWidget::cellDoubleClicked, this, &TFrmAgenda::rowDoubleClicked);
+        connect(box, &QLineEdit::textChanged, this, sift);
+    connect(AgendaGrid, &QTableView::doubleClicked, this, &TFrmAgenda::rowDoubleClicked);
     connect(PrintButton, &QPushButton::clicked, this, &TFrmAgenda::PrintButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -217,59 +224,51 @@ bool TFrmAgenda::readAmount(QLineEdit *box, std::optional<double> *amount)
     return true;
 }
 
-void TFrmAgenda::reload()
+bool TFrmAgenda::takeFilter()
 {
     StatusLabel->clear();
     m_filter = CheckAgenda::Filter{DateFrom->date(), DateTo->date()};
     if (BankFilter->currentIndex() > 0)
         m_filter.bank = BankFilter->currentText();
     m_filter.payee = PayeeFilter->text();
-    // An amount that is not one is said under the list and the list stays as it was.
-    if (!readAmount(MinimumFilter, &m_filter.minimum) ||
-        !readAmount(MaximumFilter, &m_filter.maximum))
+    // An amount that is not one is said under the list, and the list stays as it was.
+    return readAmount(MinimumFilter, &m_filter.minimum) &&
+           readAmount(MaximumFilter, &m_filter.maximum);
+}
+
+void TFrmAgenda::reload()
+{
+    if (!takeFilter())
         return;
     if (!m_agenda.read(DatabaseDirectory::path(), m_filter))
         Application::instance()->showError(m_agenda.error());
     fillGrid();
 }
 
+void TFrmAgenda::refilter()
+{
+    if (!takeFilter())
+        return;
+    m_agenda.refilter(m_filter);
+    fillGrid();
+}
+
 void TFrmAgenda::fillGrid()
 {
-    AgendaGrid->setRowCount(0);
-    const QList<AgendaRow> rows = AgendaRows::build(m_agenda, today());
-    AgendaGrid->setRowCount(rows.size());
-    QFont bold = AgendaGrid->font();
-    bold.setBold(true);
-    for (int r = 0; r < rows.size(); ++r) {
-        const AgendaRow &row = rows.at(r);
-        if (row.type == AgendaRow::Type::Heading)
-            AgendaGrid->setSpan(r, 0, 1, AgendaGrid->columnCount());
-        else if (AgendaGrid->columnSpan(r, 0) > 1)
-            AgendaGrid->setSpan(r, 0, 1, 1);
-        for (int c = 0; c < row.texts.size(); ++c) {
-            auto *item = new QTableWidgetItem(row.texts.at(c));
-            if (c == AgendaRows::Valor)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (row.type != AgendaRow::Type::Check && row.type != AgendaRow::Type::Nothing)
-                item->setFont(bold);
-            if (row.overdue)
-                item->setForeground(QColor(Qt::darkRed));
-            if (row.type == AgendaRow::Type::Check) {
-                item->setData(Qt::UserRole, int(row.kind));
-                item->setData(Qt::UserRole + 1, row.id);
-            }
-            AgendaGrid->setItem(r, c, item);
-        }
+    AgendaGrid->clearSpans();
+    m_model->setRows(AgendaRows::build(m_agenda, today()));
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        if (m_model->row(r).type == AgendaRow::Type::Heading)
+            AgendaGrid->setSpan(r, 0, 1, m_model->columnCount());
     }
 }
 
-void TFrmAgenda::rowDoubleClicked(int row)
+void TFrmAgenda::rowDoubleClicked(const QModelIndex &index)
 {
-    const QTableWidgetItem *item = AgendaGrid->item(row, 0);
-    if (!item || !item->data(Qt::UserRole + 1).isValid())
+    const AgendaRow &line = m_model->row(index.row());
+    if (line.type != AgendaRow::Type::Check)
         return;
-    emit checkChosen(CheckAgenda::Kind(item->data(Qt::UserRole).toInt()),
-                     item->data(Qt::UserRole + 1).toLongLong());
+    emit checkChosen(line.kind, line.check.id);
     // What was changed in the check's window is shown at once.
     reload();
 }

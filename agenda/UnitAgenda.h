@@ -9,14 +9,15 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class AgendaModel;
+class QTableView;
 class TableCursor;
 
 // The agenda of post-dated checks: the received checks to deposit and the issued checks to be
 // debited in a period, by due date, with a subtotal per day, a total per kind and the balance
 // received − issued per day and for the period. It reads the tables afresh each time it is shown
-// and whenever the period or a filter changes, and never writes them. Double-clicking a check
-// asks, through checkChosen, for that check's maintenance window.
+// and whenever the period changes, and never writes them; the other filters sift what was read.
+// Double-clicking a check asks, through checkChosen, for that check's maintenance window.
 class TFrmAgenda : public QDialog
 {
     Q_OBJECT
@@ -29,7 +30,11 @@ public:
     void setToday(const QDate &today);
     // Reads the tables again with the period and filters on screen.
     void reload();
+    // Applies the filters on screen to what was read last.
+    void refilter();
     const CheckAgenda &agenda() const { return m_agenda; }
+    // The lines on screen.
+    const AgendaModel *model() const { return m_model; }
     CheckAgenda::Filter filter() const { return m_filter; }
 
     QDateEdit *DateFrom;
@@ -42,7 +47,7 @@ public:
     QLineEdit *PayeeFilter;
     QLineEdit *MinimumFilter;
     QLineEdit *MaximumFilter;
-    QTableWidget *AgendaGrid;
+    QTableView *AgendaGrid;
     QLabel *StatusLabel;
     QPushButton *PrintButton;
     QPushButton *CloseButton;
@@ -60,13 +65,13 @@ private:
     void setPeriod(const QDate &from, const QDate &to);
     void fillBanks();
     bool readAmount(QLineEdit *box, std::optional<double> *amount);
+    // Takes the period and filters from the boxes; false when an amount box holds no amount.
+    bool takeFilter();
     void fillGrid();
-    void addSection(CheckAgenda::Kind kind, const QString &heading);
-    void addBalance();
-    int addRow(const QStringList &texts, bool bold = false);
-    void rowDoubleClicked(int row);
+    void rowDoubleClicked(const QModelIndex &index);
     void PrintButtonClick();
 
+    AgendaModel *m_model;
     CheckAgenda m_agenda;
     CheckAgenda::Filter m_filter;
     QDate m_today;

@@ -8,25 +8,26 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-// Points the data directory at a temporary one and fills its issued-check table with the given
-// number of checks in one transaction. Returns the table's file.
-inline QString fillIssuedChecks(int records)
+// Points the data directory at a temporary one and fills a check table (issued checks unless
+// told otherwise) with the given number of checks in one transaction. Returns the table's file.
+inline QString fillChecks(int records, const QString &tableName = "TblChEmitido.DB")
 {
     static QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     DatabaseDirectory::setDataHome(home.path());
     QString error;
     DatabaseDirectory::prepare(&error);
-    const QString file = DatabaseDirectory::tableFile(DatabaseDirectory::path(), "TblChEmitido.DB");
+    const QString file = DatabaseDirectory::tableFile(DatabaseDirectory::path(), tableName);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
         db.setDatabaseName(file);
         db.open();
         db.transaction();
         QSqlQuery insert(db);
-        insert.prepare("INSERT INTO \"TblChEmitido\" (_ordem, Codigo, Banco, Agencia, Conta, "
-                       "Emissao, Valor, ValorExtenso, Nominal, BomPara) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        insert.prepare(QString("INSERT INTO \"%1\" (_ordem, Codigo, Banco, Agencia, Conta, "
+                               "Emissao, Valor, ValorExtenso, Nominal, BomPara) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                           .arg(tableName.section('.', 0, 0)));
         for (int i = 0; i < records; ++i) {
             insert.addBindValue(double(i));
             insert.addBindValue(i + 1);
@@ -46,4 +47,9 @@ inline QString fillIssuedChecks(int records)
     }
     QSqlDatabase::removeDatabase("fill");
     return file;
+}
+
+inline QString fillIssuedChecks(int records)
+{
+    return fillChecks(records);
 }

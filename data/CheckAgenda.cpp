@@ -72,38 +72,56 @@ const QList<CheckAgenda::Check> &CheckAgenda::checks(Kind kind) const
     return kind == Kind::Received ? m_received : m_issued;
 }
 
-double CheckAgenda::total(Kind kind) const
-{
-    qint64 cents = 0;
-    for (const Check &check : checks(kind))
-        cents += Money::cents(check.valor);
-    return cents / 100.0;
-}
-
 bool CheckAgenda::read(const QString &directory, const Filter &filter)
 {
-    m_received.clear();
-    m_issued.clear();
-    m_days.clear();
+    m_read[0].clear();
+    m_read[1].clear();
     m_error.clear();
-    if (!readTable(directory, Kind::Received, filter) ||
-        !readTable(directory, Kind::Issued, filter)) {
-        m_received.clear();
-        m_issued.clear();
-        return false;
+    const bool read = readTable(directory, Kind::Received, filter.from, filter.to) &&
+                      readTable(directory, Kind::Issued, filter.from, filter.to);
+    if (!read) {
+        m_read[0].clear();
+        m_read[1].clear();
     }
-    // Sums in whole cents, so that many amounts add up without drifting.
-    QMap<QDate, QPair<qint64, qint64>> cents;
-    for (const Check &check : m_received)
-        cents[check.due].first += Money::cents(check.valor);
-    for (const Check &check : m_issued)
-        cents[check.due].second += Money::cents(check.valor);
-    for (auto day = cents.cbegin(); day != cents.cend(); ++day)
-        m_days.append({day.key(), day->first / 100.0, day->second / 100.0});
-    return true;
+    refilter(filter);
+    return read;
 }
 
-bool CheckAgenda::readTable(const QString &directory, Kind kind, const Filter &filter)
+void CheckAgenda::refilter(const Filter &filter)
+{
+    const QString bank = TextMatch::folded(filter.bank);
+    const QString payee = TextMatch::folded(filter.payee);
+    const std::optional<qint64> minimum =
+        filter.minimum ? std::optional<qint64>(Money::cents(*filter.minimum)) : std::nullopt;
+    const std::optional<qint64> maximum =
+        filter.maximum ? std::optional<qint64>(Money::cents(*filter.maximum)) : std::nullopt;
+    const auto wanted = [&](const Check &check) {
+        return (bank.isEmpty() || TextMatch::folded(check.banco) == bank) &&
+               (payee.isEmpty() || TextMatch::contains(check.nominal, payee)) &&
+               (!minimum || check.cents >= *minimum) && (!maximum || check.cents <= *maximum);
+    };
+    // Sums in whole cents, so that many amounts add up without drifting.
+    QMap<QDate, QPair<qint64, qint64>> days;
+    for (const Kind kind : {Kind::Received, Kind::Issued}) {
+        const bool received = kind == Kind::Received;
+        QList<Check> &checks = received ? m_received : m_issued;
+        qint64 &total = received ? m_receivedCents : m_issuedCents;
+        checks.clear();
+        total = 0;
+        for (const Check &check : m_read[received ? 0 : 1]) {
+            if (!wanted(check))
+                continue;
+            checks.append(check);
+            total += check.cents;
+            (received ? days[check.due].first : days[check.due].second) += check.cents;
+        }
+    }
+    m_days.clear();
+    for (auto day = days.cbegin(); day != days.cend(); ++day)
+        m_days.append({day.key(), day->first, day->second});
+}
+
+bool CheckAgenda::readTable(const QString &directory, Kind kind, const QDate &from, const QDate &to)
 {
     const TableReader reader(directory, tableName(kind));
     std::optional<QSqlQuery> query = reader.query();
@@ -114,8 +132,8 @@ bool CheckAgenda::readTable(const QString &directory, Kind kind, const Filter &f
                                       "NULLIF(Emissao, '')) AS due FROM \"%1\") "
                                       "WHERE due BETWEEN ? AND ? ORDER BY due, _ordem, _id")
                            .arg(reader.sqlName()));
-        query->addBindValue(filter.from.toString(Qt::ISODate));
-        query->addBindValue(filter.to.toString(Qt::ISODate));
+        query->addBindValue(from.toString(Qt::ISODate));
+        query->addBindValue(to.toString(Qt::ISODate));
     }
     if (!query || !query->exec()) {
         m_error = query ? QObject::tr("Não foi possível ler a tabela %1: %2")
@@ -123,9 +141,7 @@ bool CheckAgenda::readTable(const QString &directory, Kind kind, const Filter &f
                         : reader.error();
         return false;
     }
-    const QString bank = TextMatch::folded(filter.bank);
-    const QString payee = TextMatch::folded(filter.payee);
-    QList<Check> &checks = kind == Kind::Received ? m_received : m_issued;
+    QList<Check> &checks = m_read[kind == Kind::Received ? 0 : 1];
     while (query->next()) {
         Check check;
         check.id = query->value(0).toLongLong();
@@ -133,19 +149,11 @@ bool CheckAgenda::readTable(const QString &directory, Kind kind, const Filter &f
             check.codigo = query->value(1).toInt();
         check.banco = query->value(2).toString();
         check.nominal = query->value(3).toString();
-        check.valor = Money::rounded(query->value(4).toDouble());
+        check.cents = Money::cents(query->value(4).toDouble());
         check.due = QDate::fromString(query->value(5).toString(), Qt::ISODate);
         // A date stored as something that is not a date falls on no day.
-        if (!check.due.isValid())
-            continue;
-        if (!bank.isEmpty() && TextMatch::folded(check.banco) != bank)
-            continue;
-        if (!payee.isEmpty() && !TextMatch::contains(check.nominal, payee))
-            continue;
-        if ((filter.minimum && check.valor < *filter.minimum) ||
-            (filter.maximum && check.valor > *filter.maximum))
-            continue;
-        checks.append(check);
+        if (check.due.isValid())
+            checks.append(check);
     }
     return true;
 }

@@ -41,29 +41,38 @@ public:
         QVariant codigo;
         QString banco;
         QString nominal;
-        // Rounded to cents.
-        double valor = 0;
+        // The amount in whole cents, rounded as everywhere else, and as an amount.
+        qint64 cents = 0;
+        double valor() const { return cents / 100.0; }
     };
 
-    // What is due on one day: the sums of the checks received and issued, and received − issued.
+    // What is due on one day, in cents: the checks received and issued, and received − issued.
     struct Day
     {
         QDate date;
-        double received = 0;
-        double issued = 0;
-        double balance() const { return received - issued; }
+        qint64 received = 0;
+        qint64 issued = 0;
+        qint64 balance() const { return received - issued; }
     };
 
-    // Reads both tables of directory afresh. False when a table could not be read, with the
-    // reason in error(); what was read before is then gone.
+    // Reads the checks of the filter's period from both tables of directory afresh and keeps
+    // those the rest of the filter lets through. False when a table could not be read, with the
+    // reason in error(); nothing is listed then.
     bool read(const QString &directory, const Filter &filter);
+    // Applies another bank, payee or amount to the checks last read, without reading again; the
+    // period stays the one read.
+    void refilter(const Filter &filter);
     QString error() const { return m_error; }
 
     const QList<Check> &checks(Kind kind) const;
     // Every day on which a listed check is due, in order.
     const QList<Day> &days() const { return m_days; }
-    double total(Kind kind) const;
-    double balance() const { return total(Kind::Received) - total(Kind::Issued); }
+    // Sums in cents.
+    qint64 total(Kind kind) const
+    {
+        return kind == Kind::Received ? m_receivedCents : m_issuedCents;
+    }
+    qint64 balance() const { return m_receivedCents - m_issuedCents; }
 
     static QString tableName(Kind kind);
     // Makes the record identified by id the cursor's current one: a record still being edited is
@@ -71,10 +80,14 @@ public:
     static bool moveTo(TableCursor *cursor, qint64 id);
 
 private:
-    bool readTable(const QString &directory, Kind kind, const Filter &filter);
+    bool readTable(const QString &directory, Kind kind, const QDate &from, const QDate &to);
 
+    // Every check of the period read, received first, before the bank, payee and amounts.
+    QList<Check> m_read[2];
     QList<Check> m_received;
     QList<Check> m_issued;
     QList<Day> m_days;
+    qint64 m_receivedCents = 0;
+    qint64 m_issuedCents = 0;
     QString m_error;
 };

@@ -28,9 +28,9 @@ QString days(const CheckAgenda &agenda)
     for (const CheckAgenda::Day &day : agenda.days())
         list << QString("%1: %2 - %3 = %4")
                     .arg(day.date.day())
-                    .arg(day.received, 0, 'f', 2)
-                    .arg(day.issued, 0, 'f', 2)
-                    .arg(day.balance(), 0, 'f', 2);
+                    .arg(day.received / 100.0, 0, 'f', 2)
+                    .arg(day.issued / 100.0, 0, 'f', 2)
+                    .arg(day.balance() / 100.0, 0, 'f', 2);
     return list.join("; ");
 }
 
@@ -57,63 +57,65 @@ void TestCheckAgenda::listsAndSums_data()
     QTest::addColumn<QString>("received");
     QTest::addColumn<QString>("issued");
     QTest::addColumn<QString>("days");
-    QTest::addColumn<double>("receivedTotal");
-    QTest::addColumn<double>("issuedTotal");
+    // In cents.
+    QTest::addColumn<qint64>("receivedTotal");
+    QTest::addColumn<qint64>("issuedTotal");
 
     QTest::newRow("seven days back to thirty ahead")
         << CheckAgenda::Filter{day(-7), day(30)} << "1,7,2,4,3"
         << "11,10,12"
         << "15: 0.00 - 80.25 = -80.25; 20: 110.00 - 0.00 = 110.00; "
            "22: 290.50 - 300.00 = -9.50; 28: 1000.01 - 500.00 = 500.01"
-        << 1400.51 << 880.25;
+        << qint64(140051) << qint64(88025);
     QTest::newRow("overdue and today")
         << CheckAgenda::Filter{QDate(1900, 1, 1), today()} << "1,7,2,4"
         << "13,11,10"
         << "10: 0.00 - 20.00 = -20.00; 15: 0.00 - 80.25 = -80.25; "
            "20: 110.00 - 0.00 = 110.00; 22: 290.50 - 300.00 = -9.50"
-        << 400.5 << 400.25;
+        << qint64(40050) << qint64(40025);
     QTest::newRow("one day") << CheckAgenda::Filter{today(), today()} << "2,4"
                              << "10"
-                             << "22: 290.50 - 300.00 = -9.50" << 290.5 << 300.0;
+                             << "22: 290.50 - 300.00 = -9.50" << qint64(29050) << qint64(30000);
     QTest::newRow("a period without checks") << CheckAgenda::Filter{day(1), day(5)} << ""
                                              << ""
-                                             << "" << 0.0 << 0.0;
+                                             << "" << qint64(0) << qint64(0);
     QTest::newRow("period the wrong way round") << CheckAgenda::Filter{day(30), day(-7)} << ""
                                                 << ""
-                                                << "" << 0.0 << 0.0;
+                                                << "" << qint64(0) << qint64(0);
     QTest::newRow("bank, case and accents ignored")
         << CheckAgenda::Filter{day(-7), day(30), "itau"} << "7,2,4"
         << ""
-        << "20: 10.00 - 0.00 = 10.00; 22: 290.50 - 0.00 = 290.50" << 300.5 << 0.0;
+        << "20: 10.00 - 0.00 = 10.00; 22: 290.50 - 0.00 = 290.50" << qint64(30050) << qint64(0);
     QTest::newRow("bank is the whole name") << CheckAgenda::Filter{day(-7), day(30), "Banco"} << ""
                                             << ""
-                                            << "" << 0.0 << 0.0;
+                                            << "" << qint64(0) << qint64(0);
     QTest::newRow("payee contains, accents ignored")
         << CheckAgenda::Filter{day(-7), day(30), {}, "CONCEIÇAO"} << "1,7"
         << ""
-        << "20: 110.00 - 0.00 = 110.00" << 110.0 << 0.0;
+        << "20: 110.00 - 0.00 = 110.00" << qint64(11000) << qint64(0);
     QTest::newRow("payee in issued checks")
         << CheckAgenda::Filter{day(-7), day(30), {}, "sao jose"} << ""
         << "12"
-        << "28: 0.00 - 500.00 = -500.00" << 0.0 << 500.0;
+        << "28: 0.00 - 500.00 = -500.00" << qint64(0) << qint64(50000);
     QTest::newRow("amount from and to, both included")
         << CheckAgenda::Filter{day(-7), day(30), {}, {}, 100.0, 300.0} << "1,2"
         << "10"
-        << "20: 100.00 - 0.00 = 100.00; 22: 250.50 - 300.00 = -49.50" << 350.5 << 300.0;
+        << "20: 100.00 - 0.00 = 100.00; 22: 250.50 - 300.00 = -49.50" << qint64(35050)
+        << qint64(30000);
     QTest::newRow("amount compared in cents")
         << CheckAgenda::Filter{day(-7), day(30), {}, {}, 1000.01, std::nullopt} << "3"
         << ""
-        << "28: 1000.01 - 0.00 = 1000.01" << 1000.01 << 0.0;
+        << "28: 1000.01 - 0.00 = 1000.01" << qint64(100001) << qint64(0);
     QTest::newRow("amount up to") << CheckAgenda::Filter{day(-7), day(30),      {},
                                                          {},      std::nullopt, 40.0}
                                   << "7,4"
                                   << ""
-                                  << "20: 10.00 - 0.00 = 10.00; 22: 40.00 - 0.00 = 40.00" << 50.0
-                                  << 0.0;
+                                  << "20: 10.00 - 0.00 = 10.00; 22: 40.00 - 0.00 = 40.00"
+                                  << qint64(5000) << qint64(0);
     QTest::newRow("all filters together")
         << CheckAgenda::Filter{day(-30), day(30), "caixa", "o", 10.0, 600.0} << ""
         << "13,12"
-        << "10: 0.00 - 20.00 = -20.00; 28: 0.00 - 500.00 = -500.00" << 0.0 << 520.0;
+        << "10: 0.00 - 20.00 = -20.00; 28: 0.00 - 500.00 = -500.00" << qint64(0) << qint64(52000);
 }
 
 void TestCheckAgenda::listsAndSums()
@@ -129,9 +131,26 @@ void TestCheckAgenda::listsAndSums()
     QTEST(days(agenda), "days");
     QTEST(agenda.total(Kind::Received), "receivedTotal");
     QTEST(agenda.total(Kind::Issued), "issuedTotal");
-    QFETCH(double, receivedTotal);
-    QFETCH(double, issuedTotal);
+    QFETCH(qint64, receivedTotal);
+    QFETCH(qint64, issuedTotal);
     QCOMPARE(agenda.balance(), receivedTotal - issuedTotal);
+
+    // The same filter applied afterwards to the period read gives the same lines and sums.
+    CheckAgenda sifted;
+    QVERIFY(sifted.read(m_dir->path(), {filter.from, filter.to}));
+    sifted.refilter(filter);
+    QCOMPARE(codes(sifted, Kind::Received), received);
+    QCOMPARE(codes(sifted, Kind::Issued), issued);
+    QTEST(days(sifted), "days");
+    QCOMPARE(sifted.total(Kind::Received), receivedTotal);
+    QCOMPARE(sifted.total(Kind::Issued), issuedTotal);
+    // And taking it away lists the whole period again.
+    CheckAgenda whole;
+    QVERIFY(whole.read(m_dir->path(), {filter.from, filter.to}));
+    sifted.refilter({filter.from, filter.to});
+    QCOMPARE(codes(sifted, Kind::Received), codes(whole, Kind::Received));
+    QCOMPARE(codes(sifted, Kind::Issued), codes(whole, Kind::Issued));
+    QCOMPARE(days(sifted), days(whole));
 }
 
 void TestCheckAgenda::readsAfreshAndNeverWrites()
@@ -158,7 +177,7 @@ void TestCheckAgenda::readsAfreshAndNeverWrites()
     QVERIFY(table.post());
     QVERIFY(agenda.read(m_dir->path(), filter));
     QCOMPARE(codes(agenda, Kind::Received), QString("1,7,2,4,3,8"));
-    QCOMPARE(agenda.total(Kind::Received), 1405.51);
+    QCOMPARE(agenda.total(Kind::Received), 140551);
 }
 
 void TestCheckAgenda::missingTableIsReported()

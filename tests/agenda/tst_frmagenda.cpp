@@ -2,6 +2,7 @@
 // the filters, a check saved elsewhere appearing, a double-click on a check, and its printout.
 #include "AgendaFixture.h"
 #include "AgendaListing.h"
+#include "AgendaModel.h"
 #include "DataFixture.h"
 #include "ListingLayout.h"
 #include "ReportPainter.h"
@@ -19,7 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -33,12 +34,13 @@ namespace {
 QStringList lines(const TFrmAgenda &window)
 {
     QStringList result;
-    const QTableWidget *grid = window.AgendaGrid;
-    for (int r = 0; r < grid->rowCount(); ++r) {
+    const QAbstractItemModel *model = window.AgendaGrid->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
         QStringList texts;
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            if (grid->item(r, c) && !grid->item(r, c)->text().isEmpty())
-                texts << grid->item(r, c)->text();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString text = model->index(r, c).data().toString();
+            if (!text.isEmpty())
+                texts << text;
         }
         result << texts.join('|');
     }
@@ -49,20 +51,18 @@ QStringList lines(const TFrmAgenda &window)
 QString checkCodes(const TFrmAgenda &window)
 {
     QStringList codes;
-    const QTableWidget *grid = window.AgendaGrid;
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        if (grid->item(r, 0) && grid->item(r, 0)->data(Qt::UserRole + 1).isValid())
-            codes << grid->item(r, 1)->text();
+    for (int r = 0; r < window.model()->rowCount(); ++r) {
+        if (window.model()->row(r).type == AgendaRow::Type::Check)
+            codes << window.model()->row(r).text(AgendaRow::Codigo);
     }
     return codes.join(',');
 }
 
 int rowOfCode(const TFrmAgenda &window, const QString &code)
 {
-    const QTableWidget *grid = window.AgendaGrid;
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        if (grid->item(r, 0) && grid->item(r, 0)->data(Qt::UserRole + 1).isValid() &&
-            grid->item(r, 1)->text() == code)
+    for (int r = 0; r < window.model()->rowCount(); ++r) {
+        const AgendaRow &row = window.model()->row(r);
+        if (row.type == AgendaRow::Type::Check && row.text(AgendaRow::Codigo) == code)
             return r;
     }
     return -1;
@@ -70,7 +70,7 @@ int rowOfCode(const TFrmAgenda &window, const QString &code)
 
 void doubleClickRow(TFrmAgenda *window, int row)
 {
-    QTableWidget *grid = window->AgendaGrid;
+    QTableView *grid = window->AgendaGrid;
     const QRect cell = grid->visualRect(grid->model()->index(row, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -144,10 +144,13 @@ void TestFrmAgenda::showsTheDefaultPeriod()
                  "28/12/2026|Saldo do dia|" + R + "500,01",
                  "Saldo do período|" + R + "520,26",
              }));
-    // Overdue lines stand out in colour too.
-    const QTableWidget *grid = window->AgendaGrid;
-    QCOMPARE(grid->item(1, 3)->foreground().color(), QColor(Qt::darkRed));
-    QVERIFY(grid->item(4, 3)->foreground().color() != QColor(Qt::darkRed));
+    // Overdue lines stand out in colour too, and the sums in bold.
+    const QAbstractItemModel *model = window->AgendaGrid->model();
+    QCOMPARE(model->index(1, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::darkRed));
+    QVERIFY(!model->index(4, 3).data(Qt::ForegroundRole).isValid());
+    QVERIFY(model->index(3, 3).data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!model->index(4, 3).data(Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(window->AgendaGrid->columnSpan(0, 0), 6);
     QVERIFY(m_boxes->errors.isEmpty());
 }
 

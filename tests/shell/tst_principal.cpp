@@ -20,7 +20,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
@@ -664,11 +664,12 @@ void TestPrincipal::agendaOpensTheChosenCheck()
         run([this] { FrmPrincipal->AgendadeChequesBompara1->trigger(); },
             [&](QWidget *modal) {
                 QCOMPARE(modal, FrmAgenda);
-                QTableWidget *grid = FrmAgenda->AgendaGrid;
-                const QList<QTableWidgetItem *> found = grid->findItems(code, Qt::MatchExactly);
+                QTableView *grid = FrmAgenda->AgendaGrid;
+                const QModelIndexList found = grid->model()->match(
+                    grid->model()->index(0, 1), Qt::DisplayRole, code, -1, Qt::MatchExactly);
                 QCOMPARE(found.size(), 1);
                 innerCloser.start();
-                const QPoint cell = grid->visualItemRect(found.first()).center();
+                const QPoint cell = grid->visualRect(found.first()).center();
                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
                 QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
                 QVERIFY(FrmAgenda->isVisible());

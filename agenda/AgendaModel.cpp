@@ -1,0 +1,57 @@
+#include "AgendaModel.h"
+
+#include <QColor>
+#include <QFont>
+
+void AgendaModel::setRows(const QList<AgendaRow> &rows)
+{
+    beginResetModel();
+    m_rows = rows;
+    endResetModel();
+}
+
+int AgendaModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int AgendaModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(AgendaRows::headers().size());
+}
+
+QVariant AgendaModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    const AgendaRow &line = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return line.text(index.column());
+    case Qt::FontRole:
+        if (line.type != AgendaRow::Type::Check && line.type != AgendaRow::Type::Nothing) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        break;
+    case Qt::ForegroundRole:
+        if (line.overdue)
+            return QColor(Qt::darkRed);
+        break;
+    case Qt::TextAlignmentRole:
+        if (index.column() == AgendaRow::Valor)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        break;
+    default:
+        break;
+    }
+    return QVariant();
+}
+
+QVariant AgendaModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return AgendaRows::headers().value(section);
+    return QVariant();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "AgendaRows.h"
+
+#include <QAbstractTableModel>
+
+// The agenda's lines as a table for the window: texts made as rows come into view, sums and
+// headings in bold, overdue lines in dark red, amounts on the right.
+class AgendaModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setRows(const QList<AgendaRow> &rows);
+    const AgendaRow &row(int index) const { return m_rows.at(index); }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    QList<AgendaRow> m_rows;
+};
