@@ -136,48 +136,60 @@ void TestWindowSystem::splashIsDrawnBeforeTablesOpen()
 void TestWindowSystem::titles_data()
 {
     QTest::addColumn<Command>("command");
+    // The action, inside the window the command shows, that shows the window looked at.
+    QTest::addColumn<QString>("within");
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("principal") << Command() << QStringLiteral("Talvix Corvala 1.0");
-    QTest::newRow("sobre") << Command([] { FrmInformacao->exec(); })
+    QTest::newRow("principal") << Command() << QString() << QStringLiteral("Talvix Corvala 1.0");
+    QTest::newRow("sobre") << Command([] { FrmInformacao->exec(); }) << QString()
                            << QStringLiteral("Talvix Corvala 1.0 ");
-    QTest::newRow("bancos") << Command([] { FrmBanco->exec(); })
+    QTest::newRow("bancos") << Command([] { FrmBanco->exec(); }) << QString()
                             << QStringLiteral("Corvala 1.0 Manutenção de Bancos");
     QTest::newRow("cheques emitidos")
-        << Command([] { FrmChEmitido->exec(); })
+        << Command([] { FrmChEmitido->exec(); }) << QString()
         << QStringLiteral("Corvala 1.0 Manutenção de Cheques Emitidos");
     QTest::newRow("cheques recebidos")
-        << Command([] { FrmChRecebido->exec(); })
+        << Command([] { FrmChRecebido->exec(); }) << QString()
         << QStringLiteral("Corvala 1.0 Manutenção de Cheque Recebido");
-    QTest::newRow("visualização") << Command([] { RltBanco->preview(); })
+    QTest::newRow("visualização") << Command([] { RltBanco->preview(); }) << QString()
                                   << QStringLiteral("Talvix Corvala 1.0");
+    QTest::newRow("imprimir, da visualização")
+        << Command([] { RltBanco->preview(); }) << QStringLiteral("print")
+        << QStringLiteral("Imprimir");
     QTest::newRow("configurar impressora")
-        << Command([] { FrmPrincipal->ConfigurarImpressora1->trigger(); })
+        << Command([] { FrmPrincipal->ConfigurarImpressora1->trigger(); }) << QString()
         << QStringLiteral("Configurar Impressora");
     QTest::newRow("mensagem") << Command([] { FrmPrincipal->ResumodaSeguranca1->trigger(); })
-                              << QStringLiteral("Talvix Corvala 1.0");
+                              << QString() << QStringLiteral("Talvix Corvala 1.0");
     QTest::newRow("erro") << Command([] { Application::instance()->showError("Falhou."); })
-                          << QStringLiteral("Talvix Corvala 1.0");
+                          << QString() << QStringLiteral("Talvix Corvala 1.0");
     QTest::newRow("pergunta") << Command([] {
         Application::instance()->askQuestion(QStringLiteral("Delete record?"));
-    }) << QStringLiteral("Talvix Corvala 1.0");
+    }) << QString() << QStringLiteral("Talvix Corvala 1.0");
 }
 
 // Every window's caption reaches the window manager exactly as written, nothing appended.
 void TestWindowSystem::titles()
 {
     QFETCH(Command, command);
+    QFETCH(QString, within);
     QFETCH(QString, title);
     start();
     FrmPrincipal->show();
     QVERIFY(QTest::qWaitForWindowExposed(FrmPrincipal));
 
     QString received;
+    const auto readName = [&](QWidget *modal) { received = m_session.windowName(modal->winId()); };
     if (!command)
-        received = m_session.windowName(FrmPrincipal->winId());
+        readName(FrmPrincipal);
+    else if (within.isEmpty())
+        whileModal(command, readName);
     else
-        whileModal(command,
-                   [&](QWidget *modal) { received = m_session.windowName(modal->winId()); });
+        whileModal(command, [&](QWidget *outer) {
+            auto *action = outer->findChild<QAction *>(within);
+            QVERIFY(action);
+            whileModal([action] { action->trigger(); }, readName);
+        });
     QCOMPARE(received, title);
 }
 
