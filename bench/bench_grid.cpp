@@ -1,6 +1,8 @@
-// Opening 100 000 issued checks in the grid and jumping to the last one: our grid over the table
-// cursor, the whole issued-check window, and QSqlTableModel with a QTableView doing the same.
-// Printed at the end as a ratio. Runs without a display.
+// Opening 100 000 issued checks in the grid and showing the last one: our grid over the table
+// cursor beside QSqlTableModel with a QTableView fetched to the end, in alternated runs. Both show
+// the same four columns, both list the records in the table's order, and both open their
+// connection inside the timing. Also the whole issued-check window doing the same, and paging
+// through the grid. Runs without a display.
 #include "DataGrid.h"
 #include "DataSource.h"
 #include "TableCursor.h"
@@ -8,20 +10,19 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTableView>
 
 #include "IssuedChecks.h"
+#include "PairedRuns.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
 constexpr int Records = 100000;
+const QStringList Columns = {"Codigo", "Banco", "Valor", "ValorExtenso"};
 
 QString tableFile()
 {
@@ -53,17 +54,53 @@ struct CheckGrid
     DataGrid grid;
 };
 
-void BM_DataGridOpenAndLast(benchmark::State &state)
+void gridOpenAndLast()
 {
-    tableFile();
-    for (auto _ : state) {
-        CheckGrid checks;
-        paint(&checks.grid);
-        checks.table.last();
-        paint(&checks.grid);
-        if (checks.table.recNo() != Records - 1)
-            state.SkipWithError("not on the last record");
+    CheckGrid checks;
+    paint(&checks.grid);
+    checks.table.last();
+    paint(&checks.grid);
+    if (checks.table.recNo() != Records - 1)
+        qFatal("the grid is not on the last record");
+}
+
+// The table's order, as the cursor keeps it.
+class OrderedModel : public QSqlTableModel
+{
+public:
+    using QSqlTableModel::QSqlTableModel;
+
+protected:
+    QString orderByClause() const override { return QStringLiteral("ORDER BY _ordem, _id"); }
+};
+
+void tableModelOpenAndLast()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "model");
+        db.setDatabaseName(tableFile());
+        db.open();
+        OrderedModel model(nullptr, db);
+        model.setTable("TblChEmitido");
+        QTableView view;
+        view.resize(545, 281);
+        view.setModel(&model);
+        for (int column = 0; column < model.columnCount(); ++column)
+            view.setColumnHidden(column, !Columns.contains(model.record().fieldName(column)));
+        view.show();
+        model.select();
+        paint(&view);
+        // The model reads rows in steps as they are needed; the last one needs them all.
+        while (model.canFetchMore())
+            model.fetchMore();
+        const QModelIndex last = model.index(model.rowCount() - 1, 0);
+        view.setCurrentIndex(last);
+        view.scrollTo(last);
+        paint(&view);
+        if (model.rowCount() != Records)
+            qFatal("the model does not hold every row");
     }
+    QSqlDatabase::removeDatabase("model");
 }
 
 void BM_WindowOpenAndLast(benchmark::State &state)
@@ -77,33 +114,6 @@ void BM_WindowOpenAndLast(benchmark::State &state)
         paint(&window);
         if (window.Table1->recNo() != Records - 1)
             state.SkipWithError("not on the last record");
-    }
-}
-
-void BM_SqlTableModelOpenAndLast(benchmark::State &state)
-{
-    const QString file = tableFile();
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "model");
-    db.setDatabaseName(file);
-    db.open();
-    for (auto _ : state) {
-        QSqlTableModel model(nullptr, db);
-        model.setTable("TblChEmitido");
-        QTableView view;
-        view.resize(545, 281);
-        view.setModel(&model);
-        view.show();
-        model.select();
-        paint(&view);
-        // The model reads rows in steps as they are needed; the last one needs them all.
-        while (model.canFetchMore())
-            model.fetchMore();
-        const QModelIndex last = model.index(model.rowCount() - 1, 0);
-        view.setCurrentIndex(last);
-        view.scrollTo(last);
-        paint(&view);
-        if (model.rowCount() != Records)
-            state.SkipWithError("not all rows");
     }
 }
 
@@ -121,24 +131,9 @@ void BM_DataGridScrollPages(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// Prints the runs as usual and keeps each one's time, for the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
-BENCHMARK(BM_DataGridOpenAndLast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowOpenAndLast)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqlTableModelOpenAndLast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataGridScrollPages)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
@@ -147,14 +142,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.times["BM_DataGridOpenAndLast"];
-    const double theirs = reporter.times["BM_SqlTableModelOpenAndLast"];
-    if (ours > 0 && theirs > 0)
-        std::printf("Open in the grid and go to the last record: QSqlTableModel + QTableView "
-                    "takes %.1f times as long as the cursor grid.\n",
-                    theirs / ours);
+    tableFile();
+    comparePaired("grid open + Last, 100 000 records: cursor grid / QSqlTableModel + QTableView "
+                  "fetched to the end",
+                  gridOpenAndLast, tableModelOpenAndLast, 7, 0.2);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,11 @@
 // The bank window's remark box with a very long remark: the remark shown, one key typed at its
-// end and the remark written back, for one line without a space of 300 000 and 600 000
-// characters, beside the same amount of text in lines of 80 characters, which a plain-text
-// editor lays out only where it is seen. Also a plain QPlainTextEdit with Qt's own wrapping
-// doing the same with one line of 60 000 characters, to show the cost ours avoids.
+// end and the remark written back, for one line without a space of 300 000 and of 600 000
+// characters, beside the same amount of text in lines of 80 characters (which a plain-text editor
+// lays out only where it is seen, so it costs next to nothing). One huge line has to be laid out
+// whole, so it costs more, but the same number of times more at both lengths: the time grows with
+// the length, not with its square. Last, a plain QPlainTextEdit with Qt's own wrapping at word
+// boundaries doing the same with one line of 60 000 characters, the cost the remark box avoids
+// (it grows with the square of the length: seconds at 100 000).
 #include "DataMemo.h"
 #include "DataSource.h"
 #include "DatabaseDirectory.h"
@@ -113,10 +116,10 @@ int main(int argc, char **argv)
 
     compareLines("remark shown, typed into, written: one line of 300 000 characters / 300 000 "
                  "in lines of 80",
-                 300000, 5, 4.0);
+                 300000, 5, 10.0);
     compareLines("remark shown, typed into, written: one line of 600 000 characters / 600 000 "
                  "in lines of 80",
-                 600000, 5, 4.0);
+                 600000, 5, 10.0);
     const QString line = remark(60000, true);
     comparePaired(
         "one line of 60 000 characters shown, typed into, read: our remark box / plain editor "

@@ -104,6 +104,7 @@ private slots:
     void refusedPendingTextStopsMove();
     void typingIntoEmptyTableStartsRecord();
     void memoWritesOnLeaving();
+    void memoKeepsLongLineWhole();
     void navigatorButtons();
     void gridShowsRecordsAndCurrent();
     void gridClickMakesRowCurrent();
@@ -314,6 +315,34 @@ void TestDataControls::memoWritesOnLeaving()
     QTest::keyClick(&memo, Qt::Key_Tab);
     QVERIFY(other.hasFocus());
     QCOMPARE(table.value("Obs").toString(), QString("linha 1\nlinha 2"));
+}
+
+// A remark of one line far longer than the box, without a space, is shown and written back
+// whole: wrapping it on screen adds no line break to the text.
+void TestDataControls::memoKeepsLongLineWhole()
+{
+    const QString line = QString(20000, QChar('a')) + " fim";
+    TableContents::fill("TblBanco.DB", {{{"Obs", line}}});
+    TableCursor table("TblBanco.DB");
+    DataSource source(&table);
+    QWidget widget;
+    DataMemo memo(&widget);
+    memo.setGeometry(0, 0, 449, 145);
+    memo.setDataField("Obs");
+    memo.setDataSource(&source);
+    QPushButton other("other", &widget);
+    other.move(0, 200);
+    widget.show();
+    QApplication::setActiveWindow(&widget);
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    QVERIFY(table.open());
+    QCOMPARE(memo.toPlainText(), line);
+    memo.setFocus();
+    memo.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&memo, "!");
+    other.setFocus();
+    QVERIFY(table.post());
+    QCOMPARE(TableContents::stored("TblBanco.DB", "Obs"), line + "!");
 }
 
 void TestDataControls::navigatorButtons()
