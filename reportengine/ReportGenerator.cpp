@@ -1,6 +1,7 @@
 #include "ReportGenerator.h"
 
 #include "FieldFormat.h"
+#include "Money.h"
 #include "TableCursor.h"
 
 #include <QDate>
@@ -79,7 +80,7 @@ ReportGenerator::ReportGenerator(const ReportLayout &layout, TableCursor *cursor
                 element.kind == ReportElement::Kind::Sum)
                 m_fields.insert(element.field, cursor->fieldIndex(element.field));
             if (element.kind == ReportElement::Kind::Sum)
-                m_sums.insert(element.field, 0.0);
+                m_sums.insert(element.field, 0);
         }
     }
 }
@@ -103,7 +104,7 @@ bool ReportGenerator::start()
         return false;
     m_recordCount = m_cursor->recordCount();
     m_counted = m_sums.isEmpty() ? m_recordCount : 0;
-    for (double &sum : m_sums)
+    for (qint64 &sum : m_sums)
         sum = 0;
 
     // The bands keep their heights, so where each page begins follows from the record count.
@@ -130,7 +131,8 @@ bool ReportGenerator::count(int records)
     const int end = int(qMin<qint64>(qint64(m_counted) + records, m_recordCount));
     for (; m_counted < end; ++m_counted) {
         for (auto sum = m_sums.begin(); sum != m_sums.end(); ++sum)
-            *sum += m_cursor->valueAt(m_counted, m_fields.value(sum.key())).toDouble();
+            *sum +=
+                Money::cents(m_cursor->valueAt(m_counted, m_fields.value(sum.key())).toDouble());
     }
     return true;
 }
@@ -208,7 +210,7 @@ QString ReportGenerator::text(const ReportElement &element) const
             return QString();
         const QVariant value = element.kind == ReportElement::Kind::Field
                                    ? m_cursor->valueAt(m_row, index)
-                                   : QVariant(m_sums.value(element.field));
+                                   : QVariant(m_sums.value(element.field) / 100.0);
         return FieldFormat::displayText(m_cursor->field(index), value);
     }
     case ReportElement::Kind::Line:

@@ -68,7 +68,8 @@ private:
     QList<Placing> m_placings;
     QHash<const ReportElement *, qsizetype> m_placingOf;
     QHash<QString, int> m_fields;
-    QHash<QString, double> m_sums;
+    // The sums so far, in whole cents of each amount as shown, so they never drift.
+    QHash<QString, qint64> m_sums;
     // First record of each page.
     QList<int> m_pageStarts;
     int m_recordCount = 0;

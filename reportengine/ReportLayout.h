@@ -16,8 +16,8 @@ struct ReportElement
         Label,      // text
         SystemDate, // text followed by today's date in the short date format
         Field,      // display text of field in the current record
-        Sum,        // sum of field over the listed records, in the field's display format
-        Line        // a horizontal line along the top of rect, as wide as rect
+        Sum, // sum of field over the listed records, each rounded to cents, shown as the field
+        Line // a horizontal line along the top of rect, as wide as rect
     };
 
     Kind kind = Kind::Label;

@@ -595,6 +595,11 @@ void TestListings::total_data()
                                   << "R$\u00a01.250,81" << false;
     QTest::newRow("empty amount counts as zero")
         << "ChRecebido" << QVariantList{QVariant(), 99.99} << "R$\u00a099,99" << false;
+    // Each amount counts as it is shown, rounded to cents half away from zero.
+    QTest::newRow("amounts counted as shown")
+        << "ChEmitido" << QVariantList{0.005, 0.005, 0.005} << "R$\u00a00,03" << false;
+    QTest::newRow("half cents away from zero")
+        << "ChRecebido" << QVariantList{1.005, 1.005, 0.015} << "R$\u00a02,04" << false;
     QTest::newRow("widest that fits")
         << "ChEmitido" << QVariantList{99999.99} << "R$\u00a099.999,99" << false;
     QTest::newRow("millions") << "ChEmitido" << QVariantList{999999.99, 1000000.01}
