@@ -8,11 +8,27 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-// Points the data directory at a temporary one and fills a check table (issued checks unless
-// told otherwise) with the given number of checks in one transaction. Returns the table's file.
+#include <list>
+
+// The temporary data directories of a benchmark, the one in use last.
+inline std::list<QTemporaryDir> &dataHomes()
+{
+    static std::list<QTemporaryDir> homes(1);
+    return homes;
+}
+
+// Makes the next tables filled go into a new data directory, for tables of another size.
+inline void useNewDataHome()
+{
+    dataHomes().emplace_back();
+}
+
+// Points the data directory at the temporary one in use and fills a check table (issued checks
+// unless told otherwise) with the given number of checks in one transaction. Returns the table's
+// file.
 inline QString fillChecks(int records, const QString &tableName = "TblChEmitido.DB")
 {
-    static QTemporaryDir home;
+    const QTemporaryDir &home = dataHomes().back();
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     DatabaseDirectory::setDataHome(home.path());
     QString error;

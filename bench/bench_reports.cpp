@@ -1,120 +1,267 @@
-// A 10 000-record issued-check listing generated and painted into a PDF, beside painting the
-// same texts at the same places straight into a PDF with QPainter, and the ratio of the two.
+// The issued-check listing measured beside code that does the same work directly:
+// - 10 000 records into a PDF: our report (cursor, field formats, page generator, painter)
+//   against one query, QLocale and QPainter straight into a PDF, placing the same texts;
+// - the preview of 100 000 records, from asking for it to its first page drawn;
+// - generating every page of 1 000 000 records, for the memory it holds.
+// The pairs run interleaved, several times each; the medians and their ratio are printed, and
+// the memory each one added on top of what the program held before it.
+#include "Application.h"
+#include "ListingLayout.h"
+#include "ReportGenerator.h"
+#include "ReportPageView.h"
 #include "ReportPainter.h"
+#include "ReportPreview.h"
+#include "TableCursor.h"
 #include "UnitRltChEmitido.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include "IssuedChecks.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
-
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#endif
+#include <numeric>
+#include <string>
 
 namespace {
 
-constexpr int Records = 10000;
-
-TRltChEmitido &listing()
+// The listings made so far, by their number of records; cleared before the application ends.
+std::map<int, std::unique_ptr<TRltChEmitido>> &reports()
 {
-    static const std::unique_ptr<TRltChEmitido> report = [] {
-        fillIssuedChecks(Records);
-        return std::make_unique<TRltChEmitido>();
-    }();
+    static std::map<int, std::unique_ptr<TRltChEmitido>> made;
+    return made;
+}
+
+// The issued-check listing over a table of its own with the given number of checks.
+TRltChEmitido &listing(int records)
+{
+    std::unique_ptr<TRltChEmitido> &report = reports()[records];
+    if (!report) {
+        useNewDataHome();
+        fillIssuedChecks(records);
+        report = std::make_unique<TRltChEmitido>();
+    }
     return *report;
 }
 
+// Resident memory in megabytes: now, and the peak since the last reset of the peak.
+double residentMegabytes(const char *key)
+{
+#ifdef Q_OS_LINUX
+    QFile status("/proc/self/status");
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith(key))
+                return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble() / 1024;
+        }
+    }
+#else
+    Q_UNUSED(key);
+#endif
+    return 0;
+}
+
+// Counts how much memory a run adds at its peak over what was resident when it started.
+class MemoryGrowth
+{
+public:
+    MemoryGrowth()
+    {
+#ifdef Q_OS_LINUX
+        QFile clear("/proc/self/clear_refs");
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+#endif
+        m_start = residentMegabytes("VmRSS:");
+    }
+    double megabytes() const
+    {
+        return residentMegabytes("VmHWM:") - m_start;
+    }
+
+private:
+    double m_start = 0;
+};
+
+QList<int> allPages(const ReportGenerator &generator)
+{
+    QList<int> pages(generator.pageCount());
+    std::iota(pages.begin(), pages.end(), 0);
+    return pages;
+}
+
+constexpr int PdfRecords = 10000;
+
 void BM_ListingToPdf(benchmark::State &state)
 {
-    TRltChEmitido &report = listing();
-    qsizetype pages = 0;
+    TRltChEmitido &report = listing(PdfRecords);
+    int pages = 0;
     for (auto _ : state) {
         QBuffer pdf;
         pdf.open(QIODevice::WriteOnly);
-        const std::optional<ReportDocument> document = report.pages();
+        ReportGenerator generator(report.layout(), report.Table1);
+        generator.start();
         QPdfWriter writer(&pdf);
-        ReportPainter::paint(*document, &writer);
-        pages = document->pages.size();
+        writer.setPageLayout(report.layout().page);
+        ReportPainter::paint(generator, allPages(generator), &writer);
+        pages = generator.pageCount();
         benchmark::DoNotOptimize(pdf.size());
     }
-    state.counters["pages"] = double(pages);
-    state.SetItemsProcessed(state.iterations() * Records);
+    state.counters["pages"] = pages;
+    state.SetItemsProcessed(state.iterations() * PdfRecords);
 }
 
-void BM_ListingPagesOnly(benchmark::State &state)
-{
-    TRltChEmitido &report = listing();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(report.pages());
-    state.SetItemsProcessed(state.iterations() * Records);
-}
-
-// The same texts, fonts and places, already known, drawn one by one at their baselines.
+// The same listing written by hand: one query, QLocale for the texts, fixed places in
+// millimetres, and QPainter drawing at the baselines, pages broken after the same rows.
 void BM_DirectPdf(benchmark::State &state)
 {
-    struct Text
-    {
-        QPointF baseline; // device pixels
-        QString text;
-        QFont font;
+    const QString file = listing(PdfRecords).Table1->databaseName();
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "direct");
+    db.setDatabaseName(DatabaseDirectory::tableFile(file, "TblChEmitido.DB"));
+    db.open();
+    const QPageLayout layout = listing(PdfRecords).layout().page;
+    const QLocale locale;
+    const auto font = [](const QString &family, double points, bool bold, bool italic) {
+        QFont font(family);
+        font.setPointSizeF(points);
+        font.setBold(bold);
+        font.setItalic(italic);
+        return font;
     };
-    const QPageLayout layout = listing().layout().page;
-    QBuffer unused;
-    QPdfWriter measure(&unused);
-    measure.setPageLayout(layout);
-    const double scale = measure.resolution() / 25.4;
-    QList<QList<Text>> pages;
-    QList<QList<QLineF>> lines;
-    const std::optional<ReportDocument> document = listing().pages();
-    for (const ReportPage &page : document->pages) {
-        pages.append(QList<Text>());
-        lines.append(QList<QLineF>());
-        for (const ReportItem &item : page.items) {
-            const QRectF rect(item.rect.topLeft() * scale, item.rect.size() * scale);
-            if (item.kind == ReportItem::Kind::Line) {
-                lines.last().append(QLineF(rect.topLeft(), rect.topRight()));
-                continue;
-            }
-            const double ascent = QFontMetricsF(item.font, &measure).ascent();
-            pages.last().append({rect.topLeft() + QPointF(0, ascent), item.text, item.font});
-        }
-    }
+    const QFont plain = font("Arial", 11, false, false);
+    const QFont bold = font("Arial", 11, true, false);
+    const QFont small = font("Arial", 8, false, false);
+    const QFont heading = font("Times New Roman", 26, false, true);
+    const QFont title = font("Arial", 11, true, true);
+    const double columns[] = {0.00, 13.76, 75.67, 101.07, 126.47, 148.43, 170.66};
+    const char *headers[] = {"Código", "Banco", "Agência", "Conta", "Emissão", "Bom Para", "Valor"};
+    const double widths[] = {12.96, 60.85, 24.61, 24.61, 21.17, 21.43, 24.87};
+    const double pageHeight = 279.4 - 20;
     for (auto _ : state) {
         QBuffer pdf;
         pdf.open(QIODevice::WriteOnly);
         QPdfWriter writer(&pdf);
         writer.setPageLayout(layout);
         QPainter painter(&writer);
-        painter.setPen(QPen(Qt::black, 0.2 * scale));
-        for (qsizetype p = 0; p < pages.size(); ++p) {
-            if (p > 0)
-                writer.newPage();
-            for (const QLineF &line : lines.at(p))
-                painter.drawLine(line);
-            for (const Text &text : pages.at(p)) {
-                painter.setFont(text.font);
-                painter.drawText(text.baseline, text.text);
+        const double mm = writer.resolution() / 25.4;
+        painter.setPen(QPen(Qt::black, 0.2 * mm));
+        const auto text = [&](double x, double top, const QFont &f, const QString &s) {
+            painter.setFont(f);
+            painter.drawText(QPointF(x * mm, top * mm + QFontMetricsF(f, &writer).ascent()), s);
+        };
+        const auto header = [&](double top) {
+            for (int c = 0; c < 7; ++c) {
+                text(c == 6 ? 170.92 : columns[c], top, plain, headers[c]);
+                painter.drawLine(QPointF(columns[c] * mm, (top + 4.76) * mm),
+                                 QPointF((columns[c] + widths[c]) * mm, (top + 4.76) * mm));
             }
+        };
+        text(0, 0, title, "Talvix Corvala 1.0");
+        text(166.16, 0, plain,
+             "Data: " + locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+        text(0, 6.35, plain, "Empresa:");
+        text(0, 10.85, plain, "Fone:");
+        text(42.86, 25.40, heading, "Relação de Cheque Emitido");
+        header(45.24);
+        double top = 45.24 + 6.35;
+        qint64 cents = 0;
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.exec("SELECT Codigo, Banco, Agencia, Conta, Emissao, BomPara, Valor FROM "
+                   "\"TblChEmitido\" ORDER BY _ordem, _id");
+        while (query.next()) {
+            if (top + 6.35 > pageHeight) {
+                writer.newPage();
+                header(0);
+                top = 6.35;
+            }
+            const double valor = query.value(6).toDouble();
+            cents += qRound64(valor * 100);
+            const QString texts[] = {
+                query.value(0).toString(),
+                query.value(1).toString(),
+                query.value(2).toString(),
+                query.value(3).toString(),
+                locale.toString(QDate::fromString(query.value(4).toString(), Qt::ISODate),
+                                QLocale::ShortFormat),
+                locale.toString(QDate::fromString(query.value(5).toString(), Qt::ISODate),
+                                QLocale::ShortFormat),
+                locale.toCurrencyString(valor)};
+            for (int c = 0; c < 7; ++c)
+                text(columns[c], top + 0.79, plain, texts[c]);
+            top += 6.35;
         }
+        if (top + 21.17 > pageHeight) {
+            writer.newPage();
+            header(0);
+            top = 6.35;
+        }
+        painter.drawLine(QPointF(0, top * mm), QPointF(195.79 * mm, top * mm));
+        text(159.28, top + 2.12, bold, "Total:");
+        text(170.66, top + 2.12, bold, locale.toCurrencyString(cents / 100.0));
+        const QString footer = ListingLayout::footerText();
+        text(2.12 + (195.79 - QFontMetricsF(small, &writer).horizontalAdvance(footer) / mm) / 2,
+             top + 14.82, small, footer);
         painter.end();
         benchmark::DoNotOptimize(pdf.size());
     }
-    state.SetItemsProcessed(state.iterations() * Records);
+    state.SetItemsProcessed(state.iterations() * PdfRecords);
 }
 
-BENCHMARK(BM_ListingToPdf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DirectPdf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListingPagesOnly)->Unit(benchmark::kMillisecond);
+// From asking for the preview of 100 000 records to its first page on screen.
+void BM_Preview100000(benchmark::State &state)
+{
+    TRltChEmitido &report = listing(100000);
+    double growth = 0;
+    for (auto _ : state) {
+        const MemoryGrowth memory;
+        ReportGenerator generator(report.layout(), report.Table1);
+        generator.start();
+        ReportPreview preview(&generator, Application::instance()->printer());
+        preview.resize(1280, 960);
+        preview.show();
+        while (!preview.isCounted())
+            QCoreApplication::processEvents();
+        preview.view()->viewport()->repaint();
+        growth = memory.megabytes();
+    }
+    state.counters["MB added"] = growth;
+}
 
-// Prints how many times longer the listing takes than drawing its texts directly.
+// Every page of 1 000 000 records laid out one after the other, as printing does.
+void BM_Generate1000000(benchmark::State &state)
+{
+    TRltChEmitido &report = listing(1000000);
+    double growth = 0;
+    for (auto _ : state) {
+        const MemoryGrowth memory;
+        ReportGenerator generator(report.layout(), report.Table1);
+        generator.start();
+        qsizetype items = 0;
+        for (int page = 0; page < generator.pageCount(); ++page)
+            items += generator.page(page).items.size();
+        benchmark::DoNotOptimize(items);
+        growth = memory.megabytes();
+    }
+    state.counters["MB added"] = growth;
+}
+
+BENCHMARK(BM_ListingToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9);
+BENCHMARK(BM_DirectPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9);
+BENCHMARK(BM_Preview100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_Generate1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+
+// Prints the medians of the listing and of its direct counterpart, and their ratio.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -122,28 +269,23 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.benchmark_name() == "BM_ListingToPdf")
-                m_listing = run.GetAdjustedRealTime();
-            if (run.benchmark_name() == "BM_DirectPdf")
-                m_direct = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "median")
+                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        if (m_direct > 0)
-            std::printf("listing generated and painted / texts painted directly: %.2f\n",
-                        m_listing / m_direct);
-#ifdef Q_OS_UNIX
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        std::printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
-#endif
+        const double ours = m_medians["BM_ListingToPdf"];
+        const double direct = m_medians["BM_DirectPdf"];
+        if (ours > 0 && direct > 0)
+            std::printf("10 000-record listing to PDF: ours %.1f ms, direct %.1f ms (medians), "
+                        "ours/direct %.2f\n",
+                        ours, direct, ours / direct);
     }
 
 private:
-    double m_listing = 0;
-    double m_direct = 0;
+    std::map<std::string, double> m_medians;
 };
 
 } // namespace
@@ -154,8 +296,15 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of ours and of the direct code take turns, so that a slower spell of the
+    // machine falls on both alike.
+    std::vector<char *> arguments(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.push_back(interleave);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reports().clear();
     return 0;
 }

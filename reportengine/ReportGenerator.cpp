@@ -89,7 +89,7 @@ std::optional<ReportDocument> ReportGenerator::generate(const ReportLayout &layo
                                                         TableCursor *cursor)
 {
     ReportGenerator generator(layout, cursor);
-    if (!generator.start() || !generator.count(generator.recordCount()))
+    if (!generator.start())
         return std::nullopt;
     ReportDocument document;
     document.page = layout.page;
@@ -126,19 +126,30 @@ bool ReportGenerator::start()
     return true;
 }
 
-bool ReportGenerator::count(int records)
+void ReportGenerator::count(int records)
 {
     const int end = int(qMin<qint64>(qint64(m_counted) + records, m_recordCount));
-    for (; m_counted < end; ++m_counted) {
-        for (auto sum = m_sums.begin(); sum != m_sums.end(); ++sum)
-            *sum +=
-                Money::cents(m_cursor->valueAt(m_counted, m_fields.value(sum.key())).toDouble());
-    }
-    return true;
+    for (; m_counted < end; ++m_counted)
+        addToSums(m_counted);
+}
+
+void ReportGenerator::addToSums(int row)
+{
+    for (auto sum = m_sums.begin(); sum != m_sums.end(); ++sum)
+        *sum += Money::cents(m_cursor->valueAt(row, m_fields.value(sum.key())).toDouble());
 }
 
 ReportPage ReportGenerator::page(int index)
 {
+    const int first = m_pageStarts.at(index);
+    const bool last = index == pageCount() - 1;
+    const int end = last ? m_recordCount : m_pageStarts.at(index + 1);
+    // Pages laid out in order count their records as they go, so printing every page reads
+    // each record once; a summary asked for out of order counts what is left first.
+    const bool counting = first == m_counted;
+    if (last && !counting)
+        count(m_recordCount);
+
     ReportPage page;
     double top = 0;
     if (index == 0) {
@@ -147,12 +158,14 @@ ReportPage ReportGenerator::page(int index)
     }
     place(m_layout.columnHeader, top, &page.items);
     top += m_layout.columnHeader.height;
-    const bool last = index == pageCount() - 1;
-    const int end = last ? m_recordCount : m_pageStarts.at(index + 1);
-    for (m_row = m_pageStarts.at(index); m_row < end; ++m_row) {
+    for (m_row = first; m_row < end; ++m_row) {
         place(m_layout.detail, top, &page.items);
         top += m_layout.detail.height;
+        if (counting)
+            addToSums(m_row);
     }
+    if (counting)
+        m_counted = std::max(m_counted, end);
     if (last)
         place(m_layout.summary, top, &page.items);
     return page;

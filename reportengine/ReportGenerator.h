@@ -15,9 +15,10 @@ class TableCursor;
 // Lays a report's bands onto pages from its cursor, one page at a time. A band that does not fit
 // below what is already on a page starts the next page, which begins with the column header band.
 //
-// start() reads where every page begins; count() then reads the records for the totals in
-// steps, so that a caller can show progress. After that any page is laid out on request from its
-// first record, and nothing grows with the number of records but one number per page.
+// start() finds where every page begins. Any page is then laid out on request from its first
+// record, and nothing grows with the number of records but one number per page. The totals of
+// the summary come from reading every record once: count() does it in steps, so that a caller
+// can show progress, and pages laid out in order from the first do it as they go.
 class ReportGenerator
 {
 public:
@@ -33,13 +34,15 @@ public:
     // Moves to the first record and finds where each page begins. False when the table could
     // not be read.
     bool start();
-    // Reads up to records more records for the totals. False when the table could not be read.
-    bool count(int records);
+    // Reads up to records more records for the totals. A record that cannot be read counts as
+    // empty; the cursor has reported it.
+    void count(int records);
+    // True once every record counts in the totals.
     bool isCounted() const { return m_counted >= m_recordCount; }
     int countedRecords() const { return m_counted; }
     int recordCount() const { return m_recordCount; }
     int pageCount() const { return int(m_pageStarts.size()); }
-    // The page with the given number, from 0, once the records are counted.
+    // The page with the given number, from 0.
     ReportPage page(int index);
 
 private:
@@ -58,6 +61,7 @@ private:
     };
 
     void place(const ReportBand &band, double top, QList<ReportItem> *items);
+    void addToSums(int row);
     QString text(const ReportElement &element) const;
     Measured measure(Placing &placing, const QString &text);
 

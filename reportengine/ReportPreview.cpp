@@ -130,12 +130,8 @@ void ReportPreview::countSome()
 {
     QElapsedTimer slice;
     slice.start();
-    while (!m_generator->isCounted() && slice.elapsed() < CountingSlice) {
-        if (!m_generator->count(RecordsPerCheck)) {
-            reject();
-            return;
-        }
-    }
+    while (!m_generator->isCounted() && slice.elapsed() < CountingSlice)
+        m_generator->count(RecordsPerCheck);
     m_progress->setValue(m_generator->countedRecords());
     if (m_generator->isCounted())
         showCounted();

@@ -2,6 +2,7 @@
 // the total under the check listings, and what the painter puts into a PDF.
 #include "Application.h"
 #include "ListingLayout.h"
+#include "ReportGenerator.h"
 #include "ReportPainter.h"
 #include "TableCursor.h"
 #include "TestDataDir.h"
@@ -185,6 +186,8 @@ private slots:
     void total_data();
     void total();
     void totalCoversEveryPage();
+    void totalWhicheverPageComesFirst_data();
+    void totalWhicheverPageComesFirst();
     void listsWhatWasWrittenSinceLastRun();
     void readErrorReported();
 
@@ -660,6 +663,32 @@ void TestListings::totalCoversEveryPage()
     QCOMPARE(document->pages.size(), 3);
     QCOMPARE(textItem(document->pages.last(), "R$\u00a0187,50").text, "R$\u00a0187,50");
     QVERIFY(textItems(document->pages.first(), "Total:").isEmpty());
+}
+
+void TestListings::totalWhicheverPageComesFirst_data()
+{
+    QTest::addColumn<QList<int>>("order"); // pages asked for, from 0; the last one is 2
+    QTest::newRow("in order") << QList<int>{0, 1, 2};
+    QTest::newRow("last first") << QList<int>{2};
+    QTest::newRow("skipping one") << QList<int>{0, 2};
+    QTest::newRow("back and forth") << QList<int>{1, 0, 0, 1, 2, 2};
+}
+
+void TestListings::totalWhicheverPageComesFirst()
+{
+    QFETCH(QList<int>, order);
+    addRecords("ChEmitido", 75, 2.5);
+    TRltChEmitido listing;
+    ReportGenerator generator(listing.layout(), listing.Table1);
+    QVERIFY(generator.start());
+    QCOMPARE(generator.pageCount(), 3);
+    for (int page : order) {
+        const ReportPage laidOut = generator.page(page);
+        QCOMPARE(detailTops(laidOut).size(), QList<int>({32, 39, 4}).at(page));
+        if (page == 2)
+            QCOMPARE(textItem(laidOut, "R$\u00a0187,50").text, "R$\u00a0187,50");
+    }
+    QVERIFY(generator.isCounted());
 }
 
 void TestListings::listsWhatWasWrittenSinceLastRun()
