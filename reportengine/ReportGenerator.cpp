@@ -213,7 +213,7 @@ QString ReportGenerator::text(const ReportElement &element) const
 {
     switch (element.kind) {
     case ReportElement::Kind::Label:
-        return element.text;
+        return element.textAtRun ? element.textAtRun() : element.text;
     case ReportElement::Kind::SystemDate:
         return element.text + m_date;
     case ReportElement::Kind::Field:

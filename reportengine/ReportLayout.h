@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 // One element of a report band. Positions and sizes are millimetres from the band's top left
 // corner. An element with an automatic width takes the width of its text and keeps its left edge
 // when left-aligned, its right edge when right-aligned and its centre when centred.
@@ -35,6 +37,9 @@ struct ReportElement
     // Index of another element of the same band: when that one is moved left, this one moves
     // as far, so that a label stays in front of its value.
     int movesWith = -1;
+    // For a label whose text is known only when the report runs, such as the user's company:
+    // gives the text then, in place of text.
+    std::function<QString()> textAtRun;
 };
 
 // A horizontal strip of a report, as wide as the page's printable area.

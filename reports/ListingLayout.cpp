@@ -1,5 +1,8 @@
 #include "ListingLayout.h"
 
+#include "Company.h"
+#include "DatabaseDirectory.h"
+
 #include <QMarginsF>
 #include <QPageSize>
 
@@ -8,6 +11,9 @@ namespace {
 constexpr double BandWidth = 195.79;
 const QString Title = QStringLiteral("Talvix Corvala 1.0");
 constexpr double TextHeight = 4.76;
+// The company's name and phone follow "Empresa:" and "Fone:" after a space's width.
+constexpr double CompanyLeft = 18.52;
+constexpr double PhoneLeft = 11.37;
 
 QFont font(const QString &family, double points, bool bold = false, bool italic = false)
 {
@@ -58,6 +64,16 @@ ReportElement line(double left, double top, double width)
     return element;
 }
 
+// A label after another on the same line, as wide as the rest of the band, whose text is read
+// from the company file each time the listing runs.
+ReportElement companyText(double left, double top, QString Company::*part)
+{
+    ReportElement element =
+        label(QRectF(left, top, BandWidth - left, TextHeight), false, QString(), arial());
+    element.textAtRun = [part] { return Company::load(DatabaseDirectory::path()).*part; };
+    return element;
+}
+
 ReportBand titleBand(const ListingDefinition &definition)
 {
     ReportBand band;
@@ -68,6 +84,8 @@ ReportBand titleBand(const ListingDefinition &definition)
              QStringLiteral("Data: "), arial(), Qt::AlignRight),
         label(QRectF(0.00, 6.35, 17.20, TextHeight), true, QStringLiteral("Empresa:"), arial()),
         label(QRectF(0.00, 10.85, 10.05, TextHeight), true, QStringLiteral("Fone:"), arial()),
+        companyText(CompanyLeft, 6.35, &Company::nome),
+        companyText(PhoneLeft, 10.85, &Company::telefone),
         label(QRectF(definition.headingLeft, 25.40, definition.headingWidth, 11.11), true,
               definition.heading, font(QStringLiteral("Times New Roman"), 26, false, true),
               Qt::AlignHCenter),
