@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "Application.h"
+#include "BackupFolder.h"
 #include "DatabaseDirectory.h"
 #include "QuitWhenShown.h"
 #include "TableCursor.h"
@@ -85,7 +86,8 @@ bool Startup::start()
 int Startup::run()
 {
     int status = EXIT_FAILURE;
-    if (Startup::start()) {
+    const bool started = Startup::start();
+    if (started) {
         QWidget *mainForm = Application::instance()->mainForm();
         mainForm->show();
         if (qEnvironmentVariableIsSet("TALVIX_QUIT_WHEN_SHOWN"))
@@ -93,5 +95,15 @@ int Startup::run()
         status = QApplication::exec();
     }
     Application::instance()->destroyForms();
+    if (started)
+        backupAtExit();
     return status;
+}
+
+void Startup::backupAtExit()
+{
+    QString error;
+    if (!BackupFolder::saveAutomatic(DatabaseDirectory::path(), &error))
+        Application::instance()->showError(
+            QStringLiteral("A cópia de segurança automática não foi feita. %1").arg(error));
 }

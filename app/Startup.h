@@ -9,6 +9,10 @@ public:
     // false when a report's table could not be opened: the program must then end.
     static bool start();
     // The whole program: start(), the main window shown and the event loop until it closes,
-    // then every window and report destroyed. Returns the program's exit status.
+    // then every window and report destroyed and, after a run, the automatic backup. Returns the
+    // program's exit status.
     static int run();
+    // Backs the tables up into the folder of the backups if they changed since the newest backup
+    // there; a failure is reported and the program ends all the same.
+    static void backupAtExit();
 };

@@ -30,16 +30,26 @@ QString BackupFolder::newFile(const QString &folder)
     return file;
 }
 
-bool BackupFolder::saveAutomatic(const QString &dir, When when, QString *error, QString *written)
+bool BackupFolder::saveCurrent(const QString &dir, QString *error, QString *written)
 {
-    if (written)
-        written->clear();
     const QString folder = path(dir);
     if (!QDir().mkpath(folder)) {
         *error =
             QObject::tr("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(folder));
         return false;
     }
+    const QString file = newFile(folder);
+    if (!BackupFile::write(dir, file, true, error))
+        return false;
+    if (written)
+        *written = file;
+    return true;
+}
+
+bool BackupFolder::saveAutomatic(const QString &dir, QString *error, QString *written)
+{
+    if (written)
+        written->clear();
     struct Kept
     {
         QString file;
@@ -47,7 +57,7 @@ bool BackupFolder::saveAutomatic(const QString &dir, When when, QString *error, 
     };
     QList<Kept> backups;
     const QFileInfoList files =
-        QDir(folder).entryInfoList({QStringLiteral("*.backup")}, QDir::Files, QDir::Name);
+        QDir(path(dir)).entryInfoList({QStringLiteral("*.backup")}, QDir::Files, QDir::Name);
     for (const QFileInfo &file : files) {
         if (std::optional<BackupInfo> info = BackupFile::info(file.filePath()))
             backups.append({file.filePath(), *info});
@@ -55,14 +65,10 @@ bool BackupFolder::saveAutomatic(const QString &dir, When when, QString *error, 
     std::sort(backups.begin(), backups.end(),
               [](const Kept &a, const Kept &b) { return a.info.date > b.info.date; });
 
-    if (when == When::IfChanged && !backups.isEmpty() &&
-        backups.first().info.fingerprint == BackupFile::fingerprint(dir))
+    if (!backups.isEmpty() && backups.first().info.fingerprint == BackupFile::fingerprint(dir))
         return true;
-    const QString file = newFile(folder);
-    if (!BackupFile::write(dir, file, true, error))
+    if (!saveCurrent(dir, error, written))
         return false;
-    if (written)
-        *written = file;
 
     // The new one counts among those kept.
     int automatic = 1;

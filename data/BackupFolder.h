@@ -17,14 +17,12 @@ public:
     // A new file in folder for a backup taken now; a second one in the same minute gets a number.
     static QString newFile(const QString &folder);
 
-    enum class When
-    {
-        Always,
-        IfChanged
-    };
-    // Writes an automatic backup of dir's tables into the folder, when asked to always or when a
-    // table was written since the newest backup there, then keeps only the newest automatic ones.
-    // *written (when given) is the new file, or empty when nothing had changed.
-    static bool saveAutomatic(const QString &dir, When when, QString *error,
-                              QString *written = nullptr);
+    // Writes an automatic backup of dir's tables into the folder now, removing none; used before
+    // a restore, whose backup file must not be rotated away under it.
+    static bool saveCurrent(const QString &dir, QString *error, QString *written = nullptr);
+
+    // Writes an automatic backup of dir's tables into the folder when a table was written since
+    // the newest backup there, then keeps only the newest automatic ones. *written (when given) is
+    // the new file, or empty when nothing had changed.
+    static bool saveAutomatic(const QString &dir, QString *error, QString *written = nullptr);
 };

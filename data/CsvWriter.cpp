@@ -1,5 +1,7 @@
 #include "CsvWriter.h"
 
+#include "Money.h"
+
 #include <QDate>
 #include <QDir>
 #include <QObject>
@@ -29,7 +31,7 @@ QString CsvWriter::cell(const FieldDef &field, const QVariant &value)
     case FieldDef::Type::Integer:
         return QString::number(value.toInt());
     case FieldDef::Type::Currency:
-        return QString::number(value.toDouble(), 'f', 2)
+        return QString::number(Money::rounded(value.toDouble()), 'f', 2)
             .replace(QLatin1Char('.'), QLatin1Char(','));
     case FieldDef::Type::Date:
         return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));

@@ -3,10 +3,15 @@
 #include "Application.h"
 #include "PrinterSetupDialog.h"
 #include "UnitAgenda.h"
+#include "UnitAjuda.h"
 #include "UnitBanco.h"
 #include "UnitChRecebido.h"
 #include "UnitCheque.h"
+#include "UnitCopiaSeguranca.h"
+#include "UnitEmpresa.h"
+#include "UnitExporta.h"
 #include "UnitInformacao.h"
+#include "UnitRestauraCopia.h"
 #include "UnitRltBanco.h"
 #include "UnitRltChEmitido.h"
 #include "UnitRltChRecebido.h"
@@ -50,7 +55,7 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
         menu->menuAction()->setObjectName(menu->objectName());
         menu->menuAction()->setProperty("hint", menu->property("hint"));
     }
-    for (QAction *separator : {N1, N2, N3, N4, N5, N6})
+    for (QAction *separator : {N1, N2, N3, N4, N5, N6, N7, N8})
         separator->setSeparator(true);
 
     ImageList1 = {QIcon(QStringLiteral(":/images/pagina.png")),
@@ -82,9 +87,17 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
     connect(ResumodaSeguranca1, &QAction::triggered, this, &TFrmPrincipal::ResumodaSeguranca1Click);
     connect(SobreoPrograma1, &QAction::triggered, this, &TFrmPrincipal::SobreoPrograma1Click);
     connect(AtualizacaoViaWeb1, &QAction::triggered, this, &TFrmPrincipal::AtualizacaoViaWeb1Click);
+    connect(Empresa1, &QAction::triggered, this, &TFrmPrincipal::Empresa1Click);
+    connect(Ajuda1, &QAction::triggered, this, &TFrmPrincipal::Ajuda1Click);
+    connect(CopiadeSeguranca1, &QAction::triggered, this, &TFrmPrincipal::CopiadeSeguranca1Click);
+    connect(RestaurarCopia1, &QAction::triggered, this, &TFrmPrincipal::RestaurarCopia1Click);
+    connect(ExportarparaPlanilha1, &QAction::triggered, this,
+            &TFrmPrincipal::ExportarparaPlanilha1Click);
     connect(ToolButton1, &QToolButton::clicked, this, &TFrmPrincipal::ManutencaoDeBancos1Click);
     connect(ToolButton2, &QToolButton::clicked, this, &TFrmPrincipal::ChequesEmitidos1Click);
     connect(ToolButton3, &QToolButton::clicked, this, &TFrmPrincipal::ChequesRecebidos1Click);
+    connect(ToolButton6, &QToolButton::clicked, this, &TFrmPrincipal::Ajuda1Click);
+    FrmAjuda = dialog<TFrmAjuda>();
 
     FormCreate();
 }
@@ -226,4 +239,35 @@ void TFrmPrincipal::SobreoPrograma1Click()
 void TFrmPrincipal::AtualizacaoViaWeb1Click()
 {
     Application::instance()->showMessage(atualizacaoViaWeb);
+}
+
+template <class T> T *TFrmPrincipal::dialog()
+{
+    T *window = findChild<T *>(QString(), Qt::FindDirectChildrenOnly);
+    return window ? window : new T(this);
+}
+
+void TFrmPrincipal::Empresa1Click()
+{
+    dialog<TFrmEmpresa>()->exec();
+}
+
+void TFrmPrincipal::Ajuda1Click()
+{
+    FrmAjuda->showPage(TFrmAjuda::pages().first());
+}
+
+void TFrmPrincipal::CopiadeSeguranca1Click()
+{
+    dialog<TFrmCopiaSeguranca>()->exec();
+}
+
+void TFrmPrincipal::RestaurarCopia1Click()
+{
+    dialog<TFrmRestauraCopia>()->exec();
+}
+
+void TFrmPrincipal::ExportarparaPlanilha1Click()
+{
+    dialog<TFrmExporta>()->exec();
 }

@@ -6,6 +6,7 @@
 #include "ui_UnitPrincipal.h"
 
 class PrinterSetupDialog;
+class TFrmAjuda;
 class QFrame;
 class QLabel;
 class QToolButton;
@@ -36,6 +37,8 @@ public:
     QLabel *StatusPanel0;
     // Made when the printer setup is first asked for.
     PrinterSetupDialog *PrinterSetupDialog1 = nullptr;
+    // Made with this window, so that F1 opens it from any window.
+    TFrmAjuda *FrmAjuda;
 
 private:
     void buildToolBar();
@@ -55,6 +58,13 @@ private:
     void ResumodaSeguranca1Click();
     void SobreoPrograma1Click();
     void AtualizacaoViaWeb1Click();
+    void Empresa1Click();
+    void Ajuda1Click();
+    void CopiadeSeguranca1Click();
+    void RestaurarCopia1Click();
+    void ExportarparaPlanilha1Click();
+    // The window of the main menu's own of the given class, made on first use and kept.
+    template <class T> T *dialog();
 };
 
 extern TFrmPrincipal *FrmPrincipal;

@@ -276,27 +276,22 @@ void TestBackup::automaticOnlyWhenChanged()
     QString error;
     QString written;
     const QString folder = BackupFolder::path(m_dir->path());
-    QVERIFY2(
-        BackupFolder::saveAutomatic(m_dir->path(), BackupFolder::When::IfChanged, &error, &written),
-        qPrintable(error));
+    QVERIFY2(BackupFolder::saveAutomatic(m_dir->path(), &error, &written), qPrintable(error));
     // The first one is always taken, into the folder of the database directory, named by time.
     QCOMPARE(QFileInfo(written).absolutePath(), QFileInfo(folder).absoluteFilePath());
     QCOMPARE(QFileInfo(written).fileName(), BackupFolder::fileName(QDateTime::currentDateTime()));
     QVERIFY(BackupFile::read(written, &error));
 
-    QVERIFY(BackupFolder::saveAutomatic(m_dir->path(), BackupFolder::When::IfChanged, &error,
-                                        &written));
+    QVERIFY(BackupFolder::saveAutomatic(m_dir->path(), &error, &written));
     QCOMPARE(written, QString());
     // Reading the tables changes nothing.
     QCOMPARE(TableContents::stored("TblBanco.DB", "Nome"), QString());
-    QVERIFY(BackupFolder::saveAutomatic(m_dir->path(), BackupFolder::When::IfChanged, &error,
-                                        &written));
+    QVERIFY(BackupFolder::saveAutomatic(m_dir->path(), &error, &written));
     QCOMPARE(written, QString());
 
     QTest::qWait(20);
     TableContents::fill("TblBanco.DB", "Nome", {"novo"});
-    QVERIFY(BackupFolder::saveAutomatic(m_dir->path(), BackupFolder::When::IfChanged, &error,
-                                        &written));
+    QVERIFY(BackupFolder::saveAutomatic(m_dir->path(), &error, &written));
     QVERIFY(!written.isEmpty());
     // Taken in the same minute as the first: numbered, the first kept.
     QVERIFY2(written.endsWith(" (2).backup"), qPrintable(written));
@@ -314,10 +309,10 @@ void TestBackup::rotationKeepsTen()
     QVERIFY(BackupFile::write(m_dir->path(), own, false, &error));
     QStringList written;
     for (int i = 0; i < 13; ++i) {
+        TableContents::fill("TblBanco.DB", "Nome", {QString::number(i)});
         QString file;
-        QVERIFY2(
-            BackupFolder::saveAutomatic(m_dir->path(), BackupFolder::When::Always, &error, &file),
-            qPrintable(error));
+        QVERIFY2(BackupFolder::saveAutomatic(m_dir->path(), &error, &file), qPrintable(error));
+        QVERIFY(!file.isEmpty());
         written << QFileInfo(file).fileName();
     }
     QStringList kept = QDir(folder).entryList({"*.backup"});
@@ -326,6 +321,12 @@ void TestBackup::rotationKeepsTen()
     QStringList newest = written.mid(3);
     newest.sort();
     QCOMPARE(kept, newest);
+    // The one taken before a restore removes none, so the backup being restored, even the
+    // oldest, is still there to be read.
+    QString before;
+    QVERIFY(BackupFolder::saveCurrent(m_dir->path(), &error, &before));
+    QCOMPARE(QDir(folder).entryList({"*.backup"}).size(), 12);
+    QVERIFY(QFile::exists(folder + "/" + written.at(3)));
 }
 
 QTEST_GUILESS_MAIN(TestBackup)

@@ -133,6 +133,8 @@ void TestCsvWriter::values_data()
     QTest::newRow("integer") << T::Integer << QVariant(-42) << "-42";
     QTest::newRow("amount") << T::Currency << QVariant(1234567.5) << "1234567,50";
     QTest::newRow("cents") << T::Currency << QVariant(0.01) << "0,01";
+    // Rounded to cents as the windows and listings show it, half away from zero.
+    QTest::newRow("half a cent") << T::Currency << QVariant(1.005) << "1,01";
     QTest::newRow("negative amount") << T::Currency << QVariant(-3.2) << "-3,20";
     QTest::newRow("date") << T::Date << QVariant(QDate(2026, 1, 5)) << "05/01/2026";
     QTest::newRow("empty amount") << T::Currency << QVariant() << "";

@@ -6,6 +6,7 @@
 #include "TableContents.h"
 #include "TestDataDir.h"
 #include "UnitAgenda.h"
+#include "UnitAjuda.h"
 #include "UnitBanco.h"
 #include "UnitChRecebido.h"
 #include "UnitCheque.h"
@@ -166,6 +167,14 @@ void TestPrincipal::verifyDoes(const QString &does, const std::function<void()> 
     } else if (does == "impressora") {
         QCOMPARE(outcome.modal, FrmPrincipal->PrinterSetupDialog1);
         QCOMPARE(outcome.modalPrinter, Application::instance()->printer());
+    } else if (does.startsWith("TFrm")) {
+        // A window of the main menu's own, closed again without doing anything.
+        QCOMPARE(outcome.modalClass, does.toLatin1());
+        QCOMPARE(outcome.modal->parentWidget(), FrmPrincipal);
+        QVERIFY(outcome.messages.isEmpty());
+    } else if (does == "ajuda") {
+        QCOMPARE(outcome.modal, FrmPrincipal->FrmAjuda);
+        QCOMPARE(FrmPrincipal->FrmAjuda->currentPage(), QStringLiteral("indice.html"));
     } else if (does == "visualiza") {
         QCOMPARE(outcome.modalClass, QByteArray("ReportPreview"));
     } else if (does == "fecha") {
@@ -247,14 +256,23 @@ void TestPrincipal::menu_data()
     separator("N2", "Relatorios1");
     item("ResumodaSeguranca1", "Relatorios1", "Resumo da &Segurança", "", "", -1,
          qPrintable("mensagem:" + resumoDaSeguranca));
+    separator("N8", "Relatorios1");
+    item("ExportarparaPlanilha1", "Relatorios1", "E&xportar para Planilha…",
+         "Gravar uma tabela num arquivo CSV que a planilha abre.", "", -1, "TFrmExporta");
     item("Seguranca1", "MainMenu1", "&Segurança", "", "", -1, "submenu");
     item("Usuario1", "Seguranca1", "Usuário", "", "", -1, "submenu");
     item("UsuarioSenha1", "Usuario1", "Usuário/Senha", "", "", -1, "nada");
     item("Acesso1", "Usuario1", "Acesso", "", "", -1, "nada");
     separator("N5", "Seguranca1");
-    item("Empresa1", "Seguranca1", "Empresa", "", "", -1, "nada");
+    item("Empresa1", "Seguranca1", "Empresa", "", "", -1, "TFrmEmpresa");
+    separator("N7", "Seguranca1");
+    item("CopiadeSeguranca1", "Seguranca1", "Cópia de &Segurança…",
+         "Gravar uma cópia de segurança das tabelas, num pen drive por exemplo.", "", -1,
+         "TFrmCopiaSeguranca");
+    item("RestaurarCopia1", "Seguranca1", "&Restaurar Cópia…",
+         "Trocar as tabelas pelas de uma cópia de segurança.", "", -1, "TFrmRestauraCopia");
     item("Informacoes1", "MainMenu1", "&Informações", "", "", -1, "submenu");
-    item("Ajuda1", "Informacoes1", "Ajuda", "", "", 2, "nada");
+    item("Ajuda1", "Informacoes1", "Ajuda", "", "", 2, "ajuda");
     separator("N4", "Informacoes1");
     item("SobreoPrograma1", "Informacoes1", "&Sobre o Programa", "", "", -1, "FrmInformacao");
     item("SobreoProgramador1", "Informacoes1", "Sobre o &Programador", "", "", -1, "nada");
@@ -351,8 +369,8 @@ void TestPrincipal::toolBar_data()
                                  << "";
     QTest::newRow("ToolButton11") << -1 << "nada"
                                   << "";
-    QTest::newRow("ToolButton6") << 2 << "nada"
-                                 << "";
+    QTest::newRow("ToolButton6") << 2 << "ajuda"
+                                 << "Ajuda";
     QTest::newRow("ToolButton10") << 3 << "nada"
                                   << "";
 }

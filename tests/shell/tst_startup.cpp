@@ -1,4 +1,6 @@
 #include "Application.h"
+#include "BackupFile.h"
+#include "BackupFolder.h"
 #include "BoxRecorder.h"
 #include "Startup.h"
 #include "TableCursor.h"
@@ -28,7 +30,8 @@ enum class Damage
     None,
     DirectoryUncreatable,
     BancoNotATable,
-    ChRecebidoNotATable
+    ChRecebidoNotATable,
+    BackupFolderBlocked
 };
 
 void damage(TestDataDir &dir, Damage what)
@@ -54,6 +57,12 @@ void damage(TestDataDir &dir, Damage what)
     case Damage::ChRecebidoNotATable:
         spoil(QStringLiteral("TblChRecebido.DB"));
         break;
+    case Damage::BackupFolderBlocked: {
+        // A plain file where the folder of the backups would be.
+        QFile blocker(BackupFolder::path(dir.path()));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        break;
+    }
     }
 }
 
@@ -237,6 +246,9 @@ void TestStartup::programEnds_data()
     QTest::newRow("relatório sem tabela") << Damage::ChRecebidoNotATable << QString() << false
                                           << QStringList{"TblChRecebido.DB", "TblChRecebido.DB"};
     QTest::newRow("Ctrl+S") << Damage::None << QStringLiteral("sair") << true << QStringList();
+    QTest::newRow("Ctrl+S, cópia automática impossível")
+        << Damage::BackupFolderBlocked << QStringLiteral("sair") << true
+        << QStringList{"cópia de segurança automática"};
 }
 
 // The whole program in a process of its own: a report without its table ends it with a failure
@@ -271,6 +283,22 @@ void TestStartup::programEnds()
         TableCursor banco(QStringLiteral("TblBanco.DB"));
         QVERIFY(banco.open());
         QCOMPARE(banco.recordCount(), 0);
+    }
+    // A run that ended normally leaves its automatic backup, without the abandoned record; a
+    // start-up that failed leaves none.
+    const QFileInfo folder(BackupFolder::path(dir.path()));
+    if (damage == Damage::BackupFolderBlocked) {
+        QVERIFY(folder.isFile());
+    } else if (success) {
+        const QFileInfoList backups = QDir(folder.filePath()).entryInfoList({"*.backup"});
+        QCOMPARE(backups.size(), 1);
+        QString error;
+        const std::optional<BackupInfo> info = BackupFile::read(backups.first().filePath(), &error);
+        QVERIFY2(info, qPrintable(error));
+        QVERIFY(info->automatic);
+        QCOMPARE(info->counts, QList<int>({0, 0, 0}));
+    } else {
+        QVERIFY(!folder.exists());
     }
 }
 

@@ -1,0 +1,12 @@
+#include "TableCaption.h"
+
+#include "TableDefinition.h"
+
+QString TableCaption::of(const TableDefinition &table)
+{
+    if (table.sqlName() == QLatin1String("TblBanco"))
+        return QStringLiteral("Bancos");
+    if (table.sqlName() == QLatin1String("TblChEmitido"))
+        return QStringLiteral("Cheques Emitidos");
+    return QStringLiteral("Cheques Recebidos");
+}

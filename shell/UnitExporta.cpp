@@ -1,0 +1,122 @@
+#include "UnitExporta.h"
+
+#include "Application.h"
+#include "CsvWriter.h"
+#include "FileField.h"
+#include "TableCaption.h"
+#include "TableCursor.h"
+#include "TableDefinition.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+TFrmExporta::TFrmExporta(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFrmExporta"));
+    setWindowTitle(QStringLiteral("Corvala 1.0 Exportar para Planilha"));
+    resize(520, 180);
+
+    ComboBox1 = new QComboBox;
+    ComboBox1->setProperty("hint", QStringLiteral("Tabela a exportar."));
+    for (const TableDefinition &table : TableDefinition::all())
+        ComboBox1->addItem(TableCaption::of(table), table.fileName());
+    FileField1 =
+        new FileField(FileField::Mode::Save, QStringLiteral("Planilha CSV (*.csv);;Todos (*)"));
+    FileField1->Edit1->setProperty("hint", QStringLiteral("Arquivo CSV a gravar."));
+    ProgressBar1 = new QProgressBar;
+    ProgressBar1->setValue(0);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("&Tabela:"), ComboBox1);
+    form->addRow(QStringLiteral("&Arquivo:"), FileField1);
+    Label1 = qobject_cast<QLabel *>(form->labelForField(ComboBox1));
+    Label2 = qobject_cast<QLabel *>(form->labelForField(FileField1));
+    Label2->setBuddy(FileField1->Edit1);
+    auto *buttons = new QDialogButtonBox;
+    BitBtn1 = buttons->addButton(QStringLiteral("E&xportar"), QDialogButtonBox::AcceptRole);
+    BitBtn1->setProperty("hint", QStringLiteral("Gravar a tabela no arquivo CSV."));
+    BitBtn2 = buttons->addButton(QStringLiteral("&Fechar"), QDialogButtonBox::RejectRole);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(ProgressBar1);
+    layout->addStretch();
+    layout->addWidget(buttons);
+
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TFrmExporta::ComboBox1Change);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmExporta::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ComboBox1Change();
+}
+
+void TFrmExporta::ComboBox1Change()
+{
+    // The file is named after the table, in the folder chosen last (the documents at first).
+    const QString chosen = FileField1->fileName();
+    const QString folder = chosen.isEmpty()
+                               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                               : QFileInfo(chosen).absolutePath();
+    FileField1->setFileName(QDir(folder).filePath(ComboBox1->currentText() + ".csv"));
+    ProgressBar1->setValue(0);
+}
+
+void TFrmExporta::BitBtn1Click()
+{
+    Application *application = Application::instance();
+    const QString file = FileField1->fileName();
+    if (file.isEmpty()) {
+        application->showMessage(QStringLiteral("Informe o arquivo a gravar."));
+        return;
+    }
+    const QString shown = QDir::toNativeSeparators(file);
+    if (QFileInfo::exists(file) &&
+        !application->askQuestion(
+            QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(shown)))
+        return;
+    setEnabled(false);
+    int rows = 0;
+    QString error;
+    const bool exported = exportTable(ComboBox1->currentData().toString(), file, &rows, &error);
+    setEnabled(true);
+    if (!exported) {
+        // A table that could not be read has been reported by its cursor already.
+        if (!error.isEmpty())
+            application->showError(error);
+        return;
+    }
+    ProgressBar1->setValue(ProgressBar1->maximum());
+    application->showMessage(
+        QStringLiteral("%1 exportado para %2: %3 %4.")
+            .arg(ComboBox1->currentText(), shown)
+            .arg(rows)
+            .arg(rows == 1 ? QStringLiteral("registro") : QStringLiteral("registros")));
+}
+
+bool TFrmExporta::exportTable(const QString &tableName, const QString &file, int *rows,
+                              QString *error)
+{
+    // A cursor of its own, so the windows' current records and pending edits are left alone.
+    TableCursor table(tableName);
+    if (!table.open())
+        return false;
+    *rows = table.recordCount();
+    ProgressBar1->setRange(0, std::max(*rows, 1));
+    ProgressBar1->setValue(0);
+    return CsvWriter::write(
+        file, table.definition()->fields(), *rows,
+        [&table](int row, int field) { return table.valueAt(row, field); },
+        [this](int done) {
+            ProgressBar1->setValue(done);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return true;
+        },
+        error);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+class FileField;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// The export window: one table written to a CSV file that a spreadsheet opens, with a progress
+// bar while the records are written.
+class TFrmExporta : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmExporta(QWidget *parent = nullptr);
+
+    QLabel *Label1;
+    QComboBox *ComboBox1;
+    QLabel *Label2;
+    FileField *FileField1;
+    QProgressBar *ProgressBar1;
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
+
+private:
+    void ComboBox1Change();
+    void BitBtn1Click();
+    bool exportTable(const QString &tableName, const QString &file, int *rows, QString *error);
+};

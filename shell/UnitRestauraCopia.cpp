@@ -1,0 +1,140 @@
+#include "UnitRestauraCopia.h"
+
+#include "Application.h"
+#include "BackupFile.h"
+#include "BackupFolder.h"
+#include "DatabaseDirectory.h"
+#include "FileField.h"
+#include "TableCaption.h"
+#include "TableCursor.h"
+#include "TableDefinition.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString describe(const BackupInfo &info)
+{
+    QStringList lines;
+    lines << QStringLiteral("Cópia %1de %2, versão %3.")
+                 .arg(info.automatic ? QStringLiteral("automática ") : QString(),
+                      QLocale().toString(info.date.toLocalTime(), QLocale::ShortFormat),
+                      info.version);
+    const QList<TableDefinition> &tables = TableDefinition::all();
+    for (int i = 0; i < tables.size(); ++i)
+        lines << QStringLiteral("%1: %2 %3")
+                     .arg(TableCaption::of(tables.at(i)))
+                     .arg(info.counts.at(i))
+                     .arg(info.counts.at(i) == 1 ? QStringLiteral("registro")
+                                                 : QStringLiteral("registros"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TFrmRestauraCopia::TFrmRestauraCopia(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TFrmRestauraCopia"));
+    setWindowTitle(QStringLiteral("Corvala 1.0 Restaurar Cópia"));
+    resize(520, 220);
+
+    Label1 = new QLabel(QStringLiteral("Cópia de segurança a restaurar:"));
+    FileField1 = new FileField(FileField::Mode::Open,
+                               QStringLiteral("Cópias de segurança do Talvix (*.backup)"));
+    FileField1->Edit1->setProperty("hint", QStringLiteral("Arquivo da cópia de segurança."));
+    Label1->setBuddy(FileField1->Edit1);
+    Label2 = new QLabel;
+    Label2->setWordWrap(true);
+    Label2->setTextFormat(Qt::PlainText);
+    auto *buttons = new QDialogButtonBox;
+    BitBtn1 = buttons->addButton(QStringLiteral("&Restaurar"), QDialogButtonBox::AcceptRole);
+    BitBtn1->setProperty("hint",
+                         QStringLiteral("Trocar as tabelas atuais pelas da cópia de segurança."));
+    BitBtn2 = buttons->addButton(QStringLiteral("&Fechar"), QDialogButtonBox::RejectRole);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(FileField1);
+    layout->addWidget(Label2, 1);
+    layout->addWidget(buttons);
+
+    connect(FileField1, &FileField::fileChosen, this, &TFrmRestauraCopia::FileField1Chosen);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmRestauraCopia::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmRestauraCopia::showEvent(QShowEvent *event)
+{
+    // The newest backup of the folder is offered first.
+    const QFileInfoList backups =
+        QDir(BackupFolder::path(DatabaseDirectory::path()))
+            .entryInfoList({QStringLiteral("*.backup")}, QDir::Files, QDir::Time);
+    FileField1->setFileName(backups.isEmpty() ? QString() : backups.first().filePath());
+    FileField1Chosen();
+    QDialog::showEvent(event);
+}
+
+void TFrmRestauraCopia::FileField1Chosen()
+{
+    const QString file = FileField1->fileName();
+    QString error;
+    const std::optional<BackupInfo> info =
+        file.isEmpty() ? std::nullopt : BackupFile::read(file, &error);
+    Label2->setText(info             ? describe(*info)
+                    : file.isEmpty() ? QStringLiteral("Escolha o arquivo da cópia.")
+                                     : error);
+    BitBtn1->setEnabled(bool(info));
+}
+
+void TFrmRestauraCopia::BitBtn1Click()
+{
+    Application *application = Application::instance();
+    const QString file = FileField1->fileName();
+    QString error;
+    const std::optional<BackupInfo> info = BackupFile::read(file, &error);
+    if (!info) {
+        application->showError(error);
+        FileField1Chosen();
+        return;
+    }
+    if (!application->askQuestion(
+            QStringLiteral("As tabelas atuais serão substituídas pelas da cópia:\n%1\n"
+                           "Antes disso, elas são copiadas para a pasta \"Cópias de "
+                           "Segurança\". Registros em edição que não foram gravados serão "
+                           "descartados.\nRestaurar a cópia?")
+                .arg(describe(*info))))
+        return;
+    if (!restore(file, &error)) {
+        application->showError(error);
+        return;
+    }
+    application->showMessage(QStringLiteral("A cópia de segurança foi restaurada."));
+    accept();
+}
+
+bool TFrmRestauraCopia::restore(const QString &file, QString *error)
+{
+    const QString dir = DatabaseDirectory::path();
+    if (!BackupFolder::saveCurrent(dir, error))
+        return false;
+    // The tables' files are replaced, so every cursor lets go of them first, abandoning what it
+    // was editing, and reads the new ones afterwards.
+    QList<TableCursor *> closed;
+    for (QObject *form : Application::instance()->forms()) {
+        for (TableCursor *cursor : form->findChildren<TableCursor *>()) {
+            if (cursor->isActive()) {
+                cursor->close();
+                closed << cursor;
+            }
+        }
+    }
+    const bool restored = BackupFile::restore(file, dir, error);
+    for (TableCursor *cursor : closed)
+        cursor->open();
+    return restored;
+}

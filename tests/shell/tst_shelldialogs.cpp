@@ -1,0 +1,491 @@
+// The main menu's own windows, driven through their widgets over the real start-up: the company
+// window, backup and restore with the maintenance windows and listings open on the tables, the
+// export to a spreadsheet, and the help window.
+#include "Application.h"
+#include "BackupFile.h"
+#include "BackupFolder.h"
+#include "BoxRecorder.h"
+#include "Company.h"
+#include "DataGrid.h"
+#include "FileField.h"
+#include "LookupComboBox.h"
+#include "Startup.h"
+#include "TableCursor.h"
+#include "TestDataDir.h"
+#include "UnitAjuda.h"
+#include "UnitBanco.h"
+#include "UnitChRecebido.h"
+#include "UnitCheque.h"
+#include "UnitCopiaSeguranca.h"
+#include "UnitEmpresa.h"
+#include "UnitExporta.h"
+#include "UnitPrincipal.h"
+#include "UnitRestauraCopia.h"
+#include "UnitRltBanco.h"
+#include "WindowTest.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <memory>
+
+using namespace WindowTest;
+
+namespace {
+
+template <class T> T *dialog()
+{
+    T *window = FrmPrincipal->findChild<T *>(QString(), Qt::FindDirectChildrenOnly);
+    return window ? window : new T(FrmPrincipal);
+}
+
+// Every text of the first page of a listing.
+QStringList listed(Report *report)
+{
+    QStringList texts;
+    const std::optional<ReportDocument> document = report->pages();
+    for (const ReportItem &item : document->pages.first().items)
+        texts << item.text;
+    return texts;
+}
+
+void emptyTables()
+{
+    for (const TableDefinition &table : TableDefinition::all()) {
+        TableCursor cursor(table.fileName());
+        QVERIFY(cursor.open());
+        while (!cursor.isEmpty())
+            QVERIFY(cursor.remove());
+    }
+}
+
+} // namespace
+
+class TestShellDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void companyWindow();
+    void companyNumber_data();
+    void companyNumber();
+    void backupWindow();
+    void restoreReachesEveryWindow();
+    void restoreRefusesAlienFile();
+    void exportWindow();
+    void helpForWindowInFront_data();
+    void helpForWindowInFront();
+    void helpIndexAndSearch();
+    void helpLinksLeadToPages();
+
+private:
+    std::unique_ptr<TestDataDir> m_dir;
+    std::unique_ptr<BoxRecorder> m_boxes;
+    QStringList m_questions;
+};
+
+void TestShellDialogs::initTestCase()
+{
+    m_dir = std::make_unique<TestDataDir>();
+    m_boxes = std::make_unique<BoxRecorder>();
+    QApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY(Startup::start());
+    FrmPrincipal->show();
+    QVERIFY(QTest::qWaitForWindowActive(FrmPrincipal));
+}
+
+void TestShellDialogs::cleanupTestCase()
+{
+    Application::instance()->setQuestionHandler(nullptr);
+    Application::instance()->destroyForms();
+}
+
+void TestShellDialogs::init()
+{
+    m_boxes->errors.clear();
+    m_boxes->messages.clear();
+    m_questions.clear();
+    Application::instance()->setQuestionHandler([this](const QString &text) {
+        m_questions << text;
+        return true;
+    });
+    emptyTables();
+}
+
+void TestShellDialogs::cleanup()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != FrmPrincipal && window->isVisible())
+            window->close();
+    }
+    QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->errors.join('\n')));
+}
+
+void TestShellDialogs::companyWindow()
+{
+    TFrmEmpresa *window = dialog<TFrmEmpresa>();
+    QCOMPARE(window->windowTitle(), QString("Corvala 1.0 Empresa"));
+    QVERIFY(showActive(window));
+    QCOMPARE(focusName(), window->Edit1->objectName());
+    for (QLineEdit *edit :
+         {window->Edit1, window->Edit2, window->Edit3, window->Edit4, window->Edit5}) {
+        edit->setFocus();
+        type(edit == window->Edit1   ? "Padaria São João"
+             : edit == window->Edit2 ? "(41) 3333-4444"
+             : edit == window->Edit3 ? "52998224725"
+             : edit == window->Edit4 ? "Rua das Flores, 10"
+                                     : "Curitiba");
+    }
+    QCOMPARE(window->Edit1->maxLength(), 100);
+    QCOMPARE(window->Edit2->maxLength(), 20);
+    QCOMPARE(window->Edit3->maxLength(), 18);
+    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    const Company saved = Company::load(m_dir->path());
+    QCOMPARE(saved, (Company{"Padaria São João", "(41) 3333-4444", "529.982.247-25",
+                             "Rua das Flores, 10", "Curitiba"}));
+    // The listings print it from now on.
+    const QStringList texts = listed(RltBanco);
+    QVERIFY(texts.contains("Padaria São João"));
+    QVERIFY(texts.contains("(41) 3333-4444"));
+    // Shown again with what was kept; "&Cancelar" keeps nothing of what was typed after.
+    QVERIFY(showActive(window));
+    QCOMPARE(window->Edit3->text(), QString("529.982.247-25"));
+    window->Edit1->setFocus();
+    type(" e Filhos");
+    QTest::mouseClick(window->BitBtn2, Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(Company::load(m_dir->path()), saved);
+}
+
+void TestShellDialogs::companyNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("kept");
+
+    QTest::newRow("cpf with a wrong digit") << "529.982.247-35" << false << "";
+    QTest::newRow("cnpj with a wrong digit") << "11.222.333/0001-82" << false << "";
+    QTest::newRow("cnpj bare") << "11222333000181" << true << "11.222.333/0001-81";
+    QTest::newRow("none") << "" << true << "";
+}
+
+void TestShellDialogs::companyNumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(QString, kept);
+    QVERIFY(QFile::remove(Company::fileName(m_dir->path())) ||
+            !QFile::exists(Company::fileName(m_dir->path())));
+    TFrmEmpresa *window = dialog<TFrmEmpresa>();
+    QVERIFY(showActive(window));
+    window->Edit1->setText("Empresa");
+    window->Edit3->setText(typed);
+    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+    QCOMPARE(window->isVisible(), !accepted);
+    QCOMPARE(QFile::exists(Company::fileName(m_dir->path())), accepted);
+    if (accepted) {
+        QVERIFY(m_boxes->messages.isEmpty());
+        QCOMPARE(Company::load(m_dir->path()).cnpjCpf, kept);
+    } else {
+        QCOMPARE(m_boxes->messages.size(), 1);
+        QVERIFY2(m_boxes->messages.first().contains(typed), qPrintable(m_boxes->messages.first()));
+        // The wrong number stays, selected, for the user to correct.
+        QCOMPARE(QApplication::focusWidget(), window->Edit3);
+        QCOMPARE(window->Edit3->selectedText(), typed);
+    }
+}
+
+void TestShellDialogs::backupWindow()
+{
+    TableContents::fill("TblBanco.DB", "Nome", {"Banco Um", "Banco Dois"});
+    TFrmCopiaSeguranca *window = dialog<TFrmCopiaSeguranca>();
+    QVERIFY(showActive(window));
+    // A new file, named by date and time, in the folder of the backups.
+    const QString offered = window->FileField1->fileName();
+    QCOMPARE(QFileInfo(offered).absolutePath(),
+             QFileInfo(BackupFolder::path(m_dir->path())).absoluteFilePath());
+    QVERIFY2(
+        QRegularExpression("^Talvix \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d( \\(\\d+\\))?\\.backup$")
+            .match(QFileInfo(offered).fileName())
+            .hasMatch(),
+        qPrintable(offered));
+    // The user chooses a pen drive instead.
+    const QString chosen = m_dir->home() + "/pen drive/cópia.backup";
+    QVERIFY(QDir().mkpath(m_dir->home() + "/pen drive"));
+    window->FileField1->setFileName(chosen);
+    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(m_boxes->messages.size(), 1);
+    QVERIFY(m_boxes->messages.first().contains("cópia.backup"));
+    QString error;
+    QCOMPARE(BackupFile::read(chosen, &error)->counts, QList<int>({2, 0, 0}));
+
+    // Writing over it again asks first; "no" leaves it.
+    Application::instance()->setQuestionHandler([](const QString &) { return false; });
+    TableContents::fill("TblBanco.DB", "Nome", {"Banco Três"});
+    QVERIFY(showActive(window));
+    window->FileField1->setFileName(chosen);
+    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+    QVERIFY(window->isVisible());
+    QCOMPARE(BackupFile::read(chosen, &error)->counts, QList<int>({2, 0, 0}));
+}
+
+void TestShellDialogs::restoreReachesEveryWindow()
+{
+    TableContents::fill("TblBanco.DB", "Nome", {"Banco Um", "Banco Dois"});
+    TableContents::fill("TblChEmitido.DB", {{{"Codigo", 1}, {"Banco", "Banco Um"}}});
+    const QString file = m_dir->home() + "/antes.backup";
+    QString error;
+    QVERIFY(BackupFile::write(m_dir->path(), file, false, &error));
+    TableContents::fill("TblBanco.DB", "Nome", {"Banco Depois"});
+    TableContents::fill("TblChRecebido.DB", "Banco", {"Recebido Depois"});
+
+    // The bank window is left with a new bank being typed, the issued-check window on its
+    // record, and the bank listing has been run.
+    QVERIFY(showActive(FrmBanco));
+    click(FrmBanco, "BitBtn1");
+    FrmBanco->findChild<QWidget *>("DBEdit2")->setFocus();
+    type("Pendente");
+    FrmBanco->close();
+    QCOMPARE(FrmBanco->Table1->state(), TableCursor::Insert);
+    QVERIFY(listed(RltBanco).contains("Banco Depois"));
+
+    TFrmRestauraCopia *window = dialog<TFrmRestauraCopia>();
+    QVERIFY(showActive(window));
+    window->FileField1->setFileName(file);
+    emit window->FileField1->fileChosen();
+    QVERIFY2(window->Label2->text().contains("Bancos: 2 registros"),
+             qPrintable(window->Label2->text()));
+    QVERIFY(window->Label2->text().contains("Cheques Emitidos: 1 registro\n"));
+    QVERIFY(window->Label2->text().contains("Cheques Recebidos: 0 registros"));
+    QVERIFY(window->BitBtn1->isEnabled());
+    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+    QCOMPARE(m_questions.size(), 1);
+    QVERIFY(m_questions.first().contains("Bancos: 2 registros"));
+    QVERIFY(!window->isVisible());
+    QCOMPARE(m_boxes->messages, QStringList{"A cópia de segurança foi restaurada."});
+
+    // The restored records everywhere, and the pending bank nowhere.
+    QCOMPARE(TableContents::stored("TblBanco.DB", "Nome"), QString("Banco Um,Banco Dois"));
+    QCOMPARE(TableContents::stored("TblChRecebido.DB", "Banco"), QString());
+    QCOMPARE(FrmBanco->Table1->state(), TableCursor::Browse);
+    QCOMPARE(FrmBanco->Table1->recordCount(), 2);
+    QCOMPARE(FrmBanco->Table1->value("Nome").toString(), QString("Banco Um"));
+    QCOMPARE(FrmBanco->findChild<DataGrid *>("DBGrid1")->model()->rowCount(), 2);
+    QCOMPARE(FrmChRecebido->Table1->recordCount(), 0);
+    QCOMPARE(FrmChEmitido->Table1->value("Banco").toString(), QString("Banco Um"));
+    auto *banks = FrmChEmitido->findChild<LookupComboBox *>();
+    QVERIFY(banks);
+    banks->showPopup();
+    QStringList offered;
+    for (int i = 0; i < banks->count(); ++i)
+        offered << banks->itemText(i);
+    banks->hidePopup();
+    QVERIFY2(offered.contains("Banco Dois") && !offered.contains("Banco Depois"),
+             qPrintable(offered.join(',')));
+    const QStringList texts = listed(RltBanco);
+    QVERIFY(texts.contains("Banco Dois"));
+    QVERIFY(!texts.contains("Banco Depois"));
+    QVERIFY(!texts.contains("Pendente"));
+    // Writing after the restore goes into the restored table.
+    QVERIFY(FrmBanco->Table1->edit());
+    QVERIFY(FrmBanco->Table1->setValue("Nome", "Banco Um Renomeado"));
+    QVERIFY(FrmBanco->Table1->post());
+    QCOMPARE(TableContents::stored("TblBanco.DB", "Nome"),
+             QString("Banco Um Renomeado,Banco Dois"));
+
+    // What was there before is kept as an automatic backup.
+    const QFileInfoList backups =
+        QDir(BackupFolder::path(m_dir->path())).entryInfoList({"*.backup"});
+    QCOMPARE(backups.size(), 1);
+    const std::optional<BackupInfo> before = BackupFile::read(backups.first().filePath(), &error);
+    QVERIFY2(before, qPrintable(error));
+    QVERIFY(before->automatic);
+    QCOMPARE(before->counts, QList<int>({3, 1, 1}));
+    QVERIFY(QFile::remove(backups.first().filePath()));
+}
+
+void TestShellDialogs::restoreRefusesAlienFile()
+{
+    TableContents::fill("TblBanco.DB", "Nome", {"Banco Um"});
+    const QString file = m_dir->home() + "/planilha.backup";
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("Codigo;Nome\r\n1;Banco\r\n");
+    }
+    TFrmRestauraCopia *window = dialog<TFrmRestauraCopia>();
+    QVERIFY(showActive(window));
+    window->FileField1->setFileName(file);
+    emit window->FileField1->fileChosen();
+    QVERIFY2(window->Label2->text().contains("não é uma cópia de segurança do Talvix"),
+             qPrintable(window->Label2->text()));
+    QVERIFY(!window->BitBtn1->isEnabled());
+    // Even pressed, nothing is asked, copied or changed.
+    window->BitBtn1->setEnabled(true);
+    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+    QCOMPARE(m_boxes->errors.size(), 1);
+    QVERIFY(m_boxes->errors.first().contains("planilha.backup"));
+    m_boxes->errors.clear();
+    QVERIFY(m_questions.isEmpty());
+    QVERIFY(!window->BitBtn1->isEnabled());
+    QCOMPARE(TableContents::stored("TblBanco.DB", "Nome"), QString("Banco Um"));
+    QVERIFY(QDir(BackupFolder::path(m_dir->path())).entryList({"*.backup"}).isEmpty());
+}
+
+void TestShellDialogs::exportWindow()
+{
+    TableContents::fill("TblChRecebido.DB",
+                        {{{"Codigo", 1}, {"Banco", "Itaú; Centro"}, {"Valor", 10.5}},
+                         {{"Codigo", 2}, {"Nominal", "linha 1\nlinha 2"}},
+                         {{"Codigo", 3}}});
+    TFrmExporta *window = dialog<TFrmExporta>();
+    QVERIFY(showActive(window));
+    QCOMPARE(window->ComboBox1->count(), 3);
+    window->ComboBox1->setCurrentIndex(2);
+    QCOMPARE(QFileInfo(window->FileField1->fileName()).fileName(),
+             QString("Cheques Recebidos.csv"));
+    const QString file = m_dir->home() + "/recebidos.csv";
+    window->FileField1->setFileName(file);
+    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+    QCOMPARE(m_boxes->messages.size(), 1);
+    QVERIFY2(m_boxes->messages.first().contains("3 registros"),
+             qPrintable(m_boxes->messages.first()));
+    QCOMPARE(window->ProgressBar1->value(), window->ProgressBar1->maximum());
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(in.readAll());
+    QCOMPARE(
+        text,
+        QString("\uFEFFCodigo;Banco;Agencia;Conta;Emissao;Valor;ValorExtenso;Nominal;BomPara\r\n"
+                "1;\"Itaú; Centro\";;;;10,50;;;\r\n"
+                "2;;;;;;;\"linha 1\nlinha 2\";\r\n"
+                "3;;;;;;;;\r\n"));
+}
+
+void TestShellDialogs::helpForWindowInFront_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("page");
+
+    QTest::newRow("main window") << "TFrmPrincipal"
+                                 << "principal.html";
+    QTest::newRow("banks") << "TFrmBanco"
+                           << "bancos.html";
+    QTest::newRow("issued checks") << "TFrmChEmitido"
+                                   << "cheques-emitidos.html";
+    QTest::newRow("received checks") << "TFrmChRecebido"
+                                     << "cheques-recebidos.html";
+    QTest::newRow("company") << "TFrmEmpresa"
+                             << "empresa.html";
+    QTest::newRow("backup") << "TFrmCopiaSeguranca"
+                            << "copias.html";
+    QTest::newRow("restore") << "TFrmRestauraCopia"
+                             << "copias.html";
+    QTest::newRow("export") << "TFrmExporta"
+                            << "exportar.html";
+    QTest::newRow("help itself") << "TFrmAjuda"
+                                 << "indice.html";
+}
+
+void TestShellDialogs::helpForWindowInFront()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, page);
+    const QHash<QString, std::function<QWidget *()>> windows = {
+        {"TFrmPrincipal", [] { return FrmPrincipal; }},
+        {"TFrmBanco", [] { return FrmBanco; }},
+        {"TFrmChEmitido", [] { return FrmChEmitido; }},
+        {"TFrmChRecebido", [] { return FrmChRecebido; }},
+        {"TFrmEmpresa", [] { return dialog<TFrmEmpresa>(); }},
+        {"TFrmCopiaSeguranca", [] { return dialog<TFrmCopiaSeguranca>(); }},
+        {"TFrmRestauraCopia", [] { return dialog<TFrmRestauraCopia>(); }},
+        {"TFrmExporta", [] { return dialog<TFrmExporta>(); }},
+        {"TFrmAjuda", [] { return FrmPrincipal->FrmAjuda; }},
+    };
+    QWidget *front = windows.value(window)();
+    TFrmAjuda *help = FrmPrincipal->FrmAjuda;
+    help->showPage("dados.html");
+    if (front != help) {
+        help->close();
+        QVERIFY(showActive(front));
+    }
+    QWidget *target = front->focusWidget() ? front->focusWidget() : front;
+    QCOMPARE(target->window(), front);
+    QTest::keyClick(target, Qt::Key_F1);
+    QTRY_VERIFY(help->isVisible());
+    QCOMPARE(help->currentPage(), page);
+    // The help window shows it, marked in the index, in front of the window it was asked from.
+    QCOMPARE(help->ListBox1->currentItem()->data(Qt::UserRole).toString(), page);
+    QVERIFY(help->Browser1->toPlainText().size() > 100);
+    QCOMPARE(QApplication::activeModalWidget(), help);
+    help->close();
+    if (front != FrmPrincipal)
+        front->close();
+}
+
+void TestShellDialogs::helpIndexAndSearch()
+{
+    TFrmAjuda *help = FrmPrincipal->FrmAjuda;
+    help->showPage(TFrmAjuda::pages().first());
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    // Every page is in the index under its own title.
+    QCOMPARE(help->ListBox1->count(), TFrmAjuda::pages().size());
+    QCOMPARE(help->ListBox1->item(0)->text(), QString("Manual do Talvix"));
+    QCOMPARE(help->ListBox1->item(2)->text(), QString("Cadastro de bancos"));
+    QTest::mouseClick(help->ListBox1->viewport(), Qt::LeftButton, {},
+                      help->ListBox1->visualItemRect(help->ListBox1->item(2)).center());
+    QCOMPARE(help->currentPage(), QString("bancos.html"));
+
+    // Ctrl+F goes to the search box; Enter finds the word on the next page that has it.
+    QTest::keySequence(help->Browser1, QKeySequence::Find);
+    QCOMPARE(QApplication::focusWidget(), help->Edit1);
+    type("cerquilhas");
+    QTest::keyClick(help->Edit1, Qt::Key_Return);
+    QCOMPARE(help->currentPage(), QString("impressao-cheque.html"));
+    QCOMPARE(help->Browser1->textCursor().selectedText(), QString("cerquilhas"));
+    QCOMPARE(help->ListBox1->currentRow(), TFrmAjuda::pages().indexOf("impressao-cheque.html"));
+    // Found again from the start of the same page when no other page has it.
+    QTest::keyClick(help->Edit1, Qt::Key_Return);
+    QCOMPARE(help->currentPage(), QString("impressao-cheque.html"));
+    QCOMPARE(help->Browser1->textCursor().selectedText(), QString("cerquilhas"));
+    QVERIFY(help->Label1->text().isEmpty());
+
+    help->Edit1->clear();
+    type("palavra que não existe");
+    QTest::keyClick(help->Edit1, Qt::Key_Return);
+    QCOMPARE(help->Label1->text(), QString("não encontrado"));
+    QCOMPARE(help->currentPage(), QString("impressao-cheque.html"));
+    help->close();
+}
+
+void TestShellDialogs::helpLinksLeadToPages()
+{
+    // Every link of every page names a page of the manual; every page has a title.
+    static const QRegularExpression link("href=\"([^\"]+)\"");
+    for (const QString &page : TFrmAjuda::pages()) {
+        QFile file(":/help/" + page);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(page));
+        const QString html = QString::fromUtf8(file.readAll());
+        QVERIFY2(QRegularExpression("<title>[^<]+</title>").match(html).hasMatch(),
+                 qPrintable(page));
+        for (const QRegularExpressionMatch &m : link.globalMatch(html))
+            QVERIFY2(TFrmAjuda::pages().contains(m.captured(1)),
+                     qPrintable(page + " -> " + m.captured(1)));
+    }
+    QCOMPARE(QDir(":/help").entryList().size(), TFrmAjuda::pages().size());
+}
+
+QTEST_MAIN(TestShellDialogs)
+#include "tst_shelldialogs.moc"
