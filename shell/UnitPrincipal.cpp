@@ -97,6 +97,7 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
     connect(ToolButton2, &QToolButton::clicked, this, &TFrmPrincipal::ChequesEmitidos1Click);
     connect(ToolButton3, &QToolButton::clicked, this, &TFrmPrincipal::ChequesRecebidos1Click);
     connect(ToolButton6, &QToolButton::clicked, this, &TFrmPrincipal::Ajuda1Click);
+    ToolButton6->setAccessibleName(Ajuda1->iconText());
     FrmAjuda = dialog<TFrmAjuda>();
 
     FormCreate();
