@@ -1,6 +1,7 @@
 #include "BackupFile.h"
 
 #include "DatabaseDirectory.h"
+#include "SqlConnection.h"
 #include "TableDefinition.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
-#include <QUuid>
 
 #include <filesystem>
 #include <system_error>
@@ -21,39 +21,21 @@ namespace {
 // Marks a file as a backup of ours, and the layout of its own tables.
 const QString Format = QStringLiteral("Talvix cópia de segurança 1");
 
-// One SQLite connection of its own, closed and released when it goes.
-class Connection
+// Opens a connection on a new, empty database file of ours, with URIs understood, so that the
+// tables attached to it can be attached read-only.
+bool openNew(SqlConnection &connection, const QString &file, QString *error)
 {
-public:
-    Connection(const QString &file, const QString &options)
-        : m_name(QStringLiteral("BackupFile-") + QUuid::createUuid().toString())
-    {
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        m_db.setDatabaseName(file);
-        m_db.setConnectOptions(options);
-    }
-    ~Connection()
-    {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    Connection(const Connection &) = delete;
-    Connection &operator=(const Connection &) = delete;
-
-    bool open(QString *error)
-    {
-        if (m_db.open())
-            return true;
-        *error = m_db.lastError().text();
+    QFile empty(file);
+    if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        *error = empty.errorString();
         return false;
     }
-    QSqlDatabase &db() { return m_db; }
-
-private:
-    QString m_name;
-    QSqlDatabase m_db;
-};
+    empty.close();
+    if (connection.open(file, SqlConnection::Mode::ReadWrite))
+        return true;
+    *error = SqlConnection::errorText(connection.lastError());
+    return false;
+}
 
 // Runs one statement with its values bound in order; on failure the database layer's text.
 bool run(QSqlQuery &query, const QString &sql, const QVariantList &values, QString *error)
@@ -76,11 +58,19 @@ bool run(QSqlDatabase &db, const QString &sql, const QVariantList &values, QStri
     return run(query, sql, values, error);
 }
 
-// A file attached read-only: a missing file fails instead of becoming an empty database.
-QString readOnlyUri(const QString &file)
+// A file to attach, by a URI with its mode, so that a missing file fails instead of becoming an
+// empty database. The tables are attached for reading and writing although only read: a reader
+// that may not write leaves a table's log files behind it, where the last one to close the table
+// would otherwise remove them.
+enum class Access
+{
+    ReadOnly,
+    ReadWrite
+};
+QString uriOf(const QString &file, Access access)
 {
     return QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-           QStringLiteral("?mode=ro");
+           (access == Access::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
 }
 
 QString quoted(const QString &name)
@@ -106,6 +96,8 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
 
 bool copyTables(QSqlDatabase &db, const QString &dir, bool automatic, QString *error)
 {
+    // Taken before the tables are attached, which gives them companion files for a while.
+    const QString fingerprint = BackupFile::fingerprint(dir);
     const QList<TableDefinition> &tables = TableDefinition::all();
     for (int i = 0; i < tables.size(); ++i) {
         const QString file = DatabaseDirectory::tableFile(dir, tables.at(i).fileName());
@@ -113,7 +105,8 @@ bool copyTables(QSqlDatabase &db, const QString &dir, bool automatic, QString *e
             *error = QObject::tr("a tabela %1 não foi encontrada").arg(shown(file));
             return false;
         }
-        if (!run(db, QStringLiteral("ATTACH DATABASE ? AS t%1").arg(i), {readOnlyUri(file)}, error))
+        if (!run(db, QStringLiteral("ATTACH DATABASE ? AS t%1").arg(i),
+                 {uriOf(file, Access::ReadWrite)}, error))
             return false;
     }
     if (!run(db, QStringLiteral("BEGIN"), {}, error) ||
@@ -180,7 +173,7 @@ bool copyTables(QSqlDatabase &db, const QString &dir, bool automatic, QString *e
         {QStringLiteral("data"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
         {QStringLiteral("versao"), QStringLiteral(TALVIX_VERSION)},
         {QStringLiteral("automatica"), automatic ? QStringLiteral("1") : QStringLiteral("0")},
-        {QStringLiteral("impressao"), BackupFile::fingerprint(dir)},
+        {QStringLiteral("impressao"), fingerprint},
     };
     for (const auto &fact : facts) {
         if (!run(db, QStringLiteral("INSERT INTO TalvixCopia VALUES (?, ?)"),
@@ -233,7 +226,8 @@ bool hasSqliteHeader(const QString &file)
 bool fillTable(QSqlDatabase &db, const QString &backup, const TableDefinition &table, int count,
                QString *error)
 {
-    if (!run(db, QStringLiteral("ATTACH DATABASE ? AS copia"), {readOnlyUri(backup)}, error) ||
+    if (!run(db, QStringLiteral("ATTACH DATABASE ? AS copia"), {uriOf(backup, Access::ReadOnly)},
+             error) ||
         !run(db, QStringLiteral("BEGIN"), {}, error))
         return false;
     QSqlQuery query(db);
@@ -269,8 +263,10 @@ bool fillTable(QSqlDatabase &db, const QString &backup, const TableDefinition &t
         return false;
     }
     query.finish();
+    // Kept with a write-ahead log, as every table is made.
     return run(db, QStringLiteral("COMMIT"), {}, error) &&
-           run(db, QStringLiteral("DETACH DATABASE copia"), {}, error);
+           run(db, QStringLiteral("DETACH DATABASE copia"), {}, error) &&
+           run(db, QStringLiteral("PRAGMA journal_mode = WAL"), {}, error);
 }
 
 // Makes room for a temporary file of ours: a file left by an earlier attempt goes, anything
@@ -295,8 +291,8 @@ bool BackupFile::write(const QString &dir, const QString &file, bool automatic, 
     QString reason;
     bool ok = clearTemporary(partial, &reason);
     if (ok) {
-        Connection out(partial, QStringLiteral("QSQLITE_OPEN_URI"));
-        ok = out.open(&reason) && copyTables(out.db(), dir, automatic, &reason);
+        SqlConnection out;
+        ok = openNew(out, partial, &reason) && copyTables(out.database(), dir, automatic, &reason);
     }
     ok = ok && replaceFile(partial, file, &reason);
     if (!ok) {
@@ -311,11 +307,10 @@ std::optional<BackupInfo> BackupFile::info(const QString &file)
 {
     if (!hasSqliteHeader(file))
         return std::nullopt;
-    Connection in(file, QStringLiteral("QSQLITE_OPEN_READONLY"));
-    QString error;
-    if (!in.open(&error))
+    SqlConnection in;
+    if (!in.open(file, SqlConnection::Mode::ReadOnly))
         return std::nullopt;
-    return describe(in.db());
+    return describe(in.database());
 }
 
 std::optional<BackupInfo> BackupFile::read(const QString &file, QString *error)
@@ -335,12 +330,12 @@ std::optional<BackupInfo> BackupFile::read(const QString &file, QString *error)
             QObject::tr("A cópia de segurança %1 está danificada: %2").arg(shown(file), reason);
         return std::nullopt;
     };
-    Connection in(file, QStringLiteral("QSQLITE_OPEN_READONLY"));
+    SqlConnection in;
     QString reason;
-    if (!in.open(&reason))
-        return damaged(reason);
+    if (!in.open(file, SqlConnection::Mode::ReadOnly))
+        return damaged(SqlConnection::errorText(in.lastError()));
     {
-        QSqlQuery check(in.db());
+        QSqlQuery check(in.database());
         if (!run(check, QStringLiteral("PRAGMA quick_check"), {}, &reason))
             return damaged(reason);
         QStringList problems;
@@ -349,7 +344,7 @@ std::optional<BackupInfo> BackupFile::read(const QString &file, QString *error)
         if (problems != QStringList{QStringLiteral("ok")})
             return damaged(problems.join(QStringLiteral("; ")));
     }
-    std::optional<BackupInfo> info = describe(in.db());
+    std::optional<BackupInfo> info = describe(in.database());
     if (!info) {
         *error = alien;
         return std::nullopt;
@@ -357,7 +352,7 @@ std::optional<BackupInfo> BackupFile::read(const QString &file, QString *error)
     const QList<TableDefinition> &tables = TableDefinition::all();
     for (int i = 0; i < tables.size(); ++i) {
         const TableDefinition &table = tables.at(i);
-        QSqlQuery query(in.db());
+        QSqlQuery query(in.database());
         if (!run(query, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table.sqlName())), {},
                  &reason))
             return damaged(reason);
@@ -418,12 +413,24 @@ bool BackupFile::restore(const QString &file, const QString &dir, QString *error
             break;
         steps << step;
         {
-            Connection out(step.fresh, QStringLiteral("QSQLITE_OPEN_URI"));
-            ok = out.open(&reason) &&
-                 fillTable(out.db(), file, tables.at(i), info->counts.at(i), &reason);
+            SqlConnection out;
+            ok = openNew(out, step.fresh, &reason) &&
+                 fillTable(out.database(), file, tables.at(i), info->counts.at(i), &reason);
         }
         if (ok)
             QFile::setPermissions(step.fresh, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    // A table still open somewhere has its log beside it, which would be read into the new table
+    // of the same name.
+    for (int i = 0; ok && i < steps.size(); ++i) {
+        for (const QString &companion :
+             {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+            if (ok && QFileInfo::exists(steps.at(i).target + companion)) {
+                reason =
+                    QObject::tr("a tabela %1 ainda está aberta").arg(shown(steps.at(i).target));
+                ok = false;
+            }
+        }
     }
     // Then the three take the tables' names; the old tables step aside until all are in place.
     for (int i = 0; ok && i < steps.size(); ++i) {

@@ -131,6 +131,8 @@ void TestBackup::backupAndRestore()
     QVERIFY2(BackupFile::write(m_dir->path(), file, false, &error), qPrintable(error));
     pending.close();
     QVERIFY(leftovers(m_dir->home() + "/pen drive").isEmpty());
+    // Reading the tables left none of their log files behind.
+    QCOMPARE(QDir(m_dir->path()).entryList({"*-wal", "*-shm", "*-journal"}), QStringList());
 
     const std::optional<BackupInfo> info = BackupFile::read(file, &error);
     QVERIFY2(info, qPrintable(error));
@@ -151,7 +153,12 @@ void TestBackup::backupAndRestore()
     QCOMPARE(contents(), original);
     QVERIFY(!contents().contains("pendente"));
     QVERIFY(leftovers(m_dir->path()).isEmpty());
-    // The restored tables are private to the user and work as before.
+    QCOMPARE(QDir(m_dir->path()).entryList({"*-wal", "*-shm", "*-journal"}), QStringList());
+    // The restored tables are private to the user, keep a write-ahead log as new tables do, and
+    // work as before.
+    QFile header(m_dir->file("TblChEmitido.DB"));
+    QVERIFY(header.open(QIODevice::ReadOnly));
+    QCOMPARE(header.read(20).right(2), QByteArray("\x02\x02"));
     QCOMPARE(QFile::permissions(m_dir->file("TblBanco.DB")) & 0x0077, QFile::Permissions());
     TableContents::fill("TblBanco.DB", "Nome", {"novo"});
     QCOMPARE(TableContents::stored("TblBanco.DB", "Nome"),
@@ -251,6 +258,8 @@ void TestBackup::restoreFailingHalfWay_data()
     // Something where the last old table would step aside: the first two new tables have
     // already taken their names and must give them back.
     QTest::newRow("while swapping") << "TblChRecebido.DB.anterior";
+    // A table still open elsewhere keeps its log beside it, which must not meet the new table.
+    QTest::newRow("a table still open") << "";
 }
 
 void TestBackup::restoreFailingHalfWay()
@@ -261,14 +270,27 @@ void TestBackup::restoreFailingHalfWay()
     QVERIFY(BackupFile::write(m_dir->path(), file, false, &error));
     fillTables();
     const QString original = contents();
-    QVERIFY(QDir(m_dir->path()).mkpath(obstacle + "/dentro"));
+    TableCursor open("TblChRecebido.DB");
+    if (obstacle.isEmpty())
+        QVERIFY(open.open());
+    else
+        QVERIFY(QDir(m_dir->path()).mkpath(obstacle + "/dentro"));
 
     QVERIFY(!BackupFile::restore(file, m_dir->path(), &error));
     QVERIFY2(error.contains("As tabelas ficaram como estavam"), qPrintable(error));
-    QVERIFY2(error.contains(obstacle), qPrintable(error));
+    QVERIFY2(error.contains(obstacle.isEmpty() ? "ainda está aberta" : obstacle),
+             qPrintable(error));
+    if (obstacle.isEmpty()) {
+        QCOMPARE(open.recordCount(), 2);
+        open.close();
+    }
     QCOMPARE(contents(), original);
-    QCOMPARE(leftovers(m_dir->path()), QStringList{obstacle});
-    QVERIFY(QDir(m_dir->path() + "/" + obstacle + "/dentro").exists());
+    if (obstacle.isEmpty()) {
+        QCOMPARE(leftovers(m_dir->path()), QStringList());
+    } else {
+        QCOMPARE(leftovers(m_dir->path()), QStringList{obstacle});
+        QVERIFY(QDir(m_dir->path() + "/" + obstacle + "/dentro").exists());
+    }
 }
 
 void TestBackup::automaticOnlyWhenChanged()
