@@ -49,6 +49,9 @@ FindBar::FindBar(DataGrid *grid, TableCursor *cursor, int top, QWidget *window)
     layout->addWidget(FindNext);
     layout->addWidget(FindPrevious);
     FindStatus->setMinimumWidth(90);
+    QPalette warning = FindStatus->palette();
+    warning.setColor(QPalette::WindowText, Qt::darkRed);
+    FindStatus->setPalette(warning);
     layout->addWidget(FindStatus);
     setGeometry(Left, top + Gap, Width, Height);
     hide();
