@@ -122,13 +122,18 @@ void BM_ListingToPdf(benchmark::State &state)
 }
 
 // The same listing written by hand: one query, QLocale for the texts, fixed places in
-// millimetres, and QPainter drawing at the baselines, pages broken after the same rows.
+// millimetres, each text measured to keep it in its column, and QPainter drawing at the
+// baselines, pages broken after the same rows.
 void BM_DirectPdf(benchmark::State &state)
 {
-    const QString file = listing(PdfRecords).Table1->databaseName();
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "direct");
-    db.setDatabaseName(DatabaseDirectory::tableFile(file, "TblChEmitido.DB"));
-    db.open();
+    // Its own connection, opened once, as the listing's cursor is.
+    if (!QSqlDatabase::contains("direct")) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "direct");
+        db.setDatabaseName(DatabaseDirectory::tableFile(
+            listing(PdfRecords).Table1->databaseName(), "TblChEmitido.DB"));
+        db.open();
+    }
+    const QSqlDatabase db = QSqlDatabase::database("direct");
     const QPageLayout layout = listing(PdfRecords).layout().page;
     const QLocale locale;
     const auto font = [](const QString &family, double points, bool bold, bool italic) {
@@ -154,6 +159,7 @@ void BM_DirectPdf(benchmark::State &state)
         writer.setPageLayout(layout);
         QPainter painter(&writer);
         const double mm = writer.resolution() / 25.4;
+        const QFontMetricsF metrics(plain, &writer);
         painter.setPen(QPen(Qt::black, 0.2 * mm));
         const auto text = [&](double x, double top, const QFont &f, const QString &s) {
             painter.setFont(f);
@@ -197,8 +203,14 @@ void BM_DirectPdf(benchmark::State &state)
                 locale.toString(QDate::fromString(query.value(5).toString(), Qt::ISODate),
                                 QLocale::ShortFormat),
                 locale.toCurrencyString(valor)};
-            for (int c = 0; c < 7; ++c)
-                text(columns[c], top + 0.79, plain, texts[c]);
+            // Each text is cut where the next column begins, as the listing does.
+            for (int c = 0; c < 7; ++c) {
+                const double room = ((c < 6 ? columns[c + 1] : 195.79) - columns[c]) * mm;
+                QString shown = texts[c];
+                while (!shown.isEmpty() && metrics.horizontalAdvance(shown) > room)
+                    shown.chop(1);
+                text(columns[c], top + 0.79, plain, shown);
+            }
             top += 6.35;
         }
         if (top + 21.17 > pageHeight) {
