@@ -52,7 +52,7 @@ QDate isoDate(const QString &text)
 // A stored value as the field's type. A value that is not of that type, written by another
 // program, is kept as it was stored, so that telling stored values apart never depends on
 // whether they could be converted.
-QVariant fromSql(const FieldDef &field, const QVariant &value)
+QVariant fromSql(const FieldDef &field, QVariant value)
 {
     if (value.isNull())
         return QVariant();
@@ -80,7 +80,7 @@ QVariant fromSql(const FieldDef &field, const QVariant &value)
     case FieldDef::Type::Memo:
         break;
     }
-    return value;
+    return std::move(value);
 }
 
 // Whether two values read from the table are the same stored value: of the same kind and equal,
@@ -313,10 +313,11 @@ bool TableCursor::cacheRows(QSqlQuery &query) const
 {
     const QList<FieldDef> &fields = m_definition->fields();
     while (query.next()) {
-        Record record(fields.size());
+        Record record;
+        record.reserve(fields.size());
         for (int i = 0; i < fields.size(); ++i)
-            record[i] = fromSql(fields.at(i), query.value(i + 1));
-        m_cache.insert(query.value(0).toLongLong(), record);
+            record.append(fromSql(fields.at(i), query.value(i + 1)));
+        m_cache.insert(query.value(0).toLongLong(), std::move(record));
     }
     const bool ok = !query.lastError().isValid();
     query.finish();
