@@ -188,6 +188,7 @@ bool TableCursor::open()
     m_listQuery = QSqlQuery(m_connection.database());
     m_listQuery.setForwardOnly(true);
     m_listQuery.prepare(select + QString("_id IN (%1)").arg(placeholders(BlockSize)));
+    m_snapshot = IdSnapshot::forFile(file);
     m_lastError.clear();
     m_cache.reserve(CacheLimit + BlockSize);
     m_state = Browse;
@@ -224,6 +225,7 @@ void TableCursor::close()
     m_versionQuery = QSqlQuery();
     m_rangeQuery = QSqlQuery();
     m_listQuery = QSqlQuery();
+    m_snapshot.reset();
     m_connection.close();
     emit recordsChanged();
     emit stateChanged();
@@ -242,6 +244,14 @@ qint64 TableCursor::dataVersion()
 bool TableCursor::reloadIds()
 {
     const qint64 version = dataVersion();
+    // Ids another cursor read while the table stayed as it is now are taken as they are.
+    const qint64 shared = m_snapshot->version();
+    if (m_snapshot->idsAt(shared, &m_ids)) {
+        idsChanged();
+        m_cache.clear();
+        m_dataVersion = version;
+        return true;
+    }
     QSqlQuery query(m_connection.database());
     query.setForwardOnly(true);
     if (!query.exec(
@@ -256,6 +266,9 @@ bool TableCursor::reloadIds()
     idsChanged();
     m_cache.clear();
     m_dataVersion = version;
+    // Shared only if nobody committed while they were read.
+    if (shared >= 0 && m_snapshot->version() == shared)
+        m_snapshot->store(shared, m_ids);
     return true;
 }
 

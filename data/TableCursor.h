@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IdSnapshot.h"
 #include "SqlConnection.h"
 #include "TableDefinition.h"
 
@@ -10,6 +11,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <QVector>
+
+#include <memory>
 
 // A handle on one table: the records in the table's order, one current record and a state.
 // Field values are read and written through the current record. Only the record identifiers are
@@ -175,6 +178,7 @@ private:
     mutable QSqlQuery m_listQuery;
     State m_state = Inactive;
     QVector<qint64> m_ids;
+    std::shared_ptr<IdSnapshot> m_snapshot;
     // Position of each id, made when first asked for after the ids changed.
     mutable QHash<qint64, int> m_rowOf;
     qint64 m_dataVersion = -1;

@@ -98,6 +98,7 @@ private slots:
     void damagedRecordIsReportedOnceAndNeverWritten();
     void wrongTypedValuesSurviveAnEdit();
     void insertsInOnePlaceMoveFewNeighbours();
+    void cursorOpenedAfterAnotherProgramWroteSeesIt();
 };
 
 void TestTableCursor::operations_data()
@@ -897,6 +898,33 @@ void TestTableCursor::insertsInOnePlaceMoveFewNeighbours()
         sql(file, {"SELECT count(*) FROM TblBanco WHERE Nome LIKE 'r%' AND "
                    "_ordem <> CAST(substr(Nome, 2) AS REAL)"});
     QVERIFY2(moved.first().first().toInt() < 100, qPrintable(moved.first().first().toString()));
+}
+
+void TestTableCursor::cursorOpenedAfterAnotherProgramWroteSeesIt()
+{
+    // Cursors opened one after the other share the table's order only while nobody writes.
+    TestDataDir dir;
+    fillBanks("a,b");
+    TableCursor first("TblBanco.DB");
+    QVERIFY(first.open());
+    sql(dir.file("TblBanco.DB"), {"INSERT INTO TblBanco (_ordem, Nome) VALUES (0.5, 'antes')"});
+    TableCursor second("TblBanco.DB");
+    QVERIFY(second.open());
+    QCOMPARE(second.recordCount(), 3);
+    QCOMPARE(second.value("Nome").toString(), QString("antes"));
+    TableCursor third("TblBanco.DB");
+    QVERIFY(third.open());
+    QCOMPARE(third.recordCount(), 3);
+    QVERIFY(third.last());
+    QVERIFY(third.append());
+    QVERIFY(third.setValue("Nome", "depois"));
+    QVERIFY(third.post());
+    TableCursor fourth("TblBanco.DB");
+    QVERIFY(fourth.open());
+    QCOMPARE(fourth.recordCount(), 4);
+    QVERIFY(first.last());
+    QCOMPARE(first.recordCount(), 4);
+    QCOMPARE(first.value("Nome").toString(), QString("depois"));
 }
 
 QTEST_GUILESS_MAIN(TestTableCursor)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "SqlConnection.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+// The record ids of one table in table order, shared by the cursors of this process that read
+// them while nobody changes the table, so that opening several cursors on a large table reads
+// its order once. A connection of its own, which never writes, tells through SQLite's
+// data_version whether anyone (another cursor or another program) has committed since.
+class IdSnapshot
+{
+public:
+    using Ids = QVector<qint64>;
+
+    // The snapshot of the table file, made on first use and kept while a cursor holds it.
+    static std::shared_ptr<IdSnapshot> forFile(const QString &file);
+
+    // The table's version as seen now; -1 when it cannot be told.
+    qint64 version();
+    // The ids stored for version; false when they were taken at another one.
+    bool idsAt(qint64 version, Ids *ids) const;
+    void store(qint64 version, const Ids &ids);
+
+    explicit IdSnapshot(const QString &file);
+
+private:
+    SqlConnection m_watcher;
+    QSqlQuery m_versionQuery;
+    qint64 m_version = -1;
+    Ids m_ids;
+};
