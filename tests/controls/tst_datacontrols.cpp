@@ -103,8 +103,8 @@ private slots:
     void pendingTextIsWrittenBeforeMove();
     void refusedPendingTextStopsMove();
     void typingIntoEmptyTableStartsRecord();
+    void memoWritesOnLeaving_data();
     void memoWritesOnLeaving();
-    void memoKeepsLongLineWhole();
     void navigatorButtons();
     void gridShowsRecordsAndCurrent();
     void gridClickMakesRowCurrent();
@@ -284,45 +284,22 @@ void TestDataControls::typingIntoEmptyTableStartsRecord()
     QCOMPARE(stored("Banco"), QString("Primeiro"));
 }
 
-void TestDataControls::memoWritesOnLeaving()
+void TestDataControls::memoWritesOnLeaving_data()
 {
-    {
-        TableCursor writer("TblBanco.DB");
-        QVERIFY(writer.open());
-        QVERIFY(writer.append());
-        QVERIFY(writer.setValue("Obs", "linha 1"));
-        QVERIFY(writer.post());
-    }
-    TableCursor table("TblBanco.DB");
-    DataSource source(&table);
-    QWidget widget;
-    DataMemo memo(&widget);
-    memo.setDataField("Obs");
-    memo.setDataSource(&source);
-    QPushButton other("other", &widget);
-    other.move(0, 200);
-    widget.show();
-    QApplication::setActiveWindow(&widget);
-    QVERIFY(QTest::qWaitForWindowActive(&widget));
-    QVERIFY(table.open());
-    QCOMPARE(memo.toPlainText(), QString("linha 1"));
-    QCOMPARE(table.state(), TableCursor::Browse);
-    memo.setFocus();
-    memo.moveCursor(QTextCursor::End);
-    QTest::keyClick(&memo, Qt::Key_Return);
-    QTest::keyClicks(&memo, "linha 2");
-    QCOMPARE(table.state(), TableCursor::Edit);
-    QTest::keyClick(&memo, Qt::Key_Tab);
-    QVERIFY(other.hasFocus());
-    QCOMPARE(table.value("Obs").toString(), QString("linha 1\nlinha 2"));
+    QTest::addColumn<QString>("remark");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a new line") << "linha 1"
+                                << "\nlinha 2";
+    // Wrapping a line far longer than the box on screen adds no line break to the text.
+    QTest::newRow("one line of 20 000 letters") << QString(20000, QChar('a')) + " fim"
+                                                << "!";
 }
 
-// A remark of one line far longer than the box, without a space, is shown and written back
-// whole: wrapping it on screen adds no line break to the text.
-void TestDataControls::memoKeepsLongLineWhole()
+void TestDataControls::memoWritesOnLeaving()
 {
-    const QString line = QString(20000, QChar('a')) + " fim";
-    TableContents::fill("TblBanco.DB", {{{"Obs", line}}});
+    QFETCH(QString, remark);
+    QFETCH(QString, typed);
+    TableContents::fill("TblBanco.DB", {{{"Obs", remark}}});
     TableCursor table("TblBanco.DB");
     DataSource source(&table);
     QWidget widget;
@@ -336,13 +313,22 @@ void TestDataControls::memoKeepsLongLineWhole()
     QApplication::setActiveWindow(&widget);
     QVERIFY(QTest::qWaitForWindowActive(&widget));
     QVERIFY(table.open());
-    QCOMPARE(memo.toPlainText(), line);
+    QCOMPARE(memo.toPlainText(), remark);
+    QCOMPARE(table.state(), TableCursor::Browse);
     memo.setFocus();
     memo.moveCursor(QTextCursor::End);
-    QTest::keyClicks(&memo, "!");
-    other.setFocus();
+    const QStringList lines = typed.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(&memo, Qt::Key_Return);
+        QTest::keyClicks(&memo, lines.at(i));
+    }
+    QCOMPARE(table.state(), TableCursor::Edit);
+    QTest::keyClick(&memo, Qt::Key_Tab);
+    QVERIFY(other.hasFocus());
+    QCOMPARE(table.value("Obs").toString(), remark + typed);
     QVERIFY(table.post());
-    QCOMPARE(TableContents::stored("TblBanco.DB", "Obs"), line + "!");
+    QCOMPARE(TableContents::stored("TblBanco.DB", "Obs"), remark + typed);
 }
 
 void TestDataControls::navigatorButtons()
