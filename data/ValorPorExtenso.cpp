@@ -63,8 +63,11 @@ QString CentenaPorExtenso(const QString &group)
 
 QString ValorPorExtenso(double amount)
 {
-    // The bound is held in extended precision so that an amount typed as 999999,99 passes.
-    if (static_cast<long double>(amount) > 999999.99L || !(amount >= 0)) {
+    // The range is that of the amount as shown, rounded to cents, so that an amount stored
+    // unrounded by another program is worded as it is shown. The bound is held in extended
+    // precision so that an amount typed as 999999,99 passes.
+    const double shown = Money::rounded(amount);
+    if (static_cast<long double>(shown) > 999999.99L || !(shown >= 0)) {
         Notifier::message(QStringLiteral("O valor está fora do intervalo permitido.") +
                           QStringLiteral("O número deve ser maior ou igual a zero e menor que "
                                          "999.999,99.") +

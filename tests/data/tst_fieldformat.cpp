@@ -146,6 +146,11 @@ void TestFieldFormat::amountAgreesEverywhere_data()
     QTest::newRow("0,0049") << 0.0049 << "R$\u00a00,00"
                             << "0,00"
                             << "." << qint64(0);
+    QTest::newRow("999999,994") << 999999.994 << "R$\u00a0999.999,99"
+                                << "999999,99"
+                                << "Novecentos e Noventa e Nove Mil, Novecentos e Noventa e Nove "
+                                   "Reais, e Noventa e Nove Centavos."
+                                << qint64(299999997);
     QTest::newRow("already cents") << 15.75 << "R$\u00a015,75"
                                    << "15,75"
                                    << "Quinze Reais, e Setenta e Cinco Centavos." << qint64(4725);

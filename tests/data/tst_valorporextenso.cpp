@@ -89,6 +89,10 @@ void TestValorPorExtenso::words_data()
         {1.005, "Um Real, e Um Centavo."},
         {2.675, "Dois Reais, e Sessenta e Oito Centavos."},
         {0.995, "Um Real."},
+        // Stored unrounded by another program: worded as shown, in range once rounded.
+        {999999.994, "Novecentos e Noventa e Nove Mil, Novecentos e Noventa e Nove Reais, e "
+                     "Noventa e Nove Centavos."},
+        {-0.004, "."},
     };
     for (const auto &[amount, words] : worked)
         QTest::addRow("%s", qPrintable(QString::number(amount, 'f', 3)))
