@@ -86,27 +86,53 @@ void TestFrmChRecebido::bottomRowAndTabOrder()
     QCOMPARE(order, (QStringList{"nav", "nav", "BitBtn4"}));
 }
 
+// The typed amount is rounded to cents as it is written, so the box, the words and the stored
+// amount all say the same number of cents.
 void TestFrmChRecebido::amountInWords_data()
 {
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("stored");
     QTest::newRow("one cent") << "0,01"
-                              << "Um Centavo.";
+                              << "R$\u00a00,01"
+                              << "Um Centavo."
+                              << "0.01";
     QTest::newRow("1500") << "1500"
-                          << "Um Mil,  e Quinhentos Reais.";
+                          << "R$\u00a01.500,00"
+                          << "Um Mil,  e Quinhentos Reais."
+                          << "1500";
+    QTest::newRow("1,005") << "1,005"
+                           << "R$\u00a01,01"
+                           << "Um Real, e Um Centavo."
+                           << "1.01";
+    QTest::newRow("0,015") << "0,015"
+                           << "R$\u00a00,02"
+                           << "Dois Centavos."
+                           << "0.02";
+    QTest::newRow("0,004") << "0,004"
+                           << "R$\u00a00,00"
+                           << ""
+                           << "0";
 }
 
 void TestFrmChRecebido::amountInWords()
 {
     QFETCH(QString, typed);
+    QFETCH(QString, shown);
     QFETCH(QString, words);
+    QFETCH(QString, stored);
     TFrmChRecebido window;
     QVERIFY(showActive(&window));
     click(&window, "BitBtn1");
     control<DataEdit>(&window, "DBEdit5")->setFocus();
     typeAndTab(typed);
+    QCOMPARE(control<DataEdit>(&window, "DBEdit5")->text().replace(' ', QChar(0xa0)), shown);
     QCOMPARE(control<DataEdit>(&window, "DBEdit6")->text(), words);
     QCOMPARE(window.Table1->value("ValorExtenso").toString(), words);
+    click(&window, "BitBtn3");
+    QCOMPARE(WindowTest::stored(Table, "Valor"), stored);
+    QVERIFY(m_boxes->errors.isEmpty());
 }
 
 void TestFrmChRecebido::recordStartedInGridIsWrittenByNavigator()
