@@ -10,7 +10,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -36,6 +35,14 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
     pushButton->setObjectName(name);
     pushButton->setAutoDefault(false);
     return pushButton;
+}
+
+// A caption before its box, which it names for screen readers and whose key it gives.
+QLabel *caption(const QString &text, QWidget *box)
+{
+    auto *label = new QLabel(text, box->parentWidget());
+    label->setBuddy(box);
+    return label;
 }
 
 template <class T> T *named(T *widget, const QString &name)
@@ -68,9 +75,9 @@ TFrmAgenda::TFrmAgenda(QWidget *parent)
     MonthButton = button(QStringLiteral("MonthButton"), QStringLiteral("Próximos 30 dias"), period);
     ThisMonthButton = button(QStringLiteral("ThisMonthButton"), QStringLiteral("Este mês"), period);
     auto *periodRow = new QHBoxLayout(period);
-    periodRow->addWidget(new QLabel(QStringLiteral("De:"), period));
+    periodRow->addWidget(caption(QStringLiteral("&De:"), DateFrom));
     periodRow->addWidget(DateFrom);
-    periodRow->addWidget(new QLabel(QStringLiteral("Até:"), period));
+    periodRow->addWidget(caption(QStringLiteral("A&té:"), DateTo));
     periodRow->addWidget(DateTo);
     periodRow->addSpacing(12);
     for (QPushButton *quick : {OverdueButton, WeekButton, MonthButton, ThisMonthButton})
@@ -84,13 +91,13 @@ TFrmAgenda::TFrmAgenda(QWidget *parent)
     MinimumFilter = named(new QLineEdit(filters), QStringLiteral("MinimumFilter"));
     MaximumFilter = named(new QLineEdit(filters), QStringLiteral("MaximumFilter"));
     auto *filterRow = new QHBoxLayout(filters);
-    filterRow->addWidget(new QLabel(QStringLiteral("Banco:"), filters));
+    filterRow->addWidget(caption(QStringLiteral("&Banco:"), BankFilter));
     filterRow->addWidget(BankFilter);
-    filterRow->addWidget(new QLabel(QStringLiteral("Nominal:"), filters));
+    filterRow->addWidget(caption(QStringLiteral("&Nominal:"), PayeeFilter));
     filterRow->addWidget(PayeeFilter, 1);
-    filterRow->addWidget(new QLabel(QStringLiteral("Valor de:"), filters));
+    filterRow->addWidget(caption(QStringLiteral("&Valor de:"), MinimumFilter));
     filterRow->addWidget(MinimumFilter);
-    filterRow->addWidget(new QLabel(QStringLiteral("até:"), filters));
+    filterRow->addWidget(caption(QStringLiteral("até:"), MaximumFilter));
     filterRow->addWidget(MaximumFilter);
 
     AgendaGrid = named(new QTableView(this), QStringLiteral("AgendaGrid"));
