@@ -43,7 +43,7 @@ TFrmAjuda::TFrmAjuda(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Corvala 1.0 Ajuda"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowModality(Qt::ApplicationModal);
-    resize(760, 520);
+    resize(820, 540);
 
     ListBox1 = new QListWidget;
     ListBox1->setProperty("hint", QStringLiteral("Índice da ajuda: escolha um assunto."));
@@ -58,7 +58,7 @@ TFrmAjuda::TFrmAjuda(QWidget *parent) : QDialog(parent)
     splitter->addWidget(ListBox1);
     splitter->addWidget(Browser1);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 560});
+    splitter->setSizes({250, 570});
 
     Edit1 = new QLineEdit;
     Edit1->setPlaceholderText(QStringLiteral("Procurar (Ctrl+F); Enter vai à próxima ocorrência"));
@@ -146,6 +146,7 @@ QString TFrmAjuda::pageFor(const QWidget *window)
 void TFrmAjuda::showPage(const QString &page)
 {
     Browser1->setSource(urlOf(page));
+    Browser1->setFocus();
     show();
     raise();
     activateWindow();

@@ -1,11 +1,14 @@
 #include "UnitExporta.h"
 
 #include "Application.h"
+#include "CheckAgenda.h"
 #include "CsvWriter.h"
+#include "DatabaseDirectory.h"
 #include "FileField.h"
 #include "TableCaption.h"
 #include "TableCursor.h"
 #include "TableDefinition.h"
+#include "UnitAgenda.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -30,6 +33,7 @@ TFrmExporta::TFrmExporta(QWidget *parent) : QDialog(parent)
     ComboBox1->setProperty("hint", QStringLiteral("Tabela a exportar."));
     for (const TableDefinition &table : TableDefinition::all())
         ComboBox1->addItem(TableCaption::of(table), table.fileName());
+    ComboBox1->addItem(QStringLiteral("Agenda de Cheques"));
     FileField1 =
         new FileField(FileField::Mode::Save, QStringLiteral("Planilha CSV (*.csv);;Todos (*)"));
     FileField1->Edit1->setProperty("hint", QStringLiteral("Arquivo CSV a gravar."));
@@ -84,7 +88,9 @@ void TFrmExporta::BitBtn1Click()
     setEnabled(false);
     int rows = 0;
     QString error;
-    const bool exported = exportTable(ComboBox1->currentData().toString(), file, &rows, &error);
+    const QString source = ComboBox1->currentData().toString();
+    const bool exported = source.isEmpty() ? exportAgenda(file, &rows, &error)
+                                           : exportTable(source, file, &rows, &error);
     setEnabled(true);
     if (!exported) {
         // A table that could not be read has been reported by its cursor already.
@@ -108,11 +114,70 @@ bool TFrmExporta::exportTable(const QString &tableName, const QString &file, int
     if (!table.open())
         return false;
     *rows = table.recordCount();
-    ProgressBar1->setRange(0, std::max(*rows, 1));
+    return writeRows(
+        file, table.definition()->fields(), *rows,
+        [&table](int row, int field) { return table.valueAt(row, field); }, error);
+}
+
+bool TFrmExporta::exportAgenda(const QString &file, int *rows, QString *error)
+{
+    // The checks of the agenda's period and filters, read afresh, one per row.
+    const CheckAgenda::Filter filter = FrmAgenda->filter();
+    if (!filter.from.isValid() || !filter.to.isValid()) {
+        *error = QStringLiteral("Abra a agenda de cheques e escolha o período: a exportação usa o "
+                                "período e os filtros da agenda.");
+        return false;
+    }
+    CheckAgenda agenda;
+    if (!agenda.read(DatabaseDirectory::path(), filter)) {
+        *error = agenda.error();
+        return false;
+    }
+    struct Line
+    {
+        QString kind;
+        const CheckAgenda::Check *check;
+    };
+    QList<Line> lines;
+    for (const CheckAgenda::Check &check : agenda.checks(CheckAgenda::Kind::Received))
+        lines.append({QStringLiteral("Recebido"), &check});
+    for (const CheckAgenda::Check &check : agenda.checks(CheckAgenda::Kind::Issued))
+        lines.append({QStringLiteral("Emitido"), &check});
+    using T = FieldDef::Type;
+    const QList<FieldDef> fields = {
+        {QStringLiteral("Tipo"), T::String, 0},    {QStringLiteral("Data"), T::Date, 0},
+        {QStringLiteral("Código"), T::Integer, 0}, {QStringLiteral("Banco"), T::String, 0},
+        {QStringLiteral("Nominal"), T::String, 0}, {QStringLiteral("Valor"), T::Currency, 0}};
+    *rows = lines.size();
+    return writeRows(
+        file, fields, *rows,
+        [&lines](int row, int field) -> QVariant {
+            const CheckAgenda::Check &check = *lines.at(row).check;
+            switch (field) {
+            case 0:
+                return lines.at(row).kind;
+            case 1:
+                return check.due;
+            case 2:
+                return check.codigo;
+            case 3:
+                return check.banco;
+            case 4:
+                return check.nominal;
+            default:
+                return check.valor();
+            }
+        },
+        error);
+}
+
+bool TFrmExporta::writeRows(const QString &file, const QList<FieldDef> &fields, int rows,
+                            const CsvWriter::Value &value, QString *error)
+{
+    ProgressBar1->setRange(0, std::max(rows, 1));
     ProgressBar1->setValue(0);
     return CsvWriter::write(
-        file, table.definition()->fields(), *rows,
-        [&table](int row, int field) { return table.valueAt(row, field); },
+        file, fields, rows, value,
         [this](int done) {
             ProgressBar1->setValue(done);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

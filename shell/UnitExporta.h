@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CsvWriter.h"
+
 #include <QDialog>
 
 class FileField;
@@ -8,8 +10,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// The export window: one table written to a CSV file that a spreadsheet opens, with a progress
-// bar while the records are written.
+// The export window: one table, or the checks of the agenda's period and filters, written to a
+// CSV file that a spreadsheet opens, with a progress bar while the records are written.
 class TFrmExporta : public QDialog
 {
     Q_OBJECT
@@ -29,4 +31,7 @@ private:
     void ComboBox1Change();
     void BitBtn1Click();
     bool exportTable(const QString &tableName, const QString &file, int *rows, QString *error);
+    bool exportAgenda(const QString &file, int *rows, QString *error);
+    bool writeRows(const QString &file, const QList<FieldDef> &fields, int rows,
+                   const CsvWriter::Value &value, QString *error);
 };

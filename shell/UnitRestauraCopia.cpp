@@ -52,6 +52,7 @@ TFrmRestauraCopia::TFrmRestauraCopia(QWidget *parent) : QDialog(parent)
     Label2 = new QLabel;
     Label2->setWordWrap(true);
     Label2->setTextFormat(Qt::PlainText);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto *buttons = new QDialogButtonBox;
     BitBtn1 = buttons->addButton(QStringLiteral("&Restaurar"), QDialogButtonBox::AcceptRole);
     BitBtn1->setProperty("hint",

@@ -12,6 +12,7 @@
 #include "Startup.h"
 #include "TableCursor.h"
 #include "TestDataDir.h"
+#include "UnitAgenda.h"
 #include "UnitAjuda.h"
 #include "UnitBanco.h"
 #include "UnitChRecebido.h"
@@ -83,6 +84,7 @@ private slots:
     void restoreReachesEveryWindow();
     void restoreRefusesAlienFile();
     void exportWindow();
+    void exportAgenda();
     void helpForWindowInFront_data();
     void helpForWindowInFront();
     void helpIndexAndSearch();
@@ -352,7 +354,7 @@ void TestShellDialogs::exportWindow()
                          {{"Codigo", 3}}});
     TFrmExporta *window = dialog<TFrmExporta>();
     QVERIFY(showActive(window));
-    QCOMPARE(window->ComboBox1->count(), 3);
+    QCOMPARE(window->ComboBox1->count(), 4);
     window->ComboBox1->setCurrentIndex(2);
     QCOMPARE(QFileInfo(window->FileField1->fileName()).fileName(),
              QString("Cheques Recebidos.csv"));
@@ -372,6 +374,46 @@ void TestShellDialogs::exportWindow()
                 "1;\"Itaú; Centro\";;;;10,50;;;\r\n"
                 "2;;;;;;;\"linha 1\nlinha 2\";\r\n"
                 "3;;;;;;;;\r\n"));
+}
+
+void TestShellDialogs::exportAgenda()
+{
+    const QDate today = QDate::currentDate();
+    TableContents::fill("TblChRecebido.DB", {{{"Codigo", 7},
+                                              {"Banco", "Banco Um"},
+                                              {"Nominal", "Ana; Bia"},
+                                              {"BomPara", today.addDays(2)},
+                                              {"Valor", 100.0}},
+                                             {{"Codigo", 8}, {"BomPara", today.addYears(1)}}});
+    TableContents::fill("TblChEmitido.DB", {{{"Codigo", 9}, {"Emissao", today}, {"Valor", 20.25}}});
+    TFrmExporta *window = dialog<TFrmExporta>();
+    QVERIFY(showActive(window));
+    window->ComboBox1->setCurrentIndex(3);
+    QCOMPARE(window->ComboBox1->currentText(), QString("Agenda de Cheques"));
+    const QString file = m_dir->home() + "/agenda.csv";
+    window->FileField1->setFileName(file);
+    // Before the agenda has been opened there is no period to export.
+    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+    QCOMPARE(m_boxes->errors.size(), 1);
+    QVERIFY(m_boxes->errors.first().contains("período"));
+    m_boxes->errors.clear();
+    QVERIFY(!QFile::exists(file));
+
+    // The agenda's period (a week back to a month ahead): the check due next year is left out.
+    QVERIFY(showActive(FrmAgenda));
+    FrmAgenda->close();
+    QVERIFY(showActive(window));
+    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+    QVERIFY2(m_boxes->messages.value(0).contains("2 registros"),
+             qPrintable(m_boxes->messages.join('\n')));
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QString dd = "dd/MM/yyyy";
+    QCOMPARE(QString::fromUtf8(in.readAll()),
+             QString("\uFEFFTipo;Data;Código;Banco;Nominal;Valor\r\n"
+                     "Recebido;%1;7;Banco Um;\"Ana; Bia\";100,00\r\n"
+                     "Emitido;%2;9;;;20,25\r\n")
+                 .arg(today.addDays(2).toString(dd), today.toString(dd)));
 }
 
 void TestShellDialogs::helpForWindowInFront_data()
