@@ -106,6 +106,10 @@ public:
     // Every record's value of one field, in table order, read afresh from the table.
     QVariantList fieldValues(const QString &field);
 
+    // Asks the controls still holding typed text to write it into the record (updatingRecord);
+    // false when one of them refuses its text.
+    bool writePendingEdits();
+
     // True when the record at row could not be read from the table.
     bool isUnreadable(int row) const;
     // The text of the last failure since the cursor was opened; empty when none.
@@ -140,7 +144,6 @@ private:
     // failure names the table as %1 and the reason as %2; a damaged file is said so first.
     QString describe(const QString &failure, const QSqlError &error) const;
     bool checkActive();
-    bool writePendingEdits();
     bool finishPending();
     bool reloadIds();
     qint64 dataVersion();

@@ -70,9 +70,7 @@ void TFrmChEmitido::BitBtn4Click()
 {
     // Text still being typed in a box or in the grid goes into the record first, as before a
     // post; text that is not a value of its field stops the printing.
-    bool accepted = true;
-    emit Table1->updatingRecord(&accepted);
-    if (!accepted)
+    if (!Table1->writePendingEdits())
         return;
     auto *window = new TFrmImprimeCheque(this);
     window->setAttribute(Qt::WA_DeleteOnClose);
