@@ -5,6 +5,7 @@
 #include "AgendaModel.h"
 #include "DataFixture.h"
 #include "ListingLayout.h"
+#include "PdfWords.h"
 #include "ReportPainter.h"
 #include "UnitAgenda.h"
 #include "UnitChRecebido.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -330,6 +330,8 @@ void TestFrmAgenda::doubleClickOpensTheCheck()
 
 void TestFrmAgenda::printedAgenda()
 {
+    if (!PdfWords::available())
+        QSKIP("pdftotext is not installed");
     AgendaFixture::fill();
     const auto window = shownAgenda();
     QTest::keyClicks(window->PayeeFilter, "o");
@@ -343,10 +345,8 @@ void TestFrmAgenda::printedAgenda()
         QPdfWriter writer(pdf);
         QVERIFY(ReportPainter::paint(document, &writer));
     }
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", pdf, "-"});
-    QVERIFY(pdftotext.waitForFinished());
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString text = PdfWords::toolOutput("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY(!text.isEmpty());
     const auto lineWith = [&text](const QStringList &parts) {
         for (const QString &line : text.split('\n')) {
             const QString simple = line.simplified();

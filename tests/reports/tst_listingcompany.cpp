@@ -1,14 +1,11 @@
 // The user's company in the title band of the three listings: on the page model and in a PDF.
 #include "Company.h"
+#include "ListingReports.h"
+#include "PdfWords.h"
 #include "ReportPainter.h"
 #include "TestDataDir.h"
-#include "UnitRltBanco.h"
-#include "UnitRltChEmitido.h"
-#include "UnitRltChRecebido.h"
 
 #include <QPdfWriter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -17,16 +14,8 @@ namespace {
 
 constexpr double BandRight = 195.79;
 constexpr double Margin = 10;
-constexpr double Point = 72 / 25.4;
-
-std::unique_ptr<Report> makeReport(const QString &name)
-{
-    if (name == "Banco")
-        return std::make_unique<TRltBanco>();
-    if (name == "ChEmitido")
-        return std::make_unique<TRltChEmitido>();
-    return std::make_unique<TRltChRecebido>();
-}
+// One typographic point in millimetres.
+constexpr double Point = 25.4 / 72;
 
 // The text item whose box starts at the given place of the first page.
 const ReportItem *itemAt(const ReportPage &page, double left, double top)
@@ -37,25 +26,6 @@ const ReportItem *itemAt(const ReportPage &page, double left, double top)
             return &item;
     }
     return nullptr;
-}
-
-// Every word pdftotext finds, with its box in points from the paper's top left corner.
-QList<QPair<QString, QRectF>> pdfWords(const QString &pdf)
-{
-    QProcess process;
-    process.start("pdftotext", {"-bbox", pdf, "-"});
-    if (!process.waitForFinished(30000))
-        return {};
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
-    static const QRegularExpression word(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"
-        "([^<]*)</word>");
-    QList<QPair<QString, QRectF>> words;
-    for (const QRegularExpressionMatch &m : word.globalMatch(html))
-        words.append(
-            {m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
-    return words;
 }
 
 } // namespace
@@ -136,7 +106,7 @@ void TestListingCompany::followsTheFile()
 
 void TestListingCompany::inThePdf()
 {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    if (!PdfWords::available())
         QSKIP("pdftotext is not installed");
     QString longName = "Padaria";
     for (int i = 1; i <= 30; ++i)
@@ -151,24 +121,24 @@ void TestListingCompany::inThePdf()
         QPdfWriter writer(pdf);
         QVERIFY(ReportPainter::paint(*document, &writer));
     }
-    const QList<QPair<QString, QRectF>> words = pdfWords(pdf);
+    const QList<PdfWords::Word> words = PdfWords::read(pdf);
     QHash<QString, QRectF> boxes;
-    for (const auto &word : words)
-        boxes.insert(word.first, word.second);
+    for (const PdfWords::Word &word : words)
+        boxes.insert(word.text, word.box);
     QVERIFY(boxes.contains("Empresa:") && boxes.contains("Padaria"));
     // On the line of "Empresa:", right after it.
-    QVERIFY(qAbs(boxes["Padaria"].top() - boxes["Empresa:"].top()) < 1);
+    QVERIFY(qAbs(boxes["Padaria"].top() - boxes["Empresa:"].top()) < 1 * Point);
     QVERIFY(boxes["Padaria"].left() > boxes["Empresa:"].right());
-    QVERIFY(qAbs(boxes["Padaria"].left() - (Margin + 18.52) * Point) < 1.5);
+    QVERIFY(qAbs(boxes["Padaria"].left() - (Margin + 18.52)) < 1.5 * Point);
     QVERIFY(boxes.contains("Fone:") && boxes.contains("3333-4444"));
-    QVERIFY(qAbs(boxes["3333-4444"].top() - boxes["Fone:"].top()) < 1);
-    QVERIFY(qAbs(boxes["(41)"].left() - (Margin + 11.37) * Point) < 1.5);
+    QVERIFY(qAbs(boxes["3333-4444"].top() - boxes["Fone:"].top()) < 1 * Point);
+    QVERIFY(qAbs(boxes["(41)"].left() - (Margin + 11.37)) < 1.5 * Point);
     // The name is cut at the band's right edge: its first words are there, its last are not.
     QVERIFY(boxes.contains("Palavra1"));
     QVERIFY(!boxes.contains("Palavra30"));
-    for (const auto &word : words) {
-        if (word.first.startsWith("Palavra"))
-            QVERIFY2(word.second.left() < (Margin + BandRight) * Point, qPrintable(word.first));
+    for (const PdfWords::Word &word : words) {
+        if (word.text.startsWith("Palavra"))
+            QVERIFY2(word.box.left() < Margin + BandRight, qPrintable(word.text));
     }
 }
 

@@ -2,18 +2,16 @@
 // the total under the check listings, and what the painter puts into a PDF.
 #include "Application.h"
 #include "ListingLayout.h"
+#include "ListingReports.h"
+#include "PdfWords.h"
 #include "ReportGenerator.h"
 #include "ReportPainter.h"
 #include "TableCursor.h"
 #include "TestDataDir.h"
-#include "UnitRltBanco.h"
-#include "UnitRltChEmitido.h"
-#include "UnitRltChRecebido.h"
 
 #include <QFontInfo>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -25,20 +23,13 @@
 namespace {
 
 // The page inside its 10 mm margins and the band heights of the listings.
+// One typographic point in millimetres.
+constexpr double Point = 25.4 / 72;
 constexpr double PageHeight = 279.4 - 20;
 constexpr double TitleHeight = 45.24;
 constexpr double HeaderHeight = 6.35;
 constexpr double DetailHeight = 6.35;
 constexpr double FirstDetailTop = TitleHeight + HeaderHeight;
-
-std::unique_ptr<Report> makeReport(const QString &name)
-{
-    if (name == "Banco")
-        return std::make_unique<TRltBanco>();
-    if (name == "ChEmitido")
-        return std::make_unique<TRltChEmitido>();
-    return std::make_unique<TRltChRecebido>();
-}
 
 QString tableOf(const QString &report)
 {
@@ -122,43 +113,6 @@ void dropTable(const QString &file, const QString &table)
         QVERIFY(drop.exec(QString("DROP TABLE \"%1\"").arg(table)));
     }
     QSqlDatabase::removeDatabase("breaker");
-}
-
-QString runTool(const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-struct PdfWord
-{
-    QRectF box; // points from the paper's top left corner
-    QString text;
-    int page; // from 0
-};
-
-// Every word pdftotext finds in a PDF, page by page.
-QList<PdfWord> pdfWords(const QString &pdf)
-{
-    const QString html = runTool("pdftotext", {"-bbox", pdf, "-"});
-    static const QRegularExpression item(
-        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
-        "yMax=\"([\\d.]+)\">([^<]*)</word>");
-    QList<PdfWord> words;
-    int page = -1;
-    for (const QRegularExpressionMatch &m : item.globalMatch(html)) {
-        if (m.captured(0) == "<page ") {
-            ++page;
-            continue;
-        }
-        words.append({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
-                      m.captured(5), page});
-    }
-    return words;
 }
 
 } // namespace
@@ -715,7 +669,7 @@ void TestListings::readErrorReported()
 
 void TestListings::pdfHoldsTheListing()
 {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    if (!PdfWords::available())
         QSKIP("pdftotext is not installed");
     {
         TableCursor table("TblChEmitido.db");
@@ -735,7 +689,7 @@ void TestListings::pdfHoldsTheListing()
         QPdfWriter writer(pdf);
         QVERIFY(ReportPainter::paint(*document, &writer));
     }
-    const QString text = runTool("pdftotext", {"-layout", pdf, "-"});
+    const QString text = PdfWords::toolOutput("pdftotext", {"-layout", pdf, "-"});
     for (const QString &expected :
          {QString("Relação de Cheque Emitido"), QString("Bom Para"), QString("Banco do Povo"),
           QString("05/03/2024"), QString("1.500,00"), QString("Total:"),
@@ -754,7 +708,7 @@ void TestListings::pdfPositionsAtAnyResolution_data()
 void TestListings::pdfPositionsAtAnyResolution()
 {
     QFETCH(int, resolution);
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    if (!PdfWords::available())
         QSKIP("pdftotext is not installed");
     const std::optional<ReportDocument> document = makeReport("Banco")->pages();
     QVERIFY(document);
@@ -765,28 +719,27 @@ void TestListings::pdfPositionsAtAnyResolution()
         writer.setResolution(resolution);
         QVERIFY(ReportPainter::paint(*document, &writer));
     }
-    QVERIFY(runTool("pdftotext", {"-bbox", pdf, "-"})
+    QVERIFY(PdfWords::toolOutput("pdftotext", {"-bbox", pdf, "-"})
                 .contains("<page width=\"612.000000\" height=\"792.000000\">"));
     QHash<QString, QRectF> boxes;
-    for (const PdfWord &word : pdfWords(pdf))
+    for (const PdfWords::Word &word : PdfWords::read(pdf))
         boxes.insert(word.text, word.box);
-    const double point = 72 / 25.4;
     // Glyph boxes start at the pen position, give or take a glyph's side bearing.
     QVERIFY(boxes.contains("Fone:"));
-    QVERIFY(near(boxes["Fone:"].left(), 10 * point, 1.0));
+    QVERIFY(near(boxes["Fone:"].left(), 10, 1.0 * Point));
     QVERIFY(boxes.contains("Estado"));
-    QVERIFY2(near(boxes["Estado"].left(), (10 + 168.01) * point, 1.0),
+    QVERIFY2(near(boxes["Estado"].left(), 10 + 168.01, 1.0 * Point),
              qPrintable(QString::number(boxes["Estado"].left())));
-    QVERIFY2(near(boxes["Estado"].top(), (10 + 45.24) * point, 2.0),
+    QVERIFY2(near(boxes["Estado"].top(), 10 + 45.24, 2.0 * Point),
              qPrintable(QString::number(boxes["Estado"].top())));
     // 11-point text stays 11 points high whatever the resolution.
-    QVERIFY2(near(boxes["Estado"].height(), 11 * 1.15, 1.5),
+    QVERIFY2(near(boxes["Estado"].height(), 11 * 1.15 * Point, 1.5 * Point),
              qPrintable(QString::number(boxes["Estado"].height())));
 }
 
 void TestListings::pdfKeepsLongTextsAndHugeTotalInside()
 {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    if (!PdfWords::available())
         QSKIP("pdftotext is not installed");
     {
         TableCursor table("TblChEmitido.db");
@@ -807,26 +760,25 @@ void TestListings::pdfKeepsLongTextsAndHugeTotalInside()
         QPdfWriter writer(pdf);
         QVERIFY(ReportPainter::paint(*document, &writer));
     }
-    const double point = 72 / 25.4;
-    const double detailTop = (10 + FirstDetailTop) * point;
-    const double summaryTop = detailTop + DetailHeight * point;
+    const double detailTop = 10 + FirstDetailTop;
+    const double summaryTop = detailTop + DetailHeight;
     // A glyph's side bearing gives half a point of room.
-    const double bandEdge = (10 + 195.79) * point + 0.5;
+    const double bandEdge = 10 + 195.79 + 0.5 * Point;
     const QList<double> columnStarts = {0.00, 13.76, 75.67, 101.07, 126.47, 148.43, 170.66};
     double totalLeft = -1;
     double labelRight = -1;
     int detailWords = 0;
-    for (const PdfWord &word : pdfWords(pdf)) {
+    for (const PdfWords::Word &word : PdfWords::read(pdf)) {
         QVERIFY2(word.box.right() <= bandEdge, qPrintable(word.text));
         if (word.box.top() > detailTop && word.box.top() < summaryTop) {
             ++detailWords;
             // Each word of a detail text ends before the next column's text begins.
             int column = 0;
             while (column + 1 < columnStarts.size() &&
-                   word.box.left() >= (10 + columnStarts.at(column + 1)) * point - 0.5)
+                   word.box.left() >= 10 + columnStarts.at(column + 1) - 0.5 * Point)
                 ++column;
             if (column + 1 < columnStarts.size())
-                QVERIFY2(word.box.right() <= (10 + columnStarts.at(column + 1)) * point + 0.5,
+                QVERIFY2(word.box.right() <= 10 + columnStarts.at(column + 1) + 0.5 * Point,
                          qPrintable(word.text));
         }
         if (word.box.top() > summaryTop && word.text == "Total:")
@@ -841,7 +793,7 @@ void TestListings::pdfKeepsLongTextsAndHugeTotalInside()
 
 void TestListings::printsOnTheCurrentPrinter()
 {
-    if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
+    if (!PdfWords::available("pdfinfo"))
         QSKIP("pdfinfo is not installed");
     addRecords("ChRecebido", 40);
     const std::optional<ReportDocument> document = makeReport("ChRecebido")->pages();
@@ -852,7 +804,7 @@ void TestListings::printsOnTheCurrentPrinter()
     printer->setOutputFileName(out.filePath("printed.pdf"));
     QVERIFY(ReportPainter::paint(*document, printer));
     printer->setOutputFileName(QString());
-    const QString info = runTool("pdfinfo", {out.filePath("printed.pdf")});
+    const QString info = PdfWords::toolOutput("pdfinfo", {out.filePath("printed.pdf")});
     QVERIFY2(info.contains(QRegularExpression("Pages:\\s+2\\n")), qPrintable(info));
     QVERIFY2(info.contains("612 x 792 pts (letter)"), qPrintable(info));
 }

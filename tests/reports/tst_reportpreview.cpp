@@ -1,6 +1,7 @@
 // The preview of a listing driven as a user would: paging, zoom, printing a page range and
 // copies, writing a PDF, and every failure of printing reported with its reason.
 #include "DataFixture.h"
+#include "PdfWords.h"
 #include "ReportGenerator.h"
 #include "ReportOutput.h"
 #include "ReportPageView.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -52,20 +52,11 @@ void fillChecks(const QString &file, int count)
     QSqlDatabase::removeDatabase("fill");
 }
 
-QString runTool(const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // The Codigo of the first check on each page of a PDF listing.
 QList<int> firstCodeOfEachPage(const QString &pdf)
 {
     QList<int> codes;
-    const QStringList pages = runTool("pdftotext", {"-layout", pdf, "-"}).split('\f');
+    const QStringList pages = PdfWords::toolOutput("pdftotext", {"-layout", pdf, "-"}).split('\f');
     static const QRegularExpression row("^\\s*(\\d+)\\s+Banco \\d+",
                                         QRegularExpression::MultilineOption);
     for (const QString &page : pages) {
@@ -378,7 +369,7 @@ void TestReportPreview::printedPages()
 
 void TestReportPreview::printsPageRangeAndCopiesOnChosenPaper()
 {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    if (!PdfWords::available())
         QSKIP("pdftotext is not installed");
     const std::unique_ptr<ReportPreview> preview = openPreview(32 + 39 * 2 + 5);
     QVERIFY(preview);
@@ -407,7 +398,7 @@ void TestReportPreview::printsPageRangeAndCopiesOnChosenPaper()
     QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->errors.join('\n')));
 
     QCOMPARE(firstCodeOfEachPage(pdf), (QList<int>{33, 72, 33, 72}));
-    const QString info = runTool("pdfinfo", {pdf});
+    const QString info = PdfWords::toolOutput("pdfinfo", {pdf});
     QVERIFY2(info.contains("595.276 x 841.89 pts (A4)") || info.contains("595 x 842 pts (A4)"),
              qPrintable(info));
     // The printer setup keeps its paper and margins for the next job.
@@ -419,7 +410,7 @@ void TestReportPreview::printsPageRangeAndCopiesOnChosenPaper()
 
 void TestReportPreview::savesPdfUnderReportName()
 {
-    if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
+    if (!PdfWords::available("pdfinfo"))
         QSKIP("pdfinfo is not installed");
     const std::unique_ptr<ReportPreview> preview = openPreview(50);
     QVERIFY(preview);
@@ -435,7 +426,7 @@ void TestReportPreview::savesPdfUnderReportName()
     QTest::mouseClick(button(preview.get(), "pdf"), Qt::LeftButton);
     QCOMPARE(offered, QString("Talvix Corvala 1.0.pdf"));
     QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->errors.join('\n')));
-    const QString info = runTool("pdfinfo", {pdf});
+    const QString info = PdfWords::toolOutput("pdfinfo", {pdf});
     QVERIFY2(info.contains(QRegularExpression("Pages:\\s+2\\n")), qPrintable(info));
     QVERIFY2(info.contains("612 x 792 pts (letter)"), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression("Title:\\s+Talvix Corvala 1.0\\n")),

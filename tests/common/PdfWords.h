@@ -18,20 +18,29 @@ struct Word
 {
     QString text;
     QRectF box;
+    int page; // from 0
 };
 
-inline bool available()
+inline bool available(const QString &tool = QStringLiteral("pdftotext"))
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    return !QStandardPaths::findExecutable(tool).isEmpty();
+}
+
+// What a tool such as pdftotext or pdfinfo writes on its standard output; empty when it fails
+// or takes longer than half a minute.
+inline QString toolOutput(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 inline QList<Word> read(const QString &pdf, QSizeF *pageSize = nullptr)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    const QString html = toolOutput(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     const double mm = 25.4 / 72;
     static const QRegularExpression page(
         QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">"));
@@ -39,15 +48,20 @@ inline QList<Word> read(const QString &pdf, QSizeF *pageSize = nullptr)
         const QRegularExpressionMatch m = page.match(html);
         *pageSize = QSizeF(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm);
     }
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+    static const QRegularExpression item(
+        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
                        "yMax=\"([\\d.]+)\">([^<]*)</word>"));
     QList<Word> words;
-    for (const QRegularExpressionMatch &m : word.globalMatch(html)) {
-        words.append(
-            {m.captured(5),
-             QRectF(QPointF(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm),
-                    QPointF(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm))});
+    int pageNumber = -1;
+    for (const QRegularExpressionMatch &m : item.globalMatch(html)) {
+        if (m.captured(0) == QLatin1String("<page ")) {
+            ++pageNumber;
+            continue;
+        }
+        words.append({m.captured(5),
+                      QRectF(QPointF(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm),
+                             QPointF(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm)),
+                      pageNumber});
     }
     return words;
 }
