@@ -1,14 +1,10 @@
 #include "AgendaListing.h"
 
 #include "AgendaRows.h"
-#include "Application.h"
+#include "DocumentPages.h"
 #include "FieldFormat.h"
 #include "ListingLayout.h"
-#include "ReportPainter.h"
-
-#include <QApplication>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
+#include "ReportPreview.h"
 
 namespace {
 
@@ -214,14 +210,6 @@ ReportDocument AgendaListing::document(const CheckAgenda &agenda, const CheckAge
 
 void AgendaListing::preview(const ReportDocument &document)
 {
-    QPrinter *printer = Application::instance()->printer();
-    printer->setDocName(title());
-    printer->setCopyCount(1);
-    printer->setPrintRange(QPrinter::AllPages);
-    QPrintPreviewDialog dialog(printer, QApplication::activeWindow());
-    dialog.setWindowTitle(title());
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&document](QPrinter *target) { ReportPainter::paint(document, target); });
-    dialog.setWindowState(Qt::WindowMaximized);
-    dialog.exec();
+    DocumentPages pages(document, title());
+    ReportPreview::run(&pages);
 }

@@ -2,6 +2,7 @@
 
 #include "ReportDocument.h"
 #include "ReportLayout.h"
+#include "ReportPages.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -19,7 +20,7 @@ class TableCursor;
 // record, and nothing grows with the number of records but one number per page. The totals of
 // the summary come from reading every record once: count() does it in steps, so that a caller
 // can show progress, and pages laid out in order from the first do it as they go.
-class ReportGenerator
+class ReportGenerator : public ReportPages
 {
 public:
     ReportGenerator(const ReportLayout &layout, TableCursor *cursor);
@@ -34,16 +35,17 @@ public:
     // Moves to the first record and finds where each page begins. False when the table could
     // not be read.
     bool start();
+    QString title() const override { return m_layout.title; }
+    QPageLayout pageLayout() const override { return m_layout.page; }
     // Reads up to records more records for the totals. A record that cannot be read counts as
     // empty; the cursor has reported it.
-    void count(int records);
+    void count(int records) override;
     // True once every record counts in the totals.
-    bool isCounted() const { return m_counted >= m_recordCount; }
-    int countedRecords() const { return m_counted; }
-    int recordCount() const { return m_recordCount; }
-    int pageCount() const { return int(m_pageStarts.size()); }
-    // The page with the given number, from 0.
-    ReportPage page(int index);
+    bool isCounted() const override { return m_counted >= m_recordCount; }
+    int countedRecords() const override { return m_counted; }
+    int recordCount() const override { return m_recordCount; }
+    int pageCount() const override { return int(m_pageStarts.size()); }
+    ReportPage page(int index) override;
 
 private:
     struct Measured

@@ -1,6 +1,6 @@
 #include "ReportOutput.h"
 
-#include "ReportGenerator.h"
+#include "ReportPages.h"
 #include "ReportPainter.h"
 
 #include <QCoreApplication>
@@ -64,7 +64,7 @@ QList<int> ReportOutput::printedPages(const QPrinter &printer, int pageCount, in
     return pages;
 }
 
-QString ReportOutput::print(ReportGenerator &generator, QPrinter *printer, int currentPage)
+QString ReportOutput::print(ReportPages &report, QPrinter *printer, int currentPage)
 {
     if (printer->outputFormat() == QPrinter::PdfFormat) {
         QFile file(printer->outputFileName());
@@ -72,16 +72,16 @@ QString ReportOutput::print(ReportGenerator &generator, QPrinter *printer, int c
         if (!error.isEmpty())
             return error;
     }
-    const QList<int> pages = printedPages(*printer, generator.pageCount(), currentPage);
+    const QList<int> pages = printedPages(*printer, report.pageCount(), currentPage);
     if (pages.isEmpty())
         return tr("nenhuma página do relatório está no intervalo escolhido.");
 
     const QPageLayout chosen = printer->pageLayout();
-    const QPageLayout &report = generator.layout().page;
-    printer->setPageLayout(QPageLayout(chosen.pageSize(), report.orientation(),
-                                       report.margins(QPageLayout::Millimeter),
+    const QPageLayout own = report.pageLayout();
+    printer->setPageLayout(QPageLayout(chosen.pageSize(), own.orientation(),
+                                       own.margins(QPageLayout::Millimeter),
                                        QPageLayout::Millimeter));
-    const bool painted = ReportPainter::paint(generator, pages, printer);
+    const bool painted = ReportPainter::paint(report, pages, printer);
     printer->setPageLayout(chosen);
     if (!painted)
         return tr("a impressora %1 não aceitou o trabalho.").arg(printer->printerName());
@@ -90,7 +90,7 @@ QString ReportOutput::print(ReportGenerator &generator, QPrinter *printer, int c
     return QString();
 }
 
-QString ReportOutput::savePdf(ReportGenerator &generator, const QString &fileName)
+QString ReportOutput::savePdf(ReportPages &report, const QString &fileName)
 {
     QFile file(fileName);
     const QString error = fileError(&file);
@@ -99,11 +99,11 @@ QString ReportOutput::savePdf(ReportGenerator &generator, const QString &fileNam
     bool painted = false;
     {
         QPdfWriter writer(&file);
-        writer.setTitle(generator.layout().title);
-        writer.setPageLayout(generator.layout().page);
-        QList<int> pages(generator.pageCount());
+        writer.setTitle(report.title());
+        writer.setPageLayout(report.pageLayout());
+        QList<int> pages(report.pageCount());
         std::iota(pages.begin(), pages.end(), 0);
-        painted = ReportPainter::paint(generator, pages, &writer);
+        painted = ReportPainter::paint(report, pages, &writer);
     }
     file.close();
     if (!painted || file.error() != QFileDevice::NoError)

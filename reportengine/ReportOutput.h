@@ -4,7 +4,7 @@
 #include <QString>
 
 class QPrinter;
-class ReportGenerator;
+class ReportPages;
 
 // Sends a report's pages to a printer or into a PDF file. Each returns why it failed, or the
 // empty text when the pages went out.
@@ -14,9 +14,9 @@ public:
     // Prints the printer's page range (currentPage, from 0, for a current-page job), in its page
     // order, with as many copies as it asks for. The report keeps its margins and orientation on
     // the paper chosen for the printer, and the printer's own page setup is left as it was.
-    static QString print(ReportGenerator &generator, QPrinter *printer, int currentPage);
+    static QString print(ReportPages &report, QPrinter *printer, int currentPage);
     // Writes every page into a PDF file on the report's own paper.
-    static QString savePdf(ReportGenerator &generator, const QString &fileName);
+    static QString savePdf(ReportPages &report, const QString &fileName);
     // The page numbers (from 0) a print job on printer sends, in order, copies included where
     // the printer does not make them itself.
     static QList<int> printedPages(const QPrinter &printer, int pageCount, int currentPage);

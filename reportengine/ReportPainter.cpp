@@ -1,6 +1,6 @@
 #include "ReportPainter.h"
 
-#include "ReportGenerator.h"
+#include "ReportPages.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -48,11 +48,10 @@ bool ReportPainter::paint(const ReportDocument &document, QPagedPaintDevice *dev
         [&document](qsizetype i) -> const ReportPage & { return document.pages.at(i); });
 }
 
-bool ReportPainter::paint(ReportGenerator &generator, const QList<int> &pages,
-                          QPagedPaintDevice *device)
+bool ReportPainter::paint(ReportPages &report, const QList<int> &pages, QPagedPaintDevice *device)
 {
     return paintPages(device, pages.size(),
-                      [&generator, &pages](qsizetype i) { return generator.page(pages.at(i)); });
+                      [&report, &pages](qsizetype i) { return report.page(pages.at(i)); });
 }
 
 void ReportPainter::paintPage(QPainter *painter, const ReportPage &page)

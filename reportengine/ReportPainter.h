@@ -6,7 +6,7 @@
 
 class QPagedPaintDevice;
 class QPainter;
-class ReportGenerator;
+class ReportPages;
 
 // Draws generated pages on a paged device: a printer, a PDF file or a page of the preview.
 // Millimetres are converted at the device's own resolution and fonts keep their point sizes.
@@ -16,10 +16,9 @@ public:
     // Every page of document; the device takes the document's page setup. False when the device
     // cannot be painted on.
     static bool paint(const ReportDocument &document, QPagedPaintDevice *device);
-    // The given pages of generator (numbers from 0), in that order, on the device's page as it
+    // The given pages of a report (numbers from 0), in that order, on the device's page as it
     // is set up. False when the device cannot be painted on.
-    static bool paint(ReportGenerator &generator, const QList<int> &pages,
-                      QPagedPaintDevice *device);
+    static bool paint(ReportPages &report, const QList<int> &pages, QPagedPaintDevice *device);
     // One page, from the painter's origin at the top left corner of the printable area.
     static void paintPage(QPainter *painter, const ReportPage &page);
 };

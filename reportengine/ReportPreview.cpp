@@ -1,10 +1,11 @@
 #include "ReportPreview.h"
 
 #include "Application.h"
-#include "ReportGenerator.h"
 #include "ReportOutput.h"
 #include "ReportPageView.h"
+#include "ReportPages.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -44,9 +45,9 @@ const ZoomChoice ZoomChoices[] = {
 
 } // namespace
 
-ReportPreview::ReportPreview(ReportGenerator *generator, QPrinter *printer, QWidget *parent)
+ReportPreview::ReportPreview(ReportPages *report, QPrinter *printer, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
-      m_generator(generator), m_printer(printer), m_toolBar(new QToolBar(this)),
+      m_report(report), m_printer(printer), m_toolBar(new QToolBar(this)),
       m_view(new ReportPageView(this)), m_progress(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("ReportPreview"));
@@ -83,7 +84,7 @@ ReportPreview::ReportPreview(ReportGenerator *generator, QPrinter *printer, QWid
     QAction *close = addAction(QStringLiteral("close"), tr("Fechar"), QStyle::SP_DialogCloseButton);
 
     m_progress->setFormat(tr("Preparando as páginas... %p%"));
-    m_progress->setRange(0, std::max(1, m_generator->recordCount()));
+    m_progress->setRange(0, std::max(1, m_report->recordCount()));
     m_progress->setValue(0);
 
     auto *layout = new QVBoxLayout(this);
@@ -112,6 +113,23 @@ ReportPreview::ReportPreview(ReportGenerator *generator, QPrinter *printer, QWid
     QTimer::singleShot(0, this, &ReportPreview::countSome);
 }
 
+void ReportPreview::run(ReportPages *report)
+{
+    // Each report starts as one copy of every page, on the paper chosen in the printer setup.
+    QPrinter *printer = Application::instance()->printer();
+    printer->setDocName(report->title());
+    printer->setCopyCount(1);
+    printer->setDuplex(QPrinter::DuplexNone);
+    printer->setPrintRange(QPrinter::AllPages);
+    printer->setPaperSource(QPrinter::Auto);
+    // In front of the window it was asked from: the main window or a maintenance window.
+    QWidget *owner = QApplication::activeWindow();
+    ReportPreview preview(report, printer, owner ? owner : Application::instance()->mainForm());
+    preview.setWindowTitle(report->title());
+    preview.setWindowState(Qt::WindowMaximized);
+    preview.exec();
+}
+
 QAction *ReportPreview::addAction(const QString &name, const QString &text,
                                   QStyle::StandardPixmap icon)
 {
@@ -130,10 +148,10 @@ void ReportPreview::countSome()
 {
     QElapsedTimer slice;
     slice.start();
-    while (!m_generator->isCounted() && slice.elapsed() < CountingSlice)
-        m_generator->count(RecordsPerCheck);
-    m_progress->setValue(m_generator->countedRecords());
-    if (m_generator->isCounted())
+    while (!m_report->isCounted() && slice.elapsed() < CountingSlice)
+        m_report->count(RecordsPerCheck);
+    m_progress->setValue(m_report->countedRecords());
+    if (m_report->isCounted())
         showCounted();
     else
         QTimer::singleShot(0, this, &ReportPreview::countSome);
@@ -142,11 +160,11 @@ void ReportPreview::countSome()
 void ReportPreview::showCounted()
 {
     m_progress->hide();
-    const int pages = m_generator->pageCount();
+    const int pages = m_report->pageCount();
     m_pageNumber->setRange(1, pages);
     m_pageCount->setText(tr("de %1").arg(pages));
-    m_view->setPages(m_generator->layout().page, pages,
-                     [this](int index) { return m_generator->page(index); });
+    m_view->setPages(m_report->pageLayout(), pages,
+                     [this](int index) { return m_report->page(index); });
     m_toolBar->setEnabled(true);
     pageShown(m_view->currentPage());
     emit counted();
@@ -180,10 +198,10 @@ void ReportPreview::print()
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                       QAbstractPrintDialog::PrintCollateCopies |
                       QAbstractPrintDialog::PrintCurrentPage);
-    dialog.setMinMax(1, m_generator->pageCount());
+    dialog.setMinMax(1, m_report->pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString error = ReportOutput::print(*m_generator, m_printer, m_view->currentPage());
+    const QString error = ReportOutput::print(*m_report, m_printer, m_view->currentPage());
     if (!error.isEmpty())
         Application::instance()->showError(
             tr("Não foi possível imprimir o relatório: %1").arg(error));
@@ -196,10 +214,10 @@ void ReportPreview::savePdf()
                        tr("Arquivos PDF (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(m_generator->layout().title + QStringLiteral(".pdf"));
+    dialog.selectFile(m_report->title() + QStringLiteral(".pdf"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString error = ReportOutput::savePdf(*m_generator, dialog.selectedFiles().constFirst());
+    const QString error = ReportOutput::savePdf(*m_report, dialog.selectedFiles().constFirst());
     if (!error.isEmpty())
         Application::instance()->showError(
             tr("Não foi possível salvar o relatório em PDF: %1").arg(error));

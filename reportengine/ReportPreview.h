@@ -10,8 +10,8 @@ class QPrinter;
 class QProgressBar;
 class QSpinBox;
 class QToolBar;
-class ReportGenerator;
 class ReportPageView;
+class ReportPages;
 
 // The preview of a report: its pages on screen, paged and zoomed, printed on the current printer
 // or written into a PDF file. The records are counted first, with a progress bar, and each page
@@ -21,8 +21,13 @@ class ReportPreview : public QDialog
     Q_OBJECT
 
 public:
-    // generator has started; the preview counts its records and shows its pages.
-    ReportPreview(ReportGenerator *generator, QPrinter *printer, QWidget *parent = nullptr);
+    // The preview counts the report's records and shows its pages.
+    ReportPreview(ReportPages *report, QPrinter *printer, QWidget *parent = nullptr);
+
+    // Shows the report's pages, maximised and captioned with its title, in front of the active
+    // window (or the main window), for the application's printer set to one copy of every page;
+    // returns when the preview is closed.
+    static void run(ReportPages *report);
 
     bool isCounted() const;
     ReportPageView *view() const { return m_view; }
@@ -45,7 +50,7 @@ private:
     void zoomChosen(int index);
     QAction *addAction(const QString &name, const QString &text, QStyle::StandardPixmap icon);
 
-    ReportGenerator *m_generator;
+    ReportPages *m_report;
     QPrinter *m_printer;
     QToolBar *m_toolBar;
     ReportPageView *m_view;

@@ -6,7 +6,9 @@
 #include "DataFixture.h"
 #include "ListingLayout.h"
 #include "PdfWords.h"
+#include "ReportPageView.h"
 #include "ReportPainter.h"
+#include "ReportPreview.h"
 #include "UnitAgenda.h"
 #include "UnitChRecebido.h"
 #include "UnitCheque.h"
@@ -16,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -424,12 +425,14 @@ void TestFrmAgenda::printButtonPreviews()
     AgendaFixture::fill();
     const auto window = shownAgenda();
     QString caption;
+    int pages = 0;
     QTimer closer;
     closer.setInterval(10);
     connect(&closer, &QTimer::timeout, this, [&] {
-        if (auto *preview =
-                qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget())) {
+        auto *preview = qobject_cast<ReportPreview *>(QApplication::activeModalWidget());
+        if (preview && preview->isCounted()) {
             caption = preview->windowTitle();
+            pages = preview->view()->pageCount();
             preview->reject();
         }
     });
@@ -440,7 +443,9 @@ void TestFrmAgenda::printButtonPreviews()
     });
     QTest::mouseClick(window->PrintButton, Qt::LeftButton);
     closer.stop();
+    // The listings' own preview, with the agenda's one page.
     QCOMPARE(caption, QString("Talvix Corvala 1.0"));
+    QCOMPARE(pages, 1);
 }
 
 QTEST_MAIN(TestFrmAgenda)
