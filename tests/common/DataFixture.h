@@ -9,7 +9,8 @@
 #include <memory>
 
 // Base of the suites that work on tables: each test function gets its own data directory with the
-// three empty tables, a recorder for every box, and no question answer left over from before.
+// three empty tables, and a recorder for every box and for any question the test does not answer
+// itself (which fails it).
 class DataFixture : public QObject
 {
     Q_OBJECT
@@ -23,11 +24,13 @@ private slots:
     {
         m_dir = std::make_unique<TestDataDir>();
         m_boxes = std::make_unique<BoxRecorder>();
-        Application::instance()->setQuestionHandler(nullptr);
     }
     void cleanup()
     {
+        const QStringList questions = m_boxes->questions;
         m_boxes.reset();
         m_dir.reset();
+        // A test that expects a question answers it with a handler of its own.
+        QVERIFY2(questions.isEmpty(), qPrintable(questions.join('\n')));
     }
 };

@@ -747,7 +747,8 @@ void TestDataControls::errorsOfOneActionComeAfterItInOneBox()
         g.grid.viewport()->repaint();
         Application::instance()->showError("Primeiro erro.");
         inAction = false;
-        QTimer::singleShot(100, &loop, &QEventLoop::quit);
+        // Posted after the errors, so the loop ends once they have been handled.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
     QVERIFY(deadline.isActive());

@@ -76,8 +76,10 @@ private:
         QStringList messages;
         QStringList errors;
     };
+    // Runs a command that shows a modal window (closed by whileModal, else by the test) or, with
+    // modalExpected false, none.
     Outcome run(const std::function<void()> &command,
-                const std::function<void(QWidget *)> &whileModal = {});
+                const std::function<void(QWidget *)> &whileModal = {}, bool modalExpected = true);
     void verifyDoes(const QString &does, const std::function<void()> &command);
     void pointAt(QWidget *widget);
 
@@ -106,7 +108,8 @@ void TestPrincipal::init()
     m_boxes->messages.clear();
     m_boxes->errors.clear();
     FrmPrincipal->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(FrmPrincipal));
+    // The window's shortcuts work only once the application takes it as its active window.
+    QTRY_COMPARE(QApplication::activeWindow(), FrmPrincipal);
 }
 
 void TestPrincipal::cleanup()
@@ -119,7 +122,8 @@ void TestPrincipal::cleanup()
 }
 
 TestPrincipal::Outcome TestPrincipal::run(const std::function<void()> &command,
-                                          const std::function<void(QWidget *)> &whileModal)
+                                          const std::function<void(QWidget *)> &whileModal,
+                                          bool modalExpected)
 {
     // A modal window runs a nested event loop; the closer finds it there and closes it.
     Outcome outcome;
@@ -141,8 +145,14 @@ TestPrincipal::Outcome TestPrincipal::run(const std::function<void()> &command,
     });
     closer.start();
     command();
-    QTest::qWait(30);
+    // A window the command shows is there within the deadline (the caller checks which one);
+    // errors reach their box once control is back in the event loop, which the queue's
+    // processing gives them.
+    if (modalExpected)
+        static_cast<void>(QTest::qWaitFor([&] { return outcome.modal != nullptr; }, 5000));
     closer.stop();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     outcome.messages = m_boxes->messages;
     outcome.errors = m_boxes->errors;
     m_boxes->messages.clear();
@@ -152,7 +162,9 @@ TestPrincipal::Outcome TestPrincipal::run(const std::function<void()> &command,
 // Runs a command and checks it did what the main window's table says.
 void TestPrincipal::verifyDoes(const QString &does, const std::function<void()> &command)
 {
-    const Outcome outcome = run(command);
+    const bool showsNothing =
+        does == "fecha" || does == "nada" || does.startsWith(QStringLiteral("mensagem:"));
+    const Outcome outcome = run(command, {}, !showsNothing);
     QVERIFY2(outcome.errors.isEmpty(), qPrintable(outcome.errors.join('\n')));
 
     const QHash<QString, QWidget *> windows = {{"FrmBanco", FrmBanco},
