@@ -29,6 +29,18 @@ QString storedNames()
     return TableContents::stored("TblBanco.DB", "Nome");
 }
 
+// The bank names in table order as the cursor holds them; "~" stands for an empty name.
+QString cursorNames(const TableCursor &cursor)
+{
+    QStringList names;
+    const int nome = cursor.fieldIndex("Nome");
+    for (int row = 0; row < cursor.recordCount(); ++row) {
+        const QVariant value = cursor.valueAt(row, nome);
+        names << (value.isNull() ? QStringLiteral("~") : value.toString());
+    }
+    return names.join(',');
+}
+
 void fillBanks(const QString &names)
 {
     TableContents::fill("TblBanco.DB", "Nome", names.split(',', Qt::SkipEmptyParts));
@@ -99,6 +111,10 @@ private slots:
     void wrongTypedValuesSurviveAnEdit();
     void insertsInOnePlaceMoveFewNeighbours();
     void cursorOpenedAfterAnotherProgramWroteSeesIt();
+    void othersChangesAreSeenAtTheNextRead_data();
+    void othersChangesAreSeenAtTheNextRead();
+    void cursorsOfOneProgramSeeEachOthersWrites_data();
+    void cursorsOfOneProgramSeeEachOthersWrites();
 };
 
 void TestTableCursor::operations_data()
@@ -925,6 +941,125 @@ void TestTableCursor::cursorOpenedAfterAnotherProgramWroteSeesIt()
     QVERIFY(first.last());
     QCOMPARE(first.recordCount(), 4);
     QCOMPARE(first.value("Nome").toString(), QString("depois"));
+}
+
+void TestTableCursor::othersChangesAreSeenAtTheNextRead_data()
+{
+    QTest::addColumn<bool>("otherProcess");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("expected");
+
+    const QList<std::tuple<const char *, QString, QString>> changes = {
+        {"inserção", "INSERT INTO TblBanco (_ordem, Nome) VALUES (1.5, 'x')", "a,x,b,c"},
+        {"exclusão", "DELETE FROM TblBanco WHERE Nome = 'b'", "a,c"},
+        {"nova ordem", "UPDATE TblBanco SET _ordem = 0 WHERE Nome = 'c'", "c,a,b"},
+        {"alteração", "UPDATE TblBanco SET Nome = 'B' WHERE Nome = 'b'", "a,B,c"},
+    };
+    for (const bool otherProcess : {false, true}) {
+        for (const auto &[name, statement, expected] : changes) {
+            QTest::addRow("%s, %s", name, otherProcess ? "outro processo" : "outra conexão")
+                << otherProcess << statement << expected;
+        }
+    }
+}
+
+// Two cursors of this program share the table's order; a change committed by another connection
+// or another program is seen by both at their next reading, and by a cursor opened after it.
+void TestTableCursor::othersChangesAreSeenAtTheNextRead()
+{
+    QFETCH(bool, otherProcess);
+    QFETCH(QString, statement);
+    QFETCH(QString, expected);
+
+    TestDataDir dir;
+    NoticeRecorder notices;
+    fillBanks("a,b,c");
+    TableCursor window("TblBanco.DB");
+    TableCursor report("TblBanco.DB");
+    QVERIFY(window.open());
+    QVERIFY(report.open());
+    QCOMPARE(cursorNames(window), QString("a,b,c"));
+    QCOMPARE(cursorNames(report), QString("a,b,c"));
+    if (otherProcess) {
+        QProcess child;
+        child.start(SQL_CHILD, {dir.file("TblBanco.DB"), statement});
+        QVERIFY(child.waitForFinished(30000));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 child.readAllStandardError().constData());
+    } else {
+        sql(dir.file("TblBanco.DB"), {statement});
+    }
+    QVERIFY(window.refresh());
+    QCOMPARE(cursorNames(window), expected);
+    QVERIFY(report.first());
+    QCOMPARE(cursorNames(report), expected);
+    TableCursor later("TblBanco.DB");
+    QVERIFY(later.open());
+    QCOMPARE(cursorNames(later), expected);
+    QCOMPARE(notices.errors, QStringList());
+}
+
+void TestTableCursor::cursorsOfOneProgramSeeEachOthersWrites_data()
+{
+    // Banks a, b, c, with b stored so close after a that nothing fits between them: a record
+    // inserted there gives its neighbours new places.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("inserção com novos lugares") << "insert"
+                                                << "a,x,b,c";
+    QTest::newRow("inclusão no fim") << "append"
+                                     << "a,b,c,x";
+    QTest::newRow("exclusão") << "delete"
+                              << "a,c";
+    QTest::newRow("alteração") << "edit"
+                               << "a,x,c";
+}
+
+// Two cursors on one table in one program, both holding the shared order: what either writes is
+// seen by the other at its next reading and by a cursor opened after it, never an order read
+// before the write.
+void TestTableCursor::cursorsOfOneProgramSeeEachOthersWrites()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, expected);
+
+    TestDataDir dir;
+    NoticeRecorder notices;
+    sql(dir.file("TblBanco.DB"), {"INSERT INTO TblBanco (_ordem, Nome) VALUES (1, 'a'), "
+                                  "(1.0000000000000002, 'b'), (2, 'c')"});
+    TableCursor one("TblBanco.DB");
+    TableCursor two("TblBanco.DB");
+    QVERIFY(one.open());
+    QVERIFY(two.open());
+    QCOMPARE(cursorNames(two), QString("a,b,c"));
+    QVERIFY(one.moveTo(1));
+    if (change == "delete") {
+        QVERIFY(one.remove());
+    } else {
+        QVERIFY(change == "insert" ? one.insert() : change == "append" ? one.append() : one.edit());
+        QVERIFY(one.setValue("Nome", "x"));
+        QVERIFY(one.post());
+    }
+    QCOMPARE(cursorNames(one), expected);
+    QCOMPARE(storedNames(), expected);
+    QVERIFY(two.refresh());
+    QCOMPARE(cursorNames(two), expected);
+    {
+        TableCursor later("TblBanco.DB");
+        QVERIFY(later.open());
+        QCOMPARE(cursorNames(later), expected);
+    }
+
+    // And the other way round.
+    QVERIFY(two.append());
+    QVERIFY(two.setValue("Nome", "y"));
+    QVERIFY(two.post());
+    QVERIFY(one.refresh());
+    QCOMPARE(cursorNames(one), expected + ",y");
+    TableCursor later("TblBanco.DB");
+    QVERIFY(later.open());
+    QCOMPARE(cursorNames(later), expected + ",y");
+    QCOMPARE(notices.errors, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestTableCursor)
