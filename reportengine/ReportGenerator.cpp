@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 
 constexpr double MillimetresPerInch = 25.4;
@@ -206,6 +208,27 @@ void ReportGenerator::place(const ReportBand &band, double top, QList<ReportItem
         const int leader = band.elements.at(i).movesWith;
         if (leader >= 0 && leader < movedLeft.size())
             (*items)[first + i].rect.translate(-movedLeft.at(leader), 0);
+    }
+    // A text that had to stay inside the place of a text now moved left is cut where that one
+    // begins, so the two never overlap. It ends in an ellipsis: a date or a number cut short
+    // there would read as another one.
+    for (qsizetype moved = 0; moved < band.elements.size(); ++moved) {
+        if (movedLeft.at(moved) <= 0)
+            continue;
+        const double place = band.elements.at(moved).rect.left();
+        const double movedTo = items->at(first + moved).rect.left();
+        for (qsizetype i = 0; i < band.elements.size(); ++i) {
+            const ReportElement &element = band.elements.at(i);
+            ReportItem &item = (*items)[first + i];
+            if (!element.autoWidth || element.moveLeft || element.rightLimit != place ||
+                item.rect.right() <= movedTo)
+                continue;
+            const double room = std::max(0.0, movedTo - item.rect.left());
+            item.text = m_placings[m_placingOf.value(&element)].metrics.elidedText(
+                item.text, Qt::ElideRight, room * MeasuringDpi / MillimetresPerInch);
+            item.rect.setWidth(room);
+            item.clip = true;
+        }
     }
 }
 

@@ -31,7 +31,8 @@ struct ReportElement
     Qt::Alignment alignment = Qt::AlignLeft;
     // For a text of automatic width: the right edge it must stay inside, in millimetres from the
     // band's left edge (0 for none). A longer text is cut there, or with moveLeft is moved left
-    // to end there, for a text such as a total that must never lose a digit.
+    // to end there, for a text such as an amount that must never lose a digit. A text whose limit
+    // is where a text moved left stood is cut where that one now begins, with an ellipsis.
     double rightLimit = 0;
     bool moveLeft = false;
     // Index of another element of the same band: when that one is moved left, this one moves

@@ -109,7 +109,9 @@ ReportBand detail(const ListingDefinition &definition)
 {
     ReportBand band;
     band.height = 6.35;
-    // Each text is cut where the next column's text begins, the last one at the band's edge.
+    // Each text is cut where the next column's text begins, the last one at the band's edge. An
+    // amount of the totalled column is never cut: one too wide ends at the band's edge instead,
+    // and the text before it is cut where it begins.
     for (qsizetype i = 0; i < definition.columns.size(); ++i) {
         const ListingColumn &column = definition.columns.at(i);
         ReportElement element =
@@ -117,6 +119,7 @@ ReportBand detail(const ListingDefinition &definition)
                   column.field, arial());
         element.rightLimit =
             i + 1 < definition.columns.size() ? definition.columns.at(i + 1).detailLeft : BandWidth;
+        element.moveLeft = column.field == definition.totalField;
         band.elements << element;
     }
     return band;

@@ -137,6 +137,8 @@ private slots:
     void bankDetailTexts();
     void longTextsCutAtNextColumn_data();
     void longTextsCutAtNextColumn();
+    void amountsNeverCut_data();
+    void amountsNeverCut();
     void total_data();
     void total();
     void totalCoversEveryPage();
@@ -537,6 +539,69 @@ void TestListings::longTextsCutAtNextColumn()
     COMPARE_MM(cut.rect.right(), limit);
 }
 
+void TestListings::amountsNeverCut_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("shown");
+    // Whether the amount is too wide for its column and ends at the band's edge.
+    QTest::addColumn<bool>("atBandEdge");
+
+    QTest::newRow("fits") << "ChEmitido" << 99999.99 << "R$\u00a099.999,99" << false;
+    QTest::newRow("hundred thousand") << "ChEmitido" << 100000.0 << "R$\u00a0100.000,00" << true;
+    QTest::newRow("widest worded") << "ChRecebido" << 999999.99 << "R$\u00a0999.999,99" << true;
+    QTest::newRow("millions") << "ChEmitido" << 12345678.9 << "R$\u00a012.345.678,90" << true;
+    QTest::newRow("billions") << "ChRecebido" << 99999999999.99 << "R$\u00a099.999.999.999,99"
+                              << true;
+}
+
+// An amount in a detail row keeps every digit: one too wide for its column ends at the band's
+// edge, and the date before it is cut where the amount begins rather than printed under it.
+void TestListings::amountsNeverCut()
+{
+    QFETCH(QString, report);
+    QFETCH(double, amount);
+    QFETCH(QString, shown);
+    QFETCH(bool, atBandEdge);
+
+    const QString date = QLocale().toString(QDate(2026, 12, 28), QLocale::ShortFormat);
+    {
+        TableCursor table(tableOf(report));
+        QVERIFY(table.open());
+        QVERIFY(table.append());
+        QVERIFY(table.setValue("Codigo", 1));
+        QVERIFY(table.setValue("BomPara", QDate(2026, 12, 28)));
+        QVERIFY(table.setValue("Valor", amount));
+        QVERIFY(table.post());
+    }
+    const std::optional<ReportDocument> document = makeReport(report)->pages();
+    QVERIFY(document);
+    const ReportPage &page = document->pages.first();
+    const double top = FirstDetailTop + 0.79;
+    const ReportItem value = itemAt(page, shown, top);
+    QCOMPARE(value.text, shown);
+    QVERIFY(!value.clip);
+    if (atBandEdge) {
+        COMPARE_MM(value.rect.right(), 195.79);
+        QVERIFY(value.rect.left() < 170.66);
+    } else {
+        COMPARE_MM(value.rect.left(), 170.66);
+        QVERIFY(value.rect.right() <= 195.79);
+    }
+    ReportItem bomPara;
+    for (const ReportItem &item : page.items) {
+        if (near(item.rect.top(), top) && near(item.rect.left(), 148.43))
+            bomPara = item;
+    }
+    // Whole, or cut short with an ellipsis so that no other date is read.
+    if (bomPara.text != date) {
+        QVERIFY2(bomPara.text.endsWith(u'\u2026') && date.startsWith(bomPara.text.chopped(1)),
+                 qPrintable(bomPara.text));
+        QVERIFY(bomPara.clip);
+    }
+    QVERIFY(bomPara.rect.right() <= value.rect.left() + 1e-6);
+}
+
 void TestListings::total_data()
 {
     QTest::addColumn<QString>("report");
@@ -768,10 +833,16 @@ void TestListings::pdfKeepsLongTextsAndHugeTotalInside()
     double totalLeft = -1;
     double labelRight = -1;
     int detailWords = 0;
+    bool amountWhole = false;
     for (const PdfWords::Word &word : PdfWords::read(pdf)) {
         QVERIFY2(word.box.right() <= bandEdge, qPrintable(word.text));
         if (word.box.top() > detailTop && word.box.top() < summaryTop) {
             ++detailWords;
+            // The amount is too wide for its column and ends at the band's edge instead.
+            if (word.text == "R$" || word.text == "99.999.999.999,99") {
+                amountWhole = amountWhole || word.text != "R$";
+                continue;
+            }
             // Each word of a detail text ends before the next column's text begins.
             int column = 0;
             while (column + 1 < columnStarts.size() &&
@@ -787,6 +858,7 @@ void TestListings::pdfKeepsLongTextsAndHugeTotalInside()
             totalLeft = word.box.left();
     }
     QVERIFY(detailWords > 3);
+    QVERIFY(amountWhole);
     QVERIFY(totalLeft > 0 && labelRight > 0);
     QVERIFY(labelRight <= totalLeft);
 }
