@@ -9,6 +9,7 @@
 #include <QEnterEvent>
 #include <QFont>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,10 +25,17 @@ namespace {
 // Room beside a caption in the window manager's title bar, for the window's icon and buttons.
 constexpr int TitleBarButtonsWidth = 120;
 
+// The widest Qt makes a message box on a screen of this width, whatever its text asks for.
+int widestBox(int screenWidth)
+{
+    return screenWidth <= 1024 ? screenWidth : qMin(screenWidth - 480, 1000);
+}
+
 // Qt's message box wraps every text wider than about half the screen, and is as narrow as its
 // text allows. The system's messages are written as whole lines, and the caption, drawn by the
 // window manager in bold, must not be cut either: the text is given room for both. Only a line
-// wider than two thirds of the screen (a long error text) is still wrapped.
+// wider than two thirds of the screen (a long error text) is still wrapped, and never wider
+// than the box can become beside its icon, or the end of each line would be hidden.
 void fitToText(QMessageBox &box)
 {
     auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -42,8 +50,15 @@ void fitToText(QMessageBox &box)
     const int caption =
         QFontMetrics(captionFont).horizontalAdvance(box.windowTitle()) + TitleBarButtonsWidth;
     const QScreen *screen = box.screen();
-    const int widestKept = screen ? screen->availableGeometry().width() * 2 / 3 : widest + 1;
-    label->setMinimumWidth(qMax(qMin(widest + 1, widestKept), caption));
+    if (!screen || !box.layout()) {
+        label->setMinimumWidth(qMax(widest + 1, caption));
+        return;
+    }
+    const int screenWidth = screen->availableGeometry().width();
+    const int besideLabel = box.layout()->minimumSize().width() - label->minimumSizeHint().width();
+    const int roomForLabel = widestBox(screenWidth) - besideLabel;
+    label->setMinimumWidth(
+        qMin(qMax(qMin(widest + 1, screenWidth * 2 / 3), caption), roomForLabel));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "UnitInicial.h"
 #include "UnitPrincipal.h"
 #include "UnitRltBanco.h"
+#include "ValorPorExtenso.h"
 #include "X11Session.h"
 
 #include <QLabel>
@@ -46,6 +47,8 @@ private slots:
     void messagesKeepTheirLines();
     void questionIsWideEnoughForItsCaption();
     void longErrorIsWrappedOnTheScreen();
+    void longLinesStayInsideTheBox_data();
+    void longLinesStayInsideTheBox();
     void cleanupTestCase();
 
 private:
@@ -268,6 +271,50 @@ void TestWindowSystem::longErrorIsWrappedOnTheScreen()
                                                   .arg(box.height())
                                                   .arg(box.x())
                                                   .arg(box.y())));
+}
+
+void TestWindowSystem::longLinesStayInsideTheBox_data()
+{
+    QTest::addColumn<Command>("command");
+
+    QTest::newRow("amount out of range") << Command([] { ValorPorExtenso(2000000000); });
+    QTest::newRow("question") << Command([] {
+        Application::instance()->askQuestion(
+            QStringLiteral("Cheque acima de R$ 100,00 sem nominal. Pela lei, o cheque acima desse "
+                           "valor deve indicar o favorecido. Imprimir assim mesmo?"));
+    });
+    QTest::newRow("error") << Command([] {
+        Application::instance()->showError(QStringLiteral("Falha ao abrir a tabela ").repeated(5));
+    });
+}
+
+// A line wider than the box may become is wrapped inside it: the text stands wholly in the box,
+// none of it hidden beyond the box's right edge, on a screen of the usual width.
+void TestWindowSystem::longLinesStayInsideTheBox()
+{
+    QFETCH(Command, command);
+    start();
+    FrmPrincipal->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FrmPrincipal));
+
+    QRect label;
+    QRect inside;
+    int neededHeight = 0;
+    whileModal(command, [&](QWidget *modal) {
+        auto *text = modal->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(text);
+        label = text->geometry();
+        inside = modal->rect();
+        neededHeight = QFontMetrics(text->font())
+                           .boundingRect(QRect(0, 0, text->contentsRect().width(), 10000),
+                                         Qt::TextWordWrap, text->text())
+                           .height();
+        QVERIFY(neededHeight <= text->contentsRect().height());
+    });
+    QVERIFY2(inside.contains(label), qPrintable(QString("label %1 wide at %2, box %3 wide")
+                                                    .arg(label.width())
+                                                    .arg(label.x())
+                                                    .arg(inside.width())));
 }
 
 int main(int argc, char **argv)
