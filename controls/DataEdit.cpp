@@ -39,6 +39,9 @@ void DataEdit::showField()
     const FieldDef *field = m_link->field();
     setMaxLength(field && field->type == FieldDef::Type::String ? field->size : 32767);
     setText(m_link->text());
+    // A box the user is not in shows the beginning of a text too long for it, as it is read.
+    if (!hasFocus())
+        setCursorPosition(0);
 }
 
 void DataEdit::focusInEvent(QFocusEvent *event)

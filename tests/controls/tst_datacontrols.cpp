@@ -97,6 +97,7 @@ private slots:
     void editFollowsCurrentRecord();
     void typingEditsAndLeavingWrites();
     void textFieldTakesAtMostItsSize();
+    void longTextShowsItsBeginning();
     void amountShownAsCurrencyTypedAsNumber();
     void refusedText_data();
     void refusedText();
@@ -171,6 +172,31 @@ void TestDataControls::textFieldTakesAtMostItsSize()
     w.banco.selectAll();
     typeAndTab(&w.banco, QString(120, QChar('x')));
     QCOMPARE(w.table.value("Banco").toString(), QString(100, QChar('x')));
+}
+
+// A text too long for its box is shown from its beginning whenever the user is not in the box:
+// as the record is shown and after the user typed at its end and left.
+void TestDataControls::longTextShowsItsBeginning()
+{
+    const QString name = "Banco Cooperativo de Crédito dos Produtores Rurais e Empresários do "
+                         "Vale do Rio Grande do Sul";
+    fillChecks({"A", name});
+    Window w;
+    w.banco.resize(120, w.banco.height());
+    QVERIFY(w.open());
+    QVERIFY(w.table.next());
+    QCOMPARE(w.banco.text(), name);
+    QCOMPARE(w.banco.cursorPosition(), 0);
+    w.banco.setFocus();
+    QTest::keyClick(&w.banco, Qt::Key_End);
+    QTest::keyClicks(&w.banco, " Ltda");
+    QCOMPARE(w.banco.cursorPosition(), name.size() + 5);
+    w.other.setFocus();
+    QCOMPARE(w.table.value("Banco").toString(), name + " Ltda");
+    QCOMPARE(w.banco.cursorPosition(), 0);
+    QVERIFY(w.table.prior());
+    QVERIFY(w.table.next());
+    QCOMPARE(w.banco.cursorPosition(), 0);
 }
 
 void TestDataControls::amountShownAsCurrencyTypedAsNumber()
