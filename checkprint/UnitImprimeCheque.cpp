@@ -9,11 +9,16 @@
 #include "UnitAjustaPosicoes.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -105,12 +110,16 @@ void TFrmImprimeCheque::refresh()
                                      .arg(m_check.bank, bankCodeText(code))
                                : QStringLiteral("Leiaute: padrão, para todos os bancos"));
     const QPrinter *printer = Application::instance()->printer();
-    m_printerLabel->setText(printer->outputFormat() == QPrinter::PdfFormat
-                                ? QStringLiteral("Impressora: arquivo PDF %1")
-                                      .arg(QDir::toNativeSeparators(printer->outputFileName()))
-                            : printer->printerName().isEmpty()
-                                ? QStringLiteral("Impressora: nenhuma instalada")
-                                : QStringLiteral("Impressora: %1").arg(printer->printerName()));
+    m_printerLabel->setText(
+        printer->outputFormat() == QPrinter::PdfFormat
+            ? printer->outputFileName().isEmpty()
+                  ? QStringLiteral("Impressora: arquivo PDF, escolhido ao "
+                                   "imprimir")
+                  : QStringLiteral("Impressora: arquivo PDF %1")
+                        .arg(QDir::toNativeSeparators(printer->outputFileName()))
+        : printer->printerName().isEmpty()
+            ? QStringLiteral("Impressora: nenhuma instalada")
+            : QStringLiteral("Impressora: %1").arg(printer->printerName()));
     for (const auto &offset :
          {qMakePair(m_offsetX, m_layout.offset.x()), qMakePair(m_offsetY, m_layout.offset.y())}) {
         const QSignalBlocker quiet(offset.first);
@@ -149,13 +158,56 @@ void TFrmImprimeCheque::printTest()
 void TFrmImprimeCheque::print(const ReportDocument &document)
 {
     QPrinter *printer = Application::instance()->printer();
+    const QString error = printer->outputFormat() == QPrinter::PdfFormat
+                              ? printPdf(document, printer->outputFileName())
+                              : printOn(document, printer);
+    if (!error.isEmpty())
+        Application::instance()->showError(error);
+}
+
+QString TFrmImprimeCheque::printOn(const ReportDocument &document, QPrinter *printer)
+{
+    // The check comes out on its own paper; the listings keep the paper of the printer setup.
+    const QPageLayout chosen = printer->pageLayout();
     printer->setDocName(QStringLiteral("Cheque"));
     printer->setCopyCount(1);
     printer->setPrintRange(QPrinter::AllPages);
-    if (!ReportPainter::paint(document, printer))
-        Application::instance()->showError(
-            QStringLiteral("Não foi possível imprimir na impressora \"%1\".")
-                .arg(printer->printerName()));
+    const bool printed = ReportPainter::paint(document, printer);
+    printer->setPageLayout(chosen);
+    return printed ? QString()
+                   : QStringLiteral("Não foi possível imprimir na impressora \"%1\".")
+                         .arg(printer->printerName());
+}
+
+QString TFrmImprimeCheque::printPdf(const ReportDocument &document, QString fileName)
+{
+    // The printer setup's "Arquivo PDF" names no file: the user says where the check goes.
+    if (fileName.isEmpty()) {
+        QFileDialog dialog(this, QStringLiteral("Salvar em PDF"),
+                           m_pdfFolder.isEmpty()
+                               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                               : m_pdfFolder,
+                           QStringLiteral("Arquivos PDF (*.pdf)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        dialog.selectFile(QStringLiteral("Cheque.pdf"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        fileName = dialog.selectedFiles().constFirst();
+        m_pdfFolder = QFileInfo(fileName).absolutePath();
+    }
+    QFile file(fileName);
+    bool painted = file.open(QIODevice::WriteOnly);
+    if (painted) {
+        QPdfWriter writer(&file);
+        writer.setTitle(QStringLiteral("Cheque"));
+        painted = ReportPainter::paint(document, &writer);
+    }
+    file.close();
+    return painted && file.error() == QFileDevice::NoError
+               ? QString()
+               : QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
+                     .arg(QDir::toNativeSeparators(fileName), file.errorString());
 }
 
 void TFrmImprimeCheque::adjustPositions()

@@ -9,6 +9,7 @@
 class CheckPreview;
 class MillimetreBox;
 class QLabel;
+class QPrinter;
 class QPushButton;
 class TableCursor;
 struct ReportDocument;
@@ -42,6 +43,10 @@ private:
     void keepLayout(const CheckLayout &layout, bool own);
     void refresh();
     void print(const ReportDocument &document);
+    // Each returns why the check did not go out, or the empty text.
+    QString printOn(const ReportDocument &document, QPrinter *printer);
+    // Into fileName, or the file the user chooses when it is empty (nothing when they cancel).
+    QString printPdf(const ReportDocument &document, QString fileName);
 
     CheckData m_check;
     CheckLayoutFile m_layouts;
@@ -55,4 +60,6 @@ private:
     QPushButton *m_print;
     QPushButton *m_printTest;
     QPushButton *m_adjust;
+    // Where the last check asked for went as a PDF file; offered for the next one.
+    QString m_pdfFolder;
 };

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
@@ -63,6 +64,8 @@ private slots:
     void nothingToPrint_data();
     void nothingToPrint();
     void printsTheCheckOnTheCurrentPrinter();
+    void pdfFileAskedWhenThePrinterNamesNone_data();
+    void pdfFileAskedWhenThePrinterNamesNone();
     void payeeWarning_data();
     void payeeWarning();
     void wordsTooLongAreNotPrinted();
@@ -140,7 +143,10 @@ void TestFrmImprimeCheque::printsTheCheckOnTheCurrentPrinter()
     // The preview holds what is printed.
     QVERIFY(item(window.document(), "#1.500,00#"));
 
+    const QPageLayout chosen = Application::instance()->printer()->pageLayout();
     QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
+    // The check's own paper is for the check only.
+    QVERIFY(Application::instance()->printer()->pageLayout().isEquivalentTo(chosen));
     QSizeF page;
     const QList<PdfWords::Word> words = PdfWords::read(printedFile(), &page);
     QVERIFY2(qAbs(page.width() - 175) < 0.1 && qAbs(page.height() - 80) < 0.1,
@@ -150,6 +156,59 @@ void TestFrmImprimeCheque::printsTheCheckOnTheCurrentPrinter()
     QVERIFY(qAbs(words.first().box.top() - 2.9) < 0.5);
     QVERIFY(!PdfWords::joined(words).contains("Valor"));
     QVERIFY(m_boxes->errors.isEmpty() && m_boxes->messages.isEmpty());
+}
+
+void TestFrmImprimeCheque::pdfFileAskedWhenThePrinterNamesNone_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("file chosen") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+// The printer setup's "Arquivo PDF" names no file: printing asks where the check goes and writes
+// it there, and the printer stays as the printer setup left it, with no file and its own paper,
+// for the listings printed next.
+void TestFrmImprimeCheque::pdfFileAskedWhenThePrinterNamesNone()
+{
+    QFETCH(bool, chosen);
+    TFrmImprimeCheque window;
+    QVERIFY(openOn(&window, FullCheck));
+    QPrinter *printer = Application::instance()->printer();
+    printer->setOutputFileName(QString());
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageSize(QPageSize(QPageSize::Letter));
+    const QString target = m_out.filePath(QString("escolhido-%1.pdf").arg(chosen));
+    QString offered;
+    bool asked = false;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        asked = true;
+        offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        if (!chosen) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(target);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    answer.start(10);
+    QTimer::singleShot(20000, &window, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
+    QVERIFY(asked);
+    QCOMPARE(offered, QString("Cheque.pdf"));
+    QCOMPARE(QFileInfo(target).size() > 0, chosen);
+    QVERIFY(m_boxes->errors.isEmpty());
+    QCOMPARE(printer->outputFormat(), QPrinter::PdfFormat);
+    QCOMPARE(printer->outputFileName(), QString());
+    QVERIFY(printer->pageLayout().pageSize().isEquivalentTo(QPageSize(QPageSize::Letter)));
+    QCOMPARE(printer->printerState(), QPrinter::Idle);
 }
 
 void TestFrmImprimeCheque::payeeWarning_data()
