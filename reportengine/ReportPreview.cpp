@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -192,16 +194,32 @@ void ReportPreview::zoomChosen(int index)
     m_view->setZoom(choice.zoom, choice.percent);
 }
 
+QString ReportPreview::pdfFileOffered() const
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(m_report->title() + QStringLiteral(".pdf"));
+}
+
 void ReportPreview::print()
 {
+    // The printer setup's "Arquivo PDF" names no file: the print dialog offers the report's name,
+    // and the file chosen serves this job only, so the next report and the check offer their own.
+    const bool fileForThisJob =
+        m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty();
+    if (fileForThisJob)
+        m_printer->setOutputFileName(pdfFileOffered());
     QPrintDialog dialog(m_printer, this);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                       QAbstractPrintDialog::PrintCollateCopies |
                       QAbstractPrintDialog::PrintCurrentPage);
     dialog.setMinMax(1, m_report->pageCount());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QString error = ReportOutput::print(*m_report, m_printer, m_view->currentPage());
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const QString error =
+        accepted ? ReportOutput::print(*m_report, m_printer, m_view->currentPage()) : QString();
+    if (fileForThisJob && m_printer->outputFormat() == QPrinter::PdfFormat) {
+        m_printer->setOutputFileName(QString());
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+    }
     if (!error.isEmpty())
         Application::instance()->showError(
             tr("Não foi possível imprimir o relatório: %1").arg(error));
@@ -209,12 +227,12 @@ void ReportPreview::print()
 
 void ReportPreview::savePdf()
 {
-    QFileDialog dialog(this, tr("Salvar em PDF"),
-                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+    const QFileInfo offered(pdfFileOffered());
+    QFileDialog dialog(this, tr("Salvar em PDF"), offered.absolutePath(),
                        tr("Arquivos PDF (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(m_report->title() + QStringLiteral(".pdf"));
+    dialog.selectFile(offered.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString error = ReportOutput::savePdf(*m_report, dialog.selectedFiles().constFirst());

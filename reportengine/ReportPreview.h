@@ -49,6 +49,8 @@ private:
     void goToTypedPage();
     void zoomChosen(int index);
     QAction *addAction(const QString &name, const QString &text, QStyle::StandardPixmap icon);
+    // The report's name as a PDF file in the user's documents.
+    QString pdfFileOffered() const;
 
     ReportPages *m_report;
     QPrinter *m_printer;

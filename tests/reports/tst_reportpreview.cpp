@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -96,6 +97,8 @@ private slots:
     void printedPages();
     void printsPageRangeAndCopiesOnChosenPaper();
     void savesPdfUnderReportName();
+    void printDialogOffersReportName_data();
+    void printDialogOffersReportName();
     void failedOutputReported_data();
     void failedOutputReported();
 
@@ -431,6 +434,43 @@ void TestReportPreview::savesPdfUnderReportName()
     QVERIFY2(info.contains("612 x 792 pts (letter)"), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression("Title:\\s+Talvix Corvala 1.0\\n")),
              qPrintable(info));
+}
+
+void TestReportPreview::printDialogOffersReportName_data()
+{
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("printed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+// With the printer setup's "Arquivo PDF", which names no file, the print dialog offers the
+// report's name as the file; the file chosen serves that job only.
+void TestReportPreview::printDialogOffersReportName()
+{
+    QFETCH(bool, printed);
+    const std::unique_ptr<ReportPreview> preview = openPreview(5);
+    QVERIFY(preview);
+    m_printer->setOutputFileName(QString());
+    m_printer->setOutputFormat(QPrinter::PdfFormat);
+    QTemporaryDir out;
+    const QString pdf = out.filePath("listagem.pdf");
+    QString offered;
+    whenModal<QPrintDialog>([&](QPrintDialog *dialog) {
+        if (auto *file = dialog->findChild<QLineEdit *>("filename")) {
+            offered = file->text();
+            file->setText(pdf);
+        }
+        if (printed)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+    QTest::mouseClick(button(preview.get(), "print"), Qt::LeftButton);
+    QCOMPARE(QFileInfo(offered).fileName(), QString("Talvix Corvala 1.0.pdf"));
+    QCOMPARE(QFile::exists(pdf), printed);
+    QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->errors.join('\n')));
+    QCOMPARE(m_printer->outputFormat(), QPrinter::PdfFormat);
+    QCOMPARE(m_printer->outputFileName(), QString());
 }
 
 void TestReportPreview::failedOutputReported_data()
