@@ -45,14 +45,16 @@ inline QString fillChecks(int records, const QString &tableName = "TblChEmitido.
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                            .arg(tableName.section('.', 0, 0)));
         for (int i = 0; i < records; ++i) {
+            // Amounts stay below a million, the most a check can be worded for.
+            const double amount = (i % 500000) * 1.25;
             insert.addBindValue(double(i));
             insert.addBindValue(i + 1);
             insert.addBindValue(QString("Banco Nacional %1").arg(i % 40));
             insert.addBindValue(QString::number(1000 + i % 900));
             insert.addBindValue(QString("%1-%2").arg(100000 + i).arg(i % 10));
             insert.addBindValue(QDate(2026, 1, 1).addDays(i % 365).toString(Qt::ISODate));
-            insert.addBindValue(i * 1.25);
-            insert.addBindValue(ValorPorExtenso(i * 1.25));
+            insert.addBindValue(amount);
+            insert.addBindValue(ValorPorExtenso(amount));
             insert.addBindValue(QString("Favorecido %1").arg(i));
             insert.addBindValue(QDate(2026, 2, 1).addDays(i % 365).toString(Qt::ISODate));
             insert.exec();
