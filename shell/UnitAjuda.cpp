@@ -28,11 +28,17 @@ QString htmlOf(const QString &page)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// The text between the page's title tags, read without laying out the whole page, as the index
+// lists every page when the window is made.
 QString titleOf(const QString &page)
 {
-    QTextDocument document;
-    document.setHtml(htmlOf(page));
-    return document.metaInformation(QTextDocument::DocumentTitle);
+    const QString html = htmlOf(page);
+    const QString open = QStringLiteral("<title>");
+    const qsizetype start = html.indexOf(open, 0, Qt::CaseInsensitive);
+    const qsizetype end = html.indexOf(QStringLiteral("</title>"), start, Qt::CaseInsensitive);
+    if (start < 0 || end < 0)
+        return QString();
+    return html.mid(start + open.size(), end - start - open.size()).trimmed();
 }
 
 } // namespace
@@ -83,7 +89,7 @@ TFrmAjuda::TFrmAjuda(QWidget *parent) : QDialog(parent)
     connect(new QShortcut(QKeySequence::FindNext, this), &QShortcut::activated, this,
             &TFrmAjuda::Edit1ReturnPressed);
 
-    Browser1->setSource(urlOf(pages().first()));
+    // The page is loaded when one is asked for: the window is only ever shown on a page.
     QCoreApplication::instance()->installEventFilter(this);
 }
 
