@@ -16,8 +16,8 @@
 namespace {
 
 // Records fetched together when one of them is needed, and how many stay cached.
-constexpr int BlockSize = 64;
-constexpr int CacheLimit = 4096;
+constexpr int BlockSize = 256;
+constexpr int CacheLimit = 1024;
 // Records on each side that get new positions first when two neighbours leave no room between
 // them for an inserted record; the window doubles until there is room.
 constexpr int FirstRoomWindow = 8;
