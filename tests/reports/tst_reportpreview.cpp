@@ -68,6 +68,18 @@ QList<int> firstCodeOfEachPage(const QString &pdf)
     return codes;
 }
 
+// Types the file's whole path into the dialog's name field and confirms it, as a user does.
+// Unlike selectFile(), which leaves the field alone once it has the focus, this does not depend
+// on how far the dialog has come in showing itself and reading its folder.
+void chooseFile(QFileDialog *dialog, const QString &file)
+{
+    auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+    QVERIFY(name);
+    name->setText(file);
+    QCOMPARE(dialog->selectedFiles(), QStringList{file});
+    static_cast<QDialog *>(dialog)->accept();
+}
+
 QToolButton *button(QWidget *preview, const char *action)
 {
     auto *bar = preview->findChild<QToolBar *>();
@@ -422,9 +434,7 @@ void TestReportPreview::savesPdfUnderReportName()
     QString offered;
     whenModal<QFileDialog>([&](QFileDialog *dialog) {
         offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-        dialog->setDirectory(out.path());
-        dialog->selectFile("listagem.pdf");
-        static_cast<QDialog *>(dialog)->accept();
+        chooseFile(dialog, pdf);
     });
     QTest::mouseClick(button(preview.get(), "pdf"), Qt::LeftButton);
     QCOMPARE(offered, QString("Talvix Corvala 1.0.pdf"));
@@ -496,10 +506,7 @@ void TestReportPreview::failedOutputReported()
         m_printer->setOutputFileName(target);
         whenModal<QPrintDialog>([](QPrintDialog *dialog) { dialog->accept(); });
     } else {
-        whenModal<QFileDialog>([&](QFileDialog *dialog) {
-            dialog->selectFile(target);
-            static_cast<QDialog *>(dialog)->accept();
-        });
+        whenModal<QFileDialog>([&](QFileDialog *dialog) { chooseFile(dialog, target); });
     }
     QTest::mouseClick(button(preview.get(), action.toLatin1()), Qt::LeftButton);
     QCOMPARE(m_boxes->errors.size(), 1);
