@@ -222,6 +222,28 @@ bool hasSqliteHeader(const QString &file)
     return in.open(QIODevice::ReadOnly) && in.read(16) == QByteArray("SQLite format 3", 16);
 }
 
+// What stands at a table's path when it is not one of our tables, in words; empty when the path
+// is free or holds one of ours, which a restore may replace.
+QString notOurTable(const QString &file, const TableDefinition &table)
+{
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        return QString();
+    QString other = DatabaseDirectory::whatIsAt(file);
+    if (!other.isEmpty())
+        return other;
+    if (info.isSymLink())
+        return QObject::tr("um atalho para %1").arg(shown(info.symLinkTarget()));
+    other = QObject::tr("um arquivo que não é uma tabela do Talvix");
+    if (!hasSqliteHeader(file))
+        return other;
+    SqlConnection connection;
+    if (!connection.open(file, SqlConnection::Mode::Inspect) ||
+        !table.layoutError(connection.database()).isEmpty())
+        return other;
+    return QString();
+}
+
 // Fills a new table file from the backup attached as "copia", from the statements kept there.
 bool fillTable(QSqlDatabase &db, const QString &backup, const TableDefinition &table, int count,
                QString *error)
@@ -402,6 +424,16 @@ bool BackupFile::restore(const QString &file, const QString &dir, QString *error
     const QList<TableDefinition> &tables = TableDefinition::all();
     QString reason;
     bool ok = true;
+    // Only our own tables give way to the restored ones; anything else at a table's path stays
+    // as it is.
+    for (int i = 0; ok && i < tables.size(); ++i) {
+        const QString target = DatabaseDirectory::tableFile(dir, tables.at(i).fileName());
+        const QString other = notOurTable(target, tables.at(i));
+        if (!other.isEmpty()) {
+            reason = QObject::tr("no lugar da tabela %1 há %2").arg(shown(target), other);
+            ok = false;
+        }
+    }
     // First every new table, complete, under its temporary name.
     for (int i = 0; ok && i < tables.size(); ++i) {
         Step step;

@@ -40,7 +40,10 @@ bool SqlConnection::open(const QString &file, Mode mode)
     } else {
         // A URI with its mode keeps SQLite from making an empty database of a missing path.
         const QString uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
-        m_db.setDatabaseName(uri + (mode == Mode::ReadOnly ? "?mode=ro" : "?mode=rw"));
+        const char *query = mode == Mode::ReadOnly  ? "?mode=ro"
+                            : mode == Mode::Inspect ? "?mode=ro&immutable=1"
+                                                    : "?mode=rw";
+        m_db.setDatabaseName(uri + QLatin1String(query));
         options += QStringLiteral(";QSQLITE_OPEN_URI");
     }
     m_db.setConnectOptions(options);

@@ -14,6 +14,9 @@ public:
     {
         // Reads only; nothing in the file is ever written.
         ReadOnly,
+        // Reads the file as it stands on disk, without locks and without making a log or any
+        // other file beside it; for a file that may belong to another program.
+        Inspect,
         // Reads and writes where the file allows it; a missing file is an error, never created.
         ReadWrite,
         // Makes a new database file if none is there.

@@ -16,6 +16,10 @@
 
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // Every field of every record of the three tables, as fresh cursors read them.
@@ -94,6 +98,8 @@ private slots:
     void refused();
     void restoreFailingHalfWay_data();
     void restoreFailingHalfWay();
+    void restoreLeavesWhatIsNotATable_data();
+    void restoreLeavesWhatIsNotATable();
     void automaticOnlyWhenChanged();
     void rotationKeepsTen();
 
@@ -291,6 +297,90 @@ void TestBackup::restoreFailingHalfWay()
         QCOMPARE(leftovers(m_dir->path()), QStringList{obstacle});
         QVERIFY(QDir(m_dir->path() + "/" + obstacle + "/dentro").exists());
     }
+}
+
+void TestBackup::restoreLeavesWhatIsNotATable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("directory") << "directory"
+                               << "um diretório";
+    QTest::newRow("text file") << "text"
+                               << "não é uma tabela do Talvix";
+    QTest::newRow("another program's database") << "database"
+                                                << "não é uma tabela do Talvix";
+#ifdef Q_OS_UNIX
+    QTest::newRow("dangling link") << "dangling"
+                                   << "um atalho para";
+    QTest::newRow("link to a table elsewhere") << "link"
+                                               << "um atalho para";
+    QTest::newRow("pipe") << "pipe"
+                          << "um arquivo especial";
+#endif
+}
+
+// Whatever stands where a table should be and is not one of our tables is neither removed nor
+// replaced by a restore, which says what is there and changes no table.
+void TestBackup::restoreLeavesWhatIsNotATable()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    fillTables();
+    const QString backup = m_dir->home() + "/x.backup";
+    QString error;
+    QVERIFY(BackupFile::write(m_dir->path(), backup, false, &error));
+    const QString table = m_dir->file("TblBanco.DB");
+    const QString elsewhere = m_dir->home() + "/outro disco/TblBanco.DB";
+    QVERIFY(QDir().mkpath(QFileInfo(elsewhere).path()));
+    QVERIFY(QFile::rename(table, kind == "link" ? elsewhere : table + ".guardada"));
+    const QByteArray text = "Codigo;Nome\r\n1;Banco Um\r\n";
+    if (kind == "directory") {
+        QVERIFY(QDir().mkpath(table + "/dentro"));
+    } else if (kind == "text") {
+        writeFile(table, text);
+    } else if (kind == "database") {
+        runSql(table, "CREATE TABLE Clientes (Nome TEXT)");
+    } else if (kind == "dangling") {
+        QVERIFY(QFile::link(m_dir->home() + "/disco desmontado/TblBanco.DB", table));
+    } else if (kind == "link") {
+        QVERIFY(QFile::link(elsewhere, table));
+    } else {
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(table).constData(), 0600), 0);
+#endif
+    }
+    const QString others = TableContents::stored("TblChEmitido.DB", "Nominal") + "|" +
+                           TableContents::stored("TblChRecebido.DB", "Banco");
+
+    QVERIFY(!BackupFile::restore(backup, m_dir->path(), &error));
+    QVERIFY2(error.contains("As tabelas ficaram como estavam"), qPrintable(error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(table)), qPrintable(error));
+    QVERIFY2(error.contains(said), qPrintable(error));
+    const QFileInfo info(table);
+    if (kind == "directory") {
+        QCOMPARE(QDir(table).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList("dentro"));
+    } else if (kind == "text") {
+        QFile file(table);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), text);
+    } else if (kind == "database") {
+        QFile file(table);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.size() > 0);
+        QVERIFY(!QFileInfo::exists(table + "-wal") && !QFileInfo::exists(table + "-shm"));
+    } else if (kind == "dangling" || kind == "link") {
+        QVERIFY(info.isSymLink());
+    } else {
+        QVERIFY(info.exists() && !info.isFile() && !info.isDir());
+    }
+    if (kind == "link")
+        QCOMPARE(TableContents::stored("TblBanco.DB", "Nome"),
+                 QString("Banco Um,Inserido no meio,Caixa Econômica,sem código"));
+    QCOMPARE(TableContents::stored("TblChEmitido.DB", "Nominal") + "|" +
+                 TableContents::stored("TblChRecebido.DB", "Banco"),
+             others);
+    QCOMPARE(leftovers(m_dir->path()), QStringList());
 }
 
 void TestBackup::automaticOnlyWhenChanged()
