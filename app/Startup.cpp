@@ -3,8 +3,10 @@
 #include "Application.h"
 #include "BackupFolder.h"
 #include "DatabaseDirectory.h"
+#include "IdSnapshot.h"
 #include "QuitWhenShown.h"
 #include "TableCursor.h"
+#include "TableDefinition.h"
 #include "UnitAgenda.h"
 #include "UnitBanco.h"
 #include "UnitChRecebido.h"
@@ -18,15 +20,34 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QIcon>
 #include <QWindow>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 
 // How long the start-up waits at most for the window system to show the splash.
 constexpr int SplashMappingWait = 2000;
+
+// Starts reading the record order of every table on threads of their own, which the windows'
+// cursors take when they open their tables. The snapshots are held until the windows are made.
+std::vector<std::shared_ptr<IdSnapshot>> readTablesAhead()
+{
+    std::vector<std::shared_ptr<IdSnapshot>> snapshots;
+    for (const TableDefinition &table : TableDefinition::all()) {
+        const QString file =
+            DatabaseDirectory::tableFile(DatabaseDirectory::path(), table.fileName());
+        if (!QFileInfo(file).isFile())
+            continue;
+        snapshots.push_back(IdSnapshot::forFile(file));
+        snapshots.back()->readAhead(table.sqlName());
+    }
+    return snapshots;
+}
 
 // Creates the windows and reports in their fixed order, the agenda last. A report whose table could
 // not be opened ends the creation; a maintenance window has already reported its own failure and
@@ -76,6 +97,7 @@ bool Startup::start()
         application->showError(error);
     else if (!notice.isEmpty())
         application->showMessage(notice);
+    const std::vector<std::shared_ptr<IdSnapshot>> readAhead = readTablesAhead();
     const bool created = createForms();
 
     delete FrmInicial;

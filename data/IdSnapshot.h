@@ -2,11 +2,14 @@
 
 #include "SqlConnection.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVector>
 
+#include <future>
 #include <memory>
+#include <optional>
 
 // The record ids of one table in table order, shared by the cursors of this process that read
 // them while nobody changes the table, so that opening several cursors on a large table reads
@@ -19,6 +22,15 @@ public:
 
     // The snapshot of the table file, made on first use and kept while a cursor holds it.
     static std::shared_ptr<IdSnapshot> forFile(const QString &file);
+    // Reads the ids of table sqlName in table order through db; the database's error if that
+    // fails.
+    static QSqlError read(const QSqlDatabase &db, const QString &sqlName, Ids *ids);
+
+    // Starts reading the ids of table sqlName on a thread with a read-only connection of its
+    // own, so that they are ready when the first cursor opens the table. They are only taken if
+    // nobody has committed to the table since the reading started; anything that goes wrong
+    // leaves the reading to the cursor, as without it.
+    void readAhead(const QString &sqlName);
 
     // The table's version as seen now; -1 when it cannot be told.
     qint64 version();
@@ -29,8 +41,14 @@ public:
     explicit IdSnapshot(const QString &file);
 
 private:
+    qint64 watchedVersion();
+
+    QString m_file;
     SqlConnection m_watcher;
     QSqlQuery m_versionQuery;
     qint64 m_version = -1;
     Ids m_ids;
+    // The reading ahead under way, and the version at its start.
+    std::future<std::optional<Ids>> m_ahead;
+    qint64 m_aheadVersion = -1;
 };

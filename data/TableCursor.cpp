@@ -252,17 +252,10 @@ bool TableCursor::reloadIds()
         m_dataVersion = version;
         return true;
     }
-    QSqlQuery query(m_connection.database());
-    query.setForwardOnly(true);
-    if (!query.exec(
-            QString("SELECT _id FROM \"%1\" ORDER BY _ordem, _id").arg(m_definition->sqlName())))
-        return fail(describe(tr("Não foi possível ler a tabela %1: %2"), query.lastError()));
-    QVector<qint64> ids;
-    while (query.next())
-        ids.append(query.value(0).toLongLong());
-    if (query.lastError().isValid())
-        return fail(describe(tr("Não foi possível ler a tabela %1: %2"), query.lastError()));
-    m_ids.swap(ids);
+    const QSqlError error =
+        IdSnapshot::read(m_connection.database(), m_definition->sqlName(), &m_ids);
+    if (error.isValid())
+        return fail(describe(tr("Não foi possível ler a tabela %1: %2"), error));
     idsChanged();
     m_cache.clear();
     m_dataVersion = version;

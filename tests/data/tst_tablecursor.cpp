@@ -1,5 +1,6 @@
 #include "DamagedTable.h"
 #include "DatabaseDirectory.h"
+#include "IdSnapshot.h"
 #include "NoticeRecorder.h"
 #include "TableContents.h"
 #include "TableCursor.h"
@@ -115,6 +116,8 @@ private slots:
     void othersChangesAreSeenAtTheNextRead();
     void cursorsOfOneProgramSeeEachOthersWrites_data();
     void cursorsOfOneProgramSeeEachOthersWrites();
+    void orderReadAheadIsTakenOnlyIfNobodyWrote_data();
+    void orderReadAheadIsTakenOnlyIfNobodyWrote();
 };
 
 void TestTableCursor::operations_data()
@@ -1059,6 +1062,41 @@ void TestTableCursor::cursorsOfOneProgramSeeEachOthersWrites()
     TableCursor later("TblBanco.DB");
     QVERIFY(later.open());
     QCOMPARE(cursorNames(later), expected + ",y");
+    QCOMPARE(notices.errors, QStringList());
+}
+
+void TestTableCursor::orderReadAheadIsTakenOnlyIfNobodyWrote_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("ninguém grava") << QString() << "a,b,c";
+    QTest::newRow("inserção") << "INSERT INTO TblBanco (_ordem, Nome) VALUES (1.5, 'x')"
+                              << "a,x,b,c";
+    QTest::newRow("exclusão") << "DELETE FROM TblBanco WHERE Nome = 'b'"
+                              << "a,c";
+    QTest::newRow("nova ordem") << "UPDATE TblBanco SET _ordem = 0 WHERE Nome = 'c'"
+                                << "c,a,b";
+}
+
+// The order read ahead on a thread of its own, as at start-up, while another connection may
+// commit a change: a cursor opened after it holds the table as it is now, whether the reading
+// ended before the change or after it.
+void TestTableCursor::orderReadAheadIsTakenOnlyIfNobodyWrote()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, expected);
+
+    TestDataDir dir;
+    NoticeRecorder notices;
+    fillBanks("a,b,c");
+    const std::shared_ptr<IdSnapshot> snapshot = IdSnapshot::forFile(dir.file("TblBanco.DB"));
+    snapshot->readAhead("TblBanco");
+    if (!statement.isEmpty())
+        sql(dir.file("TblBanco.DB"), {statement});
+    TableCursor table("TblBanco.DB");
+    QVERIFY(table.open());
+    QCOMPARE(cursorNames(table), expected);
+    QCOMPARE(storedNames(), expected);
     QCOMPARE(notices.errors, QStringList());
 }
 
