@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +19,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
 
 TFrmAgenda *FrmAgenda = nullptr;
 
@@ -28,6 +32,12 @@ constexpr int DaysBack = 7;
 constexpr int DaysAhead = 30;
 
 const QString AllBanks = QStringLiteral("(Todos)");
+
+// The amount column's least width, and the room beside its widest amount for the cell's margins.
+constexpr int ValorWidth = 110;
+constexpr int ValorPadding = 16;
+// Room beside the text of an amount filter for the box's frame and margins.
+constexpr int AmountBoxPadding = 16;
 
 QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -86,10 +96,17 @@ TFrmAgenda::TFrmAgenda(QWidget *parent)
 
     auto *filters = new QGroupBox(QStringLiteral("Filtros"), this);
     BankFilter = named(new QComboBox(filters), QStringLiteral("BankFilter"));
-    BankFilter->setMinimumContentsLength(20);
+    // As wide as a common bank name, not as its longest one, and the amounts as wide as an
+    // amount of millions: the payee's box keeps room to show what is typed.
+    BankFilter->setMinimumContentsLength(16);
+    BankFilter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     PayeeFilter = named(new QLineEdit(filters), QStringLiteral("PayeeFilter"));
     MinimumFilter = named(new QLineEdit(filters), QStringLiteral("MinimumFilter"));
     MaximumFilter = named(new QLineEdit(filters), QStringLiteral("MaximumFilter"));
+    for (QLineEdit *amount : {MinimumFilter, MaximumFilter})
+        amount->setFixedWidth(
+            amount->fontMetrics().horizontalAdvance(QStringLiteral("9.999.999,99")) +
+            AmountBoxPadding);
     auto *filterRow = new QHBoxLayout(filters);
     filterRow->addWidget(caption(QStringLiteral("&Banco:"), BankFilter));
     filterRow->addWidget(BankFilter);
@@ -112,7 +129,7 @@ TFrmAgenda::TFrmAgenda(QWidget *parent)
     for (const auto &[column, width] : {std::pair{AgendaRow::Date, 95},
                                         {AgendaRow::Codigo, 60},
                                         {AgendaRow::Banco, 170},
-                                        {AgendaRow::Valor, 110},
+                                        {AgendaRow::Valor, ValorWidth},
                                         {AgendaRow::Situation, 70}})
         AgendaGrid->setColumnWidth(column, width);
 
@@ -264,10 +281,21 @@ void TFrmAgenda::fillGrid()
 {
     AgendaGrid->clearSpans();
     m_model->setRows(AgendaRows::build(m_agenda, today()));
+    qint64 largest = 0;
     for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (m_model->row(r).type == AgendaRow::Type::Heading)
+        const AgendaRow &row = m_model->row(r);
+        if (row.type == AgendaRow::Type::Heading)
             AgendaGrid->setSpan(r, 0, 1, m_model->columnCount());
+        else if (row.type == AgendaRow::Type::Total)
+            largest = std::max(largest, std::abs(row.cents));
     }
+    // No amount may lose a digit. The widest is a section's total, or a balance as large with
+    // its minus sign: a day's sum or a single check is never larger.
+    QFont bold = AgendaGrid->font();
+    bold.setBold(true);
+    const int widest = QFontMetrics(bold).horizontalAdvance(FieldFormat::displayText(
+        FieldDef{QString(), FieldDef::Type::Currency}, -double(largest) / 100.0));
+    AgendaGrid->setColumnWidth(AgendaRow::Valor, std::max(ValorWidth, widest + ValorPadding));
 }
 
 void TFrmAgenda::rowDoubleClicked(const QModelIndex &index)

@@ -92,6 +92,7 @@ private slots:
     void filters_data();
     void filters();
     void wrongAmountIsSaidUnderTheList();
+    void largeAmountsAndLongNamesFit();
     void checkSavedInAWindowAppearsAtTheNextShowing();
     void doubleClickOpensTheCheck();
     void printedAgenda();
@@ -265,6 +266,55 @@ void TestFrmAgenda::wrongAmountIsSaidUnderTheList()
     QVERIFY(m_boxes->errors.isEmpty());
     QTest::keyClick(window->MinimumFilter, Qt::Key_Backspace);
     QCOMPARE(window->StatusLabel->text(), QString());
+}
+
+// Amounts of millions keep every digit in their column, the balance with its minus sign too,
+// and a bank name of a hundred letters leaves the other filters room to show what is typed.
+void TestFrmAgenda::largeAmountsAndLongNamesFit()
+{
+    const QString longName = "Banco Cooperativo de Crédito dos Produtores Rurais e Empresários "
+                             "do Vale do Rio Grande do Sul Ltda..";
+    TableContents::fill("TblBanco.DB", "Nome", {longName});
+    TableContents::fill(
+        "TblChEmitido.db",
+        {{{"Codigo", 1}, {"Banco", longName}, {"Valor", 12345678.9}, {"BomPara", today()}},
+         {{"Codigo", 2}, {"Banco", longName}, {"Valor", 99999999.99}, {"BomPara", day(1)}}});
+    const auto window = shownAgenda();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTableView *grid = window->AgendaGrid;
+    bool balanceSeen = false;
+    for (int r = 0; r < window->model()->rowCount(); ++r) {
+        const QModelIndex cell = grid->model()->index(r, AgendaRow::Valor);
+        const QString text = cell.data().toString();
+        balanceSeen = balanceSeen || text.contains("-112.345.678,89");
+        const QFont font = cell.data(Qt::FontRole).isValid()
+                               ? cell.data(Qt::FontRole).value<QFont>()
+                               : grid->font();
+        QFont shown = grid->font();
+        shown.setBold(font.bold());
+        const int needed = QFontMetrics(shown).horizontalAdvance(text);
+        QVERIFY2(needed + 8 <= grid->columnWidth(AgendaRow::Valor),
+                 qPrintable(QString("%1 needs %2 of %3")
+                                .arg(text)
+                                .arg(needed)
+                                .arg(grid->columnWidth(AgendaRow::Valor))));
+    }
+    QVERIFY(balanceSeen);
+    const QFontMetrics metrics = window->fontMetrics();
+    const auto wideEnough = [](QWidget *box, int needed) {
+        return box->width() >= needed ? QByteArray()
+                                      : QString("%1 is %2 wide of %3")
+                                            .arg(box->objectName())
+                                            .arg(box->width())
+                                            .arg(needed)
+                                            .toUtf8();
+    };
+    const int tenLetters = metrics.horizontalAdvance(QString(10, 'M'));
+    QCOMPARE(wideEnough(window->PayeeFilter, tenLetters), QByteArray());
+    QCOMPARE(wideEnough(window->BankFilter, tenLetters), QByteArray());
+    const int millions = metrics.horizontalAdvance("9.999.999,99") + 8;
+    QCOMPARE(wideEnough(window->MinimumFilter, millions), QByteArray());
+    QCOMPARE(wideEnough(window->MaximumFilter, millions), QByteArray());
 }
 
 void TestFrmAgenda::checkSavedInAWindowAppearsAtTheNextShowing()
