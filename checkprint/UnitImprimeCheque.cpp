@@ -38,22 +38,22 @@ TFrmImprimeCheque::TFrmImprimeCheque(QWidget *parent)
     : QDialog(parent), m_preview(new CheckPreview(this)), m_layoutLabel(new QLabel(this)),
       m_printerLabel(new QLabel(this)), m_notice(new QLabel(this)),
       m_offsetX(new MillimetreBox(-20, 20, this)), m_offsetY(new MillimetreBox(-20, 20, this)),
-      m_print(new QPushButton(QStringLiteral("Imprimir"), this)),
-      m_printTest(new QPushButton(QStringLiteral("Imprimir teste em papel comum"), this)),
-      m_adjust(new QPushButton(QStringLiteral("Ajustar posições…"), this))
+      m_print(new QPushButton(QStringLiteral("&Imprimir"), this)),
+      m_printTest(new QPushButton(QStringLiteral("Imprimir &teste em papel comum"), this)),
+      m_adjust(new QPushButton(QStringLiteral("&Ajustar posições…"), this))
 {
     setWindowTitle(QStringLiteral("Corvala 1.0 Impressão de Cheque"));
     m_notice->setStyleSheet(QStringLiteral("color: darkred"));
     m_offsetX->setObjectName(QStringLiteral("deslocamentoHorizontal"));
     m_offsetY->setObjectName(QStringLiteral("deslocamentoVertical"));
-    auto *close = new QPushButton(QStringLiteral("Fechar"), this);
+    auto *close = new QPushButton(QStringLiteral("&Fechar"), this);
     for (QPushButton *button : {m_print, m_printTest, m_adjust, close})
         button->setAutoDefault(false);
 
     auto *offsets = new QGridLayout;
     const QList<QPair<QString, MillimetreBox *>> offsetRows = {
-        {QStringLiteral("Deslocamento horizontal:"), m_offsetX},
-        {QStringLiteral("Deslocamento vertical:"), m_offsetY}};
+        {QStringLiteral("Deslocamento &horizontal:"), m_offsetX},
+        {QStringLiteral("Deslocamento &vertical:"), m_offsetY}};
     for (int row = 0; row < offsetRows.size(); ++row) {
         auto *label = new QLabel(offsetRows.at(row).first, this);
         label->setBuddy(offsetRows.at(row).second);

@@ -23,10 +23,11 @@ namespace {
 using CheckRecords::FullCheck;
 using CheckRecords::Record;
 
+// The button showing text (its key's mark left out).
 QPushButton *button(QWidget *window, const QString &text)
 {
     for (QPushButton *b : window->findChildren<QPushButton *>()) {
-        if (b->text() == text)
+        if (QString(b->text()).remove('&') == text)
             return b;
     }
     qFatal("no button %s", qPrintable(text));
@@ -70,6 +71,7 @@ private slots:
     void payeeWarning();
     void wordsTooLongAreNotPrinted();
     void testSheetOnPlainPaper();
+    void keysReachTheControls();
     void offsetKeptForTheNextCheck();
     void adjustingPositions();
     void damagedLayoutsFileStillPrints();
@@ -270,6 +272,22 @@ void TestFrmImprimeCheque::testSheetOnPlainPaper()
     QVERIFY2(text.contains("Nominal a") && text.contains("Faixa magnética") &&
                  text.contains("170") && !text.contains("Fulano"),
              qPrintable(text));
+}
+
+// Each button and box is reached with its Alt key; the test sheet is printed from the keyboard.
+void TestFrmImprimeCheque::keysReachTheControls()
+{
+    TFrmImprimeCheque window;
+    QVERIFY(openOn(&window, FullCheck));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_H, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("deslocamentoHorizontal"));
+    QTest::keyClick(&window, Qt::Key_V, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("deslocamentoVertical"));
+    QTest::keyClick(&window, Qt::Key_T, Qt::AltModifier);
+    QTRY_VERIFY(QFileInfo(printedFile()).size() > 0);
+    QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(!window.isVisible());
 }
 
 void TestFrmImprimeCheque::offsetKeptForTheNextCheck()
