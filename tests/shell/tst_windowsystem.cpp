@@ -5,9 +5,12 @@
 #include "InformationMessages.h"
 #include "Startup.h"
 #include "TestDataDir.h"
+#include "UnitAjuda.h"
+#include "UnitAjustaPosicoes.h"
 #include "UnitBanco.h"
 #include "UnitChRecebido.h"
 #include "UnitCheque.h"
+#include "UnitImprimeCheque.h"
 #include "UnitInformacao.h"
 #include "UnitInicial.h"
 #include "UnitPrincipal.h"
@@ -169,6 +172,27 @@ void TestWindowSystem::titles_data()
     QTest::newRow("pergunta") << Command([] {
         Application::instance()->askQuestion(QStringLiteral("Delete record?"));
     }) << QString() << QStringLiteral("Talvix Corvala 1.0");
+    QTest::newRow("agenda") << Command([] { FrmPrincipal->AgendadeChequesBompara1->trigger(); })
+                            << QString() << QStringLiteral("Corvala 1.0 Agenda de Cheques");
+    QTest::newRow("impressão de cheque") << Command([] {
+        TFrmImprimeCheque window(FrmChEmitido);
+        window.exec();
+    }) << QString() << QStringLiteral("Corvala 1.0 Impressão de Cheque");
+    QTest::newRow("ajuste de posições") << Command([] {
+        TFrmAjustaPosicoes window(CheckData(), CheckLayout::standard(), false, FrmChEmitido);
+        window.exec();
+    }) << QString() << QStringLiteral("Corvala 1.0 Ajuste de Posições do Cheque");
+    QTest::newRow("empresa") << Command([] { FrmPrincipal->Empresa1->trigger(); }) << QString()
+                             << QStringLiteral("Corvala 1.0 Empresa");
+    QTest::newRow("ajuda") << Command([] { FrmPrincipal->FrmAjuda->exec(); }) << QString()
+                           << QStringLiteral("Corvala 1.0 Ajuda");
+    QTest::newRow("cópia de segurança")
+        << Command([] { FrmPrincipal->CopiadeSeguranca1->trigger(); }) << QString()
+        << QStringLiteral("Corvala 1.0 Cópia de Segurança");
+    QTest::newRow("restaurar cópia") << Command([] { FrmPrincipal->RestaurarCopia1->trigger(); })
+                                     << QString() << QStringLiteral("Corvala 1.0 Restaurar Cópia");
+    QTest::newRow("exportar") << Command([] { FrmPrincipal->ExportarparaPlanilha1->trigger(); })
+                              << QString() << QStringLiteral("Corvala 1.0 Exportar para Planilha");
 }
 
 // Every window's caption reaches the window manager exactly as written, nothing appended.
