@@ -15,8 +15,10 @@
 
 namespace {
 
-// Records fetched together when one of them is needed, and how many stay cached.
-constexpr int BlockSize = 256;
+// Records fetched together when one of them is needed, and how many stay cached. A walk that
+// goes on from the records read last fetches several blocks at once.
+constexpr int BlockSize = 64;
+constexpr int WalkBlocks = 4;
 constexpr int CacheLimit = 1024;
 // Records on each side that get new positions first when two neighbours leave no room between
 // them for an inserted record; the window doubles until there is room.
@@ -187,10 +189,10 @@ bool TableCursor::open()
     m_rangeQuery.prepare(select + QStringLiteral("_id BETWEEN ? AND ?"));
     m_listQuery = QSqlQuery(m_connection.database());
     m_listQuery.setForwardOnly(true);
-    m_listQuery.prepare(select + QString("_id IN (%1)").arg(placeholders(BlockSize)));
+    m_listQuery.prepare(select + QString("_id IN (%1)").arg(placeholders(BlockSize * WalkBlocks)));
     m_snapshot = IdSnapshot::forFile(file);
     m_lastError.clear();
-    m_cache.reserve(CacheLimit + BlockSize);
+    m_cache.reserve(CacheLimit + BlockSize * WalkBlocks);
     m_state = Browse;
     if (!reloadIds()) {
         close();
@@ -313,6 +315,7 @@ int TableCursor::rowOf(qint64 id) const
 void TableCursor::idsChanged()
 {
     m_rowOf.clear();
+    m_walkedTo = -1;
 }
 
 bool TableCursor::cacheRows(QSqlQuery &query) const
@@ -340,7 +343,9 @@ bool TableCursor::readRange(qint64 from, qint64 to) const
 void TableCursor::readBlock(int row) const
 {
     const int start = row - row % BlockSize;
-    const int end = std::min(start + BlockSize, recordCount());
+    const int blocks = start == m_walkedTo ? WalkBlocks : 1;
+    const int end = std::min(start + BlockSize * blocks, recordCount());
+    m_walkedTo = end;
     QVector<QPair<int, qint64>> wanted;
     for (int r = start; r < end; ++r) {
         const qint64 id = idAt(r);
@@ -359,7 +364,7 @@ void TableCursor::readBlock(int row) const
     if (run) {
         ok = readRange(wanted.first().second, wanted.last().second);
     } else {
-        for (int i = 0; i < BlockSize; ++i)
+        for (int i = 0; i < BlockSize * WalkBlocks; ++i)
             m_listQuery.bindValue(i, wanted.value(i, wanted.first()).second);
         ok = m_listQuery.exec() && cacheRows(m_listQuery);
     }

@@ -195,8 +195,9 @@ private:
     Record m_buffer;
     Record m_original;
     QVector<bool> m_changed;
-    // Records as read, by id.
+    // Records as read, by id, and the row after the last block read.
     mutable QHash<qint64, Record> m_cache;
+    mutable int m_walkedTo = -1;
     mutable QSet<qint64> m_unreadable;
     mutable QString m_lastError;
 };
