@@ -2,6 +2,9 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QStringList>
+
+#include <algorithm>
 
 std::shared_ptr<IdSnapshot> IdSnapshot::forFile(const QString &file)
 {
@@ -15,11 +18,25 @@ std::shared_ptr<IdSnapshot> IdSnapshot::forFile(const QString &file)
     return snapshot;
 }
 
-QSqlError IdSnapshot::read(const QSqlDatabase &db, const QString &sqlName, Ids *ids)
+QSqlError IdSnapshot::read(const QSqlDatabase &db, const QString &sqlName, Ids *ids,
+                           std::optional<double> from, std::optional<double> to)
 {
+    QStringList bounds;
+    if (from)
+        bounds << QStringLiteral("_ordem >= ?");
+    if (to)
+        bounds << QStringLiteral("_ordem < ?");
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT _id FROM \"%1\" ORDER BY _ordem, _id").arg(sqlName)))
+    query.prepare(QStringLiteral("SELECT _id FROM \"%1\" %2 ORDER BY _ordem, _id")
+                      .arg(sqlName, bounds.isEmpty() ? QString()
+                                                     : QStringLiteral("WHERE ") +
+                                                           bounds.join(QStringLiteral(" AND "))));
+    if (from)
+        query.addBindValue(*from);
+    if (to)
+        query.addBindValue(*to);
+    if (!query.exec())
         return query.lastError();
     Ids read;
     while (query.next())
@@ -43,19 +60,41 @@ IdSnapshot::IdSnapshot(const QString &file) : m_file(file)
 
 void IdSnapshot::readAhead(const QString &sqlName)
 {
-    if (m_ahead.valid())
+    if (!m_ahead.empty())
         return;
     m_aheadVersion = watchedVersion();
-    if (m_aheadVersion < 0)
+    // The first and last positions, each found through the order's index; asked for in one
+    // select, both would be looked for through the whole table.
+    QSqlQuery range(m_watcher.database());
+    range.setForwardOnly(true);
+    if (m_aheadVersion < 0 ||
+        !range.exec(QStringLiteral("SELECT (SELECT min(_ordem) FROM \"%1\"), "
+                                   "(SELECT max(_ordem) FROM \"%1\")")
+                        .arg(sqlName)) ||
+        !range.next() || range.value(0).isNull())
         return;
-    m_ahead = std::async(std::launch::async, [file = m_file, sqlName]() -> std::optional<Ids> {
-        SqlConnection connection;
-        Ids ids;
-        if (!connection.open(file, SqlConnection::Mode::ReadOnly) ||
-            read(connection.database(), sqlName, &ids).isValid())
-            return std::nullopt;
-        return ids;
-    });
+    // The order is cut into slices of its positions, read side by side; positions are about
+    // one apart, so a slice holds some RecordsPerSlice records.
+    const double low = range.value(0).toDouble();
+    const double high = range.value(1).toDouble();
+    range.finish();
+    const int slices = int(std::clamp((high - low) / RecordsPerSlice, 1.0, double(MaxSlices)));
+    for (int slice = 0; slice < slices; ++slice) {
+        std::optional<double> from;
+        std::optional<double> to;
+        if (slice > 0)
+            from = low + (high - low) * slice / slices;
+        if (slice < slices - 1)
+            to = low + (high - low) * (slice + 1) / slices;
+        m_ahead.push_back(std::async(std::launch::async, [file = m_file, sqlName, from, to] {
+            SqlConnection connection;
+            Ids ids;
+            if (!connection.open(file, SqlConnection::Mode::ReadOnly) ||
+                read(connection.database(), sqlName, &ids, from, to).isValid())
+                return std::optional<Ids>();
+            return std::optional<Ids>(std::move(ids));
+        }));
+    }
 }
 
 qint64 IdSnapshot::watchedVersion()
@@ -69,13 +108,19 @@ qint64 IdSnapshot::watchedVersion()
 
 qint64 IdSnapshot::version()
 {
-    std::optional<Ids> ahead;
-    if (m_ahead.valid())
-        ahead = m_ahead.get();
+    bool complete = !m_ahead.empty();
+    Ids ahead;
+    for (std::future<std::optional<Ids>> &slice : m_ahead) {
+        const std::optional<Ids> ids = slice.get();
+        complete = complete && ids;
+        if (complete)
+            ahead += *ids;
+    }
+    m_ahead.clear();
     const qint64 version = watchedVersion();
     // Nobody committed from the start of the reading ahead until now, after its end.
-    if (ahead && version >= 0 && version == m_aheadVersion)
-        store(version, *ahead);
+    if (complete && version >= 0 && version == m_aheadVersion)
+        store(version, ahead);
     return version;
 }
 

@@ -10,6 +10,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The record ids of one table in table order, shared by the cursors of this process that read
 // them while nobody changes the table, so that opening several cursors on a large table reads
@@ -22,14 +23,15 @@ public:
 
     // The snapshot of the table file, made on first use and kept while a cursor holds it.
     static std::shared_ptr<IdSnapshot> forFile(const QString &file);
-    // Reads the ids of table sqlName in table order through db; the database's error if that
-    // fails.
-    static QSqlError read(const QSqlDatabase &db, const QString &sqlName, Ids *ids);
+    // Reads the ids of table sqlName in table order through db, of the records whose _ordem is
+    // at least from and less than to where those are given; the database's error if that fails.
+    static QSqlError read(const QSqlDatabase &db, const QString &sqlName, Ids *ids,
+                          std::optional<double> from = {}, std::optional<double> to = {});
 
-    // Starts reading the ids of table sqlName on a thread with a read-only connection of its
-    // own, so that they are ready when the first cursor opens the table. They are only taken if
-    // nobody has committed to the table since the reading started; anything that goes wrong
-    // leaves the reading to the cursor, as without it.
+    // Starts reading the ids of table sqlName on threads with read-only connections of their
+    // own, a slice of the order each, so that they are ready when the first cursor opens the
+    // table. They are only taken if nobody has committed to the table since the reading started;
+    // anything that goes wrong leaves the reading to the cursor, as without it.
     void readAhead(const QString &sqlName);
 
     // The table's version as seen now; -1 when it cannot be told.
@@ -48,7 +50,10 @@ private:
     QSqlQuery m_versionQuery;
     qint64 m_version = -1;
     Ids m_ids;
-    // The reading ahead under way, and the version at its start.
-    std::future<std::optional<Ids>> m_ahead;
+    static constexpr double RecordsPerSlice = 25000;
+    static constexpr int MaxSlices = 4;
+
+    // The slices of the reading ahead under way, in order, and the version at its start.
+    std::vector<std::future<std::optional<Ids>>> m_ahead;
     qint64 m_aheadVersion = -1;
 };

@@ -1067,28 +1067,42 @@ void TestTableCursor::cursorsOfOneProgramSeeEachOthersWrites()
 
 void TestTableCursor::orderReadAheadIsTakenOnlyIfNobodyWrote_data()
 {
+    QTest::addColumn<bool>("slices");
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("ninguém grava") << QString() << "a,b,c";
-    QTest::newRow("inserção") << "INSERT INTO TblBanco (_ordem, Nome) VALUES (1.5, 'x')"
-                              << "a,x,b,c";
-    QTest::newRow("exclusão") << "DELETE FROM TblBanco WHERE Nome = 'b'"
-                              << "a,c";
-    QTest::newRow("nova ordem") << "UPDATE TblBanco SET _ordem = 0 WHERE Nome = 'c'"
-                                << "c,a,b";
+
+    const QList<std::tuple<const char *, QString, QString>> changes = {
+        {"ninguém grava", QString(), "a,b,c"},
+        {"inserção",
+         "INSERT INTO TblBanco (_ordem, Nome) SELECT _ordem + 0.5, 'x' FROM TblBanco "
+         "WHERE Nome = 'a'",
+         "a,x,b,c"},
+        {"exclusão", "DELETE FROM TblBanco WHERE Nome = 'b'", "a,c"},
+        {"nova ordem", "UPDATE TblBanco SET _ordem = 0 WHERE Nome = 'c'", "c,a,b"},
+    };
+    for (const bool slices : {false, true}) {
+        for (const auto &[name, statement, expected] : changes) {
+            QTest::addRow("%s, %s", name, slices ? "em fatias" : "de uma vez")
+                << slices << statement << expected;
+        }
+    }
 }
 
-// The order read ahead on a thread of its own, as at start-up, while another connection may
+// The order read ahead on threads of its own, as at start-up, while another connection may
 // commit a change: a cursor opened after it holds the table as it is now, whether the reading
-// ended before the change or after it.
+// ended before the change or after it. Positions far apart have the order read in two slices,
+// b at the start of the second.
 void TestTableCursor::orderReadAheadIsTakenOnlyIfNobodyWrote()
 {
+    QFETCH(bool, slices);
     QFETCH(QString, statement);
     QFETCH(QString, expected);
 
     TestDataDir dir;
     NoticeRecorder notices;
     fillBanks("a,b,c");
+    if (slices)
+        sql(dir.file("TblBanco.DB"), {"UPDATE TblBanco SET _ordem = _ordem * 30000"});
     const std::shared_ptr<IdSnapshot> snapshot = IdSnapshot::forFile(dir.file("TblBanco.DB"));
     snapshot->readAhead("TblBanco");
     if (!statement.isEmpty())
