@@ -1,10 +1,12 @@
 // The issued-check listing measured beside code that does the same work directly:
 // - 10 000 records into a PDF: our report (cursor, field formats, page generator, painter)
-//   against one query, QLocale and QPainter straight into a PDF, placing the same texts;
-// - the preview of 100 000 records, from asking for it to its first page drawn;
-// - generating every page of 1 000 000 records, for the memory it holds.
-// The pairs run interleaved, several times each; the medians and their ratio are printed, and
-// the memory each one added on top of what the program held before it.
+//   against one query, QLocale and QPainter straight into a PDF, placing the same texts, in
+//   alternated pairs with both medians and their ratio;
+// - the preview of 100 000 records, from asking for it to its first page drawn, and the memory
+//   it adds;
+// - generating every page of 1 000 000 records, for the memory it adds.
+// Each line gives its goal. The memory is what a run added at its peak over what the program
+// held before it; the largest of the runs is given, as later runs reuse memory freed before.
 #include "Application.h"
 #include "ListingLayout.h"
 #include "ReportGenerator.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -24,14 +27,16 @@
 #include <QSqlQuery>
 
 #include "IssuedChecks.h"
+#include "PairedRuns.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <numeric>
-#include <string>
+#include <vector>
 
 namespace {
 
@@ -102,35 +107,29 @@ QList<int> allPages(const ReportGenerator &generator)
 
 constexpr int PdfRecords = 10000;
 
-void BM_ListingToPdf(benchmark::State &state)
+void listingToPdf()
 {
     TRltChEmitido &report = listing(PdfRecords);
-    int pages = 0;
-    for (auto _ : state) {
-        QBuffer pdf;
-        pdf.open(QIODevice::WriteOnly);
-        ReportGenerator generator(report.layout(), report.Table1);
-        generator.start();
-        QPdfWriter writer(&pdf);
-        writer.setPageLayout(report.layout().page);
-        ReportPainter::paint(generator, allPages(generator), &writer);
-        pages = generator.pageCount();
-        benchmark::DoNotOptimize(pdf.size());
-    }
-    state.counters["pages"] = pages;
-    state.SetItemsProcessed(state.iterations() * PdfRecords);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    ReportGenerator generator(report.layout(), report.Table1);
+    generator.start();
+    QPdfWriter writer(&pdf);
+    writer.setPageLayout(report.layout().page);
+    ReportPainter::paint(generator, allPages(generator), &writer);
+    benchmark::DoNotOptimize(pdf.size());
 }
 
 // The same listing written by hand: one query, QLocale for the texts, fixed places in
 // millimetres, each text measured to keep it in its column, and QPainter drawing at the
 // baselines, pages broken after the same rows.
-void BM_DirectPdf(benchmark::State &state)
+void directPdf()
 {
     // Its own connection, opened once, as the listing's cursor is.
     if (!QSqlDatabase::contains("direct")) {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "direct");
-        db.setDatabaseName(DatabaseDirectory::tableFile(
-            listing(PdfRecords).Table1->databaseName(), "TblChEmitido.DB"));
+        db.setDatabaseName(DatabaseDirectory::tableFile(listing(PdfRecords).Table1->databaseName(),
+                                                        "TblChEmitido.DB"));
         db.open();
     }
     const QSqlDatabase db = QSqlDatabase::database("direct");
@@ -152,7 +151,7 @@ void BM_DirectPdf(benchmark::State &state)
     const char *headers[] = {"Código", "Banco", "Agência", "Conta", "Emissão", "Bom Para", "Valor"};
     const double widths[] = {12.96, 60.85, 24.61, 24.61, 21.17, 21.43, 24.87};
     const double pageHeight = 279.4 - 20;
-    for (auto _ : state) {
+    {
         QBuffer pdf;
         pdf.open(QIODevice::WriteOnly);
         QPdfWriter writer(&pdf);
@@ -227,78 +226,54 @@ void BM_DirectPdf(benchmark::State &state)
         painter.end();
         benchmark::DoNotOptimize(pdf.size());
     }
-    state.SetItemsProcessed(state.iterations() * PdfRecords);
 }
 
-// From asking for the preview of 100 000 records to its first page on screen.
-void BM_Preview100000(benchmark::State &state)
+// From asking for the preview of 100 000 records to its first page on screen, in milliseconds;
+// *megabytes is what it added at its peak.
+double preview100000(double *megabytes)
 {
     TRltChEmitido &report = listing(100000);
-    double growth = 0;
-    for (auto _ : state) {
-        const MemoryGrowth memory;
-        ReportGenerator generator(report.layout(), report.Table1);
-        generator.start();
-        ReportPreview preview(&generator, Application::instance()->printer());
-        preview.resize(1280, 960);
-        preview.show();
-        while (!preview.isCounted())
-            QCoreApplication::processEvents();
-        preview.view()->viewport()->repaint();
-        growth = memory.megabytes();
-    }
-    state.counters["MB added"] = growth;
+    const MemoryGrowth memory;
+    QElapsedTimer timer;
+    timer.start();
+    ReportGenerator generator(report.layout(), report.Table1);
+    generator.start();
+    ReportPreview preview(&generator, Application::instance()->printer());
+    preview.resize(1280, 960);
+    preview.show();
+    while (!preview.isCounted())
+        QCoreApplication::processEvents();
+    preview.view()->viewport()->repaint();
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    *megabytes = memory.megabytes();
+    return elapsed;
 }
 
-// Every page of 1 000 000 records laid out one after the other, as printing does.
-void BM_Generate1000000(benchmark::State &state)
+// Every page of 1 000 000 records laid out one after the other, as printing does, in
+// milliseconds; *megabytes is what it added at its peak.
+double generate1000000(double *megabytes)
 {
     TRltChEmitido &report = listing(1000000);
-    double growth = 0;
-    for (auto _ : state) {
-        const MemoryGrowth memory;
-        ReportGenerator generator(report.layout(), report.Table1);
-        generator.start();
-        qsizetype items = 0;
-        for (int page = 0; page < generator.pageCount(); ++page)
-            items += generator.page(page).items.size();
-        benchmark::DoNotOptimize(items);
-        growth = memory.megabytes();
-    }
-    state.counters["MB added"] = growth;
+    const MemoryGrowth memory;
+    QElapsedTimer timer;
+    timer.start();
+    ReportGenerator generator(report.layout(), report.Table1);
+    generator.start();
+    qsizetype items = 0;
+    for (int page = 0; page < generator.pageCount(); ++page)
+        items += generator.page(page).items.size();
+    benchmark::DoNotOptimize(items);
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    *megabytes = memory.megabytes();
+    return elapsed;
 }
 
-BENCHMARK(BM_ListingToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9);
-BENCHMARK(BM_DirectPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9);
-BENCHMARK(BM_Preview100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_Generate1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
-
-// Prints the medians of the listing and of its direct counterpart, and their ratio.
-class RatioReporter : public benchmark::ConsoleReporter
+double median(std::vector<double> values)
 {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double ours = m_medians["BM_ListingToPdf"];
-        const double direct = m_medians["BM_DirectPdf"];
-        if (ours > 0 && direct > 0)
-            std::printf("10 000-record listing to PDF: ours %.1f ms, direct %.1f ms (medians), "
-                        "ours/direct %.2f\n",
-                        ours, direct, ours / direct);
-    }
-
-private:
-    std::map<std::string, double> m_medians;
-};
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 } // namespace
 
@@ -308,15 +283,30 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    // Repetitions of ours and of the direct code take turns, so that a slower spell of the
-    // machine falls on both alike.
-    std::vector<char *> arguments(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.push_back(interleave);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Both sides once before the timing, so that neither pays for the first use of the fonts.
+    listingToPdf();
+    directPdf();
+    comparePaired("10 000-record listing to PDF: our report / one query, QLocale and QPainter",
+                  listingToPdf, directPdf, 9, 1.1);
+
+    std::vector<double> times;
+    double most = 0;
+    for (int run = 0; run < 5; ++run) {
+        double megabytes = 0;
+        times.push_back(preview100000(&megabytes));
+        most = std::max(most, megabytes);
+    }
+    std::printf("preview of 100 000 records opened with its first page drawn: %.1f ms (median of "
+                "%zu runs, goal <= 1500 ms), at most %.1f MB added (goal <= 60 MB)\n",
+                median(times), times.size(), most);
+    std::fflush(stdout);
+
+    double megabytes = 0;
+    const double elapsed = generate1000000(&megabytes);
+    std::printf("every page of 1 000 000 records generated: %.1f ms, %.1f MB added (goal <= "
+                "100 MB)\n",
+                elapsed, megabytes);
+    std::fflush(stdout);
     reports().clear();
     return 0;
 }

@@ -1,5 +1,5 @@
-// The program's start-up until its main window is shown, with 100 000 records in each of the
-// three tables and with empty tables, beside a bare Qt main window with the same menus shown the
+// The program's start-up until its main window is shown, with 100 000 records in each of its
+// tables and with empty tables, beside a bare Qt main window with the same menus shown the
 // same way. Each run is a new process (this program started again as a child), timed from its
 // start until it says its window is painted. The two sides run in turns (which one goes first
 // alternates each round), and the medians are printed with their ratio. Runs without a display.
@@ -186,6 +186,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     const std::vector<std::pair<std::string, int>> scenarios = {{"100000", 100000}, {"vazias", 0}};
+    const std::map<std::string, double> goals = {{"100000", 2.0}, {"vazias", 1.3}};
     std::vector<std::unique_ptr<QTemporaryDir>> homes;
     for (const auto &[scenario, records] : scenarios) {
         homes.push_back(std::make_unique<QTemporaryDir>());
@@ -219,8 +220,9 @@ int main(int argc, char **argv)
         if (talvix > 0 && plain > 0)
             std::printf("Start-up to the shown main window, tables %s: Talvix %.1f ms, bare "
                         "QMainWindow %.1f ms (medians of %d alternated runs, each a new "
-                        "process); Talvix/QMainWindow = %.2f\n",
-                        scenario.c_str(), talvix, plain, Rounds, talvix / plain);
+                        "process); Talvix/QMainWindow = %.2f (goal <= %.2f)\n",
+                        scenario.c_str(), talvix, plain, Rounds, talvix / plain,
+                        goals.at(scenario));
     }
     benchmark::Shutdown();
     return 0;
