@@ -4,18 +4,17 @@
 #include "CheckPage.h"
 #include "CheckPreview.h"
 #include "MillimetreBox.h"
+#include "ReportOutput.h"
 #include "ReportPainter.h"
 #include "TableCursor.h"
 #include "UnitAjustaPosicoes.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -196,18 +195,9 @@ QString TFrmImprimeCheque::printPdf(const ReportDocument &document, QString file
         fileName = dialog.selectedFiles().constFirst();
         m_pdfFolder = QFileInfo(fileName).absolutePath();
     }
-    QFile file(fileName);
-    bool painted = file.open(QIODevice::WriteOnly);
-    if (painted) {
-        QPdfWriter writer(&file);
-        writer.setTitle(QStringLiteral("Cheque"));
-        painted = ReportPainter::paint(document, &writer);
-    }
-    file.close();
-    return painted && file.error() == QFileDevice::NoError
-               ? QString()
-               : QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
-                     .arg(QDir::toNativeSeparators(fileName), file.errorString());
+    const QString error = ReportOutput::savePdf(document, QStringLiteral("Cheque"), fileName);
+    return error.isEmpty() ? error
+                           : QStringLiteral("Não foi possível imprimir o cheque: %1").arg(error);
 }
 
 void TFrmImprimeCheque::adjustPositions()

@@ -10,6 +10,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -25,10 +26,28 @@ QString cannotWrite(const QFile &file)
         .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
 }
 
-// Opens the file for writing, to learn why it cannot be written before anything is painted.
-QString fileError(QFile *file)
+// Lets paint draw into a PDF file of that title. The file is opened first, to learn why it cannot
+// be written before anything is painted, and every write is checked, so that a disk that fills
+// up on the way is reported too.
+QString writePdf(const QString &fileName, const QString &title,
+                 const std::function<bool(QPdfWriter *)> &paint)
 {
-    return file->open(QIODevice::WriteOnly) ? QString() : cannotWrite(*file);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return cannotWrite(file);
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(title);
+        painted = paint(&writer);
+    }
+    // Closing forgets an earlier failed write, so the file is asked before.
+    const bool written = painted && file.flush() && file.error() == QFileDevice::NoError;
+    const QString error = written ? QString() : cannotWrite(file);
+    file.close();
+    if (written && file.error() != QFileDevice::NoError)
+        return cannotWrite(file);
+    return error;
 }
 
 } // namespace
@@ -66,21 +85,21 @@ QList<int> ReportOutput::printedPages(const QPrinter &printer, int pageCount, in
 
 QString ReportOutput::print(ReportPages &report, QPrinter *printer, int currentPage)
 {
-    if (printer->outputFormat() == QPrinter::PdfFormat) {
-        QFile file(printer->outputFileName());
-        const QString error = fileError(&file);
-        if (!error.isEmpty())
-            return error;
-    }
     const QList<int> pages = printedPages(*printer, report.pageCount(), currentPage);
     if (pages.isEmpty())
         return tr("nenhuma página do relatório está no intervalo escolhido.");
 
     const QPageLayout chosen = printer->pageLayout();
     const QPageLayout own = report.pageLayout();
-    printer->setPageLayout(QPageLayout(chosen.pageSize(), own.orientation(),
-                                       own.margins(QPageLayout::Millimeter),
-                                       QPageLayout::Millimeter));
+    const QPageLayout layout(chosen.pageSize(), own.orientation(),
+                             own.margins(QPageLayout::Millimeter), QPageLayout::Millimeter);
+    // Printing into a PDF file writes it as saving does, where a failed write is seen.
+    if (printer->outputFormat() == QPrinter::PdfFormat)
+        return writePdf(printer->outputFileName(), printer->docName(), [&](QPdfWriter *writer) {
+            writer->setPageLayout(layout);
+            return ReportPainter::paint(report, pages, writer);
+        });
+    printer->setPageLayout(layout);
     const bool painted = ReportPainter::paint(report, pages, printer);
     printer->setPageLayout(chosen);
     if (!painted)
@@ -92,21 +111,17 @@ QString ReportOutput::print(ReportPages &report, QPrinter *printer, int currentP
 
 QString ReportOutput::savePdf(ReportPages &report, const QString &fileName)
 {
-    QFile file(fileName);
-    const QString error = fileError(&file);
-    if (!error.isEmpty())
-        return error;
-    bool painted = false;
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(report.title());
-        writer.setPageLayout(report.pageLayout());
-        QList<int> pages(report.pageCount());
-        std::iota(pages.begin(), pages.end(), 0);
-        painted = ReportPainter::paint(report, pages, &writer);
-    }
-    file.close();
-    if (!painted || file.error() != QFileDevice::NoError)
-        return cannotWrite(file);
-    return QString();
+    QList<int> pages(report.pageCount());
+    std::iota(pages.begin(), pages.end(), 0);
+    return writePdf(fileName, report.title(), [&](QPdfWriter *writer) {
+        writer->setPageLayout(report.pageLayout());
+        return ReportPainter::paint(report, pages, writer);
+    });
+}
+
+QString ReportOutput::savePdf(const ReportDocument &document, const QString &title,
+                              const QString &fileName)
+{
+    return writePdf(fileName, title,
+                    [&](QPdfWriter *writer) { return ReportPainter::paint(document, writer); });
 }

@@ -65,6 +65,8 @@ private slots:
     void nothingToPrint_data();
     void nothingToPrint();
     void printsTheCheckOnTheCurrentPrinter();
+    void failedPdfIsReported_data();
+    void failedPdfIsReported();
     void pdfFileAskedWhenThePrinterNamesNone_data();
     void pdfFileAskedWhenThePrinterNamesNone();
     void payeeWarning_data();
@@ -158,6 +160,42 @@ void TestFrmImprimeCheque::printsTheCheckOnTheCurrentPrinter()
     QVERIFY(qAbs(words.first().box.top() - 2.9) < 0.5);
     QVERIFY(!PdfWords::joined(words).contains("Valor"));
     QVERIFY(m_boxes->errors.isEmpty() && m_boxes->messages.isEmpty());
+}
+
+void TestFrmImprimeCheque::failedPdfIsReported_data()
+{
+    // A file inside a plain file cannot be made whoever the user is; a link to a device that
+    // takes no byte is a full disk.
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QStringList>("reasons");
+    QTest::newRow("inside a plain file") << "plain" << QStringList{"Not a directory", "diretório"};
+#ifdef Q_OS_LINUX
+    QTest::newRow("full disk") << "full" << QStringList{"No space", "espaço"};
+#endif
+}
+
+void TestFrmImprimeCheque::failedPdfIsReported()
+{
+    QFETCH(QString, place);
+    QFETCH(QStringList, reasons);
+    TFrmImprimeCheque window;
+    QVERIFY(openOn(&window, FullCheck));
+    QTemporaryDir out;
+    QFile plain(out.filePath("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QString target = out.filePath("plain/cheque.pdf");
+    if (place == "full") {
+        target = out.filePath("cheque.pdf");
+        QVERIFY(QFile::link("/dev/full", target));
+    }
+    Application::instance()->printer()->setOutputFileName(target);
+    QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
+    QCOMPARE(m_boxes->errors.size(), 1);
+    const QString error = m_boxes->errors.first();
+    QVERIFY2(error.startsWith("Não foi possível imprimir o cheque: "), qPrintable(error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(target)), qPrintable(error));
+    QVERIFY2(error.contains(reasons.at(0)) || error.contains(reasons.at(1)), qPrintable(error));
 }
 
 void TestFrmImprimeCheque::pdfFileAskedWhenThePrinterNamesNone_data()

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -145,7 +146,11 @@ template <class T> void TestReportPreview::whenModal(std::function<void(T *)> ac
         if (auto *found = qobject_cast<T *>(modal)) {
             poll->deleteLater();
             poll->stop();
+            const QPointer<QWidget> shown = found;
             act(found);
+            // An act that failed half-way leaves the window open; nothing waits for it.
+            if (shown && shown->isVisible())
+                shown->close();
         } else if (deadline.hasExpired()) {
             poll->deleteLater();
             poll->stop();
@@ -486,27 +491,52 @@ void TestReportPreview::printDialogOffersReportName()
 void TestReportPreview::failedOutputReported_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::newRow("print to a PDF file") << "print";
-    QTest::newRow("save as PDF") << "pdf";
+    // Where the PDF goes: a file inside a plain file, which cannot be made whoever the user is,
+    // or a link to a device that takes no byte, as a full disk.
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QStringList>("reasons");
+    const QStringList notADirectory = {"Not a directory", "diretório"};
+    QTest::newRow("print to a PDF file") << "print"
+                                         << "plain" << notADirectory;
+    QTest::newRow("save as PDF") << "pdf"
+                                 << "plain" << notADirectory;
+#ifdef Q_OS_LINUX
+    const QStringList noSpace = {"No space", "espaço"};
+    QTest::newRow("print to a PDF file on a full disk") << "print"
+                                                        << "full" << noSpace;
+    QTest::newRow("save as PDF on a full disk") << "pdf"
+                                                << "full" << noSpace;
+#endif
 }
 
 void TestReportPreview::failedOutputReported()
 {
     QFETCH(QString, action);
+    QFETCH(QString, place);
+    QFETCH(QStringList, reasons);
     const std::unique_ptr<ReportPreview> preview = openPreview(5);
     QVERIFY(preview);
-    // A file inside a plain file cannot be written, whoever the user is.
     QTemporaryDir out;
     QFile plain(out.filePath("plain"));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
-    const QString target = out.filePath("plain/listagem.pdf");
+    QString target = out.filePath("plain/listagem.pdf");
+    if (place == "full") {
+        target = out.filePath("listagem.pdf");
+        QVERIFY(QFile::link("/dev/full", target));
+    }
     if (action == "print") {
         m_printer->setOutputFormat(QPrinter::PdfFormat);
         m_printer->setOutputFileName(target);
         whenModal<QPrintDialog>([](QPrintDialog *dialog) { dialog->accept(); });
     } else {
-        whenModal<QFileDialog>([&](QFileDialog *dialog) { chooseFile(dialog, target); });
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            // The link is there already: the dialog asks whether to write over it.
+            if (place == "full")
+                whenModal<QMessageBox>(
+                    [](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
+            chooseFile(dialog, target);
+        });
     }
     QTest::mouseClick(button(preview.get(), action.toLatin1()), Qt::LeftButton);
     QCOMPARE(m_boxes->errors.size(), 1);
@@ -515,8 +545,9 @@ void TestReportPreview::failedOutputReported()
                                                 : "Não foi possível salvar o relatório em PDF: "),
              qPrintable(error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(target)), qPrintable(error));
-    QVERIFY2(error.contains("Not a directory") || error.contains("diretório"), qPrintable(error));
-    QVERIFY(!QFile::exists(target));
+    QVERIFY2(error.contains(reasons.at(0)) || error.contains(reasons.at(1)), qPrintable(error));
+    if (place == "plain")
+        QVERIFY(!QFile::exists(target));
     QVERIFY(preview->isVisible());
 }
 
