@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int Rounds = 11;
+constexpr int Rounds = 21;
 const char *const ChildArgument = "--filho";
 const char *const ShownLine = "mostrada";
 int ourArgc = 0;

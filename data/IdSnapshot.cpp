@@ -109,14 +109,21 @@ qint64 IdSnapshot::watchedVersion()
 qint64 IdSnapshot::version()
 {
     bool complete = !m_ahead.empty();
-    Ids ahead;
+    std::vector<Ids> slices;
+    qsizetype count = 0;
     for (std::future<std::optional<Ids>> &slice : m_ahead) {
-        const std::optional<Ids> ids = slice.get();
+        std::optional<Ids> ids = slice.get();
         complete = complete && ids;
-        if (complete)
-            ahead += *ids;
+        if (complete) {
+            count += ids->size();
+            slices.push_back(std::move(*ids));
+        }
     }
     m_ahead.clear();
+    Ids ahead;
+    ahead.reserve(count);
+    for (const Ids &ids : slices)
+        ahead += ids;
     const qint64 version = watchedVersion();
     // Nobody committed from the start of the reading ahead until now, after its end.
     if (complete && version >= 0 && version == m_aheadVersion)

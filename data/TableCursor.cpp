@@ -189,7 +189,7 @@ bool TableCursor::open()
     m_rangeQuery.prepare(select + QStringLiteral("_id BETWEEN ? AND ?"));
     m_listQuery = QSqlQuery(m_connection.database());
     m_listQuery.setForwardOnly(true);
-    m_listQuery.prepare(select + QString("_id IN (%1)").arg(placeholders(BlockSize * WalkBlocks)));
+    m_listQuery.prepare(select + QString("_id IN (%1)").arg(placeholders(BlockSize)));
     m_snapshot = IdSnapshot::forFile(file);
     m_lastError.clear();
     m_cache.reserve(CacheLimit + BlockSize * WalkBlocks);
@@ -364,9 +364,12 @@ void TableCursor::readBlock(int row) const
     if (run) {
         ok = readRange(wanted.first().second, wanted.last().second);
     } else {
-        for (int i = 0; i < BlockSize * WalkBlocks; ++i)
-            m_listQuery.bindValue(i, wanted.value(i, wanted.first()).second);
-        ok = m_listQuery.exec() && cacheRows(m_listQuery);
+        ok = true;
+        for (int from = 0; from < wanted.size() && ok; from += BlockSize) {
+            for (int i = 0; i < BlockSize; ++i)
+                m_listQuery.bindValue(i, wanted.value(from + i, wanted.at(from)).second);
+            ok = m_listQuery.exec() && cacheRows(m_listQuery);
+        }
     }
     if (ok)
         return;
