@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 std::shared_ptr<IdSnapshot> IdSnapshot::forFile(const QString &file)
 {
@@ -78,7 +79,11 @@ void IdSnapshot::readAhead(const QString &sqlName)
     const double low = range.value(0).toDouble();
     const double high = range.value(1).toDouble();
     range.finish();
-    const int slices = int(std::clamp((high - low) / RecordsPerSlice, 1.0, double(MaxSlices)));
+    // Positions of another program's (infinite ones, text) may leave no finite span to cut;
+    // the order is then read in one.
+    const double span = high - low;
+    const int slices =
+        std::isfinite(span) ? int(std::clamp(span / RecordsPerSlice, 1.0, double(MaxSlices))) : 1;
     for (int slice = 0; slice < slices; ++slice) {
         std::optional<double> from;
         std::optional<double> to;

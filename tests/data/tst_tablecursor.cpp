@@ -118,6 +118,8 @@ private slots:
     void cursorsOfOneProgramSeeEachOthersWrites();
     void orderReadAheadIsTakenOnlyIfNobodyWrote_data();
     void orderReadAheadIsTakenOnlyIfNobodyWrote();
+    void orderReadAheadKeepsPositionsOfOtherPrograms_data();
+    void orderReadAheadKeepsPositionsOfOtherPrograms();
 };
 
 void TestTableCursor::operations_data()
@@ -1112,6 +1114,36 @@ void TestTableCursor::orderReadAheadIsTakenOnlyIfNobodyWrote()
     QCOMPARE(cursorNames(table), expected);
     QCOMPARE(storedNames(), expected);
     QCOMPARE(notices.errors, QStringList());
+}
+
+void TestTableCursor::orderReadAheadKeepsPositionsOfOtherPrograms_data()
+{
+    // Positions no cursor makes, written by another program, set on banks a to d.
+    QTest::addColumn<QStringList>("positions");
+    QTest::newRow("infinitas") << QStringList{"-9e999", "1", "9e999", "2e999"};
+    QTest::newRow("infinita e texto") << QStringList{"-9e999", "1", "2", "'z'"};
+    QTest::newRow("todas infinitas") << QStringList{"9e999", "9e999", "9e999", "9e999"};
+}
+
+// The order read ahead, in slices or not, holds every record in the order a cursor reads it.
+void TestTableCursor::orderReadAheadKeepsPositionsOfOtherPrograms()
+{
+    QFETCH(QStringList, positions);
+    TestDataDir dir;
+    fillBanks("a,b,c,d");
+    const QString names = "abcd";
+    QStringList statements;
+    for (int i = 0; i < names.size(); ++i)
+        statements << QString("UPDATE TblBanco SET _ordem = %1 WHERE Nome = '%2'")
+                          .arg(positions.at(i), names.at(i));
+    sql(dir.file("TblBanco.DB"), statements);
+    const QString expected = storedNames();
+    QCOMPARE(expected.size(), 7);
+    const std::shared_ptr<IdSnapshot> snapshot = IdSnapshot::forFile(dir.file("TblBanco.DB"));
+    snapshot->readAhead("TblBanco");
+    TableCursor table("TblBanco.DB");
+    QVERIFY(table.open());
+    QCOMPARE(cursorNames(table), expected);
 }
 
 QTEST_GUILESS_MAIN(TestTableCursor)
