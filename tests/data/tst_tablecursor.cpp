@@ -608,6 +608,8 @@ void TestTableCursor::twoCopies_data()
     // A bank "Banco" of "Velha", "SP" is open in two copies. The first does its step and saves,
     // then the second does its own and saves, answering the question (if any) with answer.
     // Steps: field=value edits, "delete" deletes, "insert" appends a bank of the copy's letter.
+    // The first copy is a cursor on a connection of its own, or another program.
+    QTest::addColumn<bool>("otherProcess");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<bool>("answer");
@@ -616,32 +618,39 @@ void TestTableCursor::twoCopies_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("secondShows");
 
-    QTest::newRow("different fields") << "Cidade=Rio"
-                                      << "Estado=RJ" << false << true << 0 << "Banco|Rio|RJ"
-                                      << "Rio";
-    QTest::newRow("same field, saved over")
-        << "Cidade=Rio"
-        << "Cidade=Recife" << true << true << 1 << "Banco|Recife|SP"
-        << "Recife";
-    QTest::newRow("same field, discarded")
-        << "Cidade=Rio"
-        << "Cidade=Recife" << false << false << 1 << "Banco|Rio|SP"
-        << "Rio";
-    QTest::newRow("deleted, saved again")
-        << "delete"
-        << "Cidade=Recife" << true << true << 1 << "Banco|Recife|SP"
-        << "Recife";
-    QTest::newRow("deleted, discarded") << "delete"
-                                        << "Cidade=Recife" << false << false << 1 << "||"
-                                        << "";
-    QTest::newRow("both inserting")
-        << "insert"
-        << "insert" << false << true << 0 << "Banco,A,B|Velha,~,~|SP,~,~"
-        << "";
+    const struct
+    {
+        const char *name;
+        const char *first;
+        const char *second;
+        bool answer;
+        bool saved;
+        int questions;
+        const char *stored;
+        const char *secondShows;
+    } cases[] = {
+        {"different fields", "Cidade=Rio", "Estado=RJ", false, true, 0, "Banco|Rio|RJ", "Rio"},
+        {"same field, saved over", "Cidade=Rio", "Cidade=Recife", true, true, 1, "Banco|Recife|SP",
+         "Recife"},
+        {"same field, discarded", "Cidade=Rio", "Cidade=Recife", false, false, 1, "Banco|Rio|SP",
+         "Rio"},
+        {"deleted, saved again", "delete", "Cidade=Recife", true, true, 1, "Banco|Recife|SP",
+         "Recife"},
+        {"deleted, discarded", "delete", "Cidade=Recife", false, false, 1, "||", ""},
+        {"both inserting", "insert", "insert", false, true, 0, "Banco,A,B|Velha,~,~|SP,~,~", ""},
+    };
+    for (const bool otherProcess : {false, true}) {
+        for (const auto &c : cases) {
+            QTest::addRow("%s%s", c.name, otherProcess ? ", another program" : "")
+                << otherProcess << QString(c.first) << QString(c.second) << c.answer << c.saved
+                << c.questions << QString(c.stored) << QString(c.secondShows);
+        }
+    }
 }
 
 void TestTableCursor::twoCopies()
 {
+    QFETCH(bool, otherProcess);
     QFETCH(QString, first);
     QFETCH(QString, second);
     QFETCH(bool, answer);
@@ -667,7 +676,23 @@ void TestTableCursor::twoCopies()
         return copy.edit() && copy.setValue(what.section('=', 0, 0), what.section('=', 1)) &&
                copy.post();
     };
-    QVERIFY(step(one, first, "A"));
+    if (otherProcess) {
+        // The same step as statements of another program.
+        QString statement = QString("UPDATE TblBanco SET %1 = '%2'")
+                                .arg(first.section('=', 0, 0), first.section('=', 1));
+        if (first == "delete")
+            statement = "DELETE FROM TblBanco";
+        else if (first == "insert")
+            statement = "INSERT INTO TblBanco (_ordem, Nome) SELECT max(_ordem) + 1, 'A' "
+                        "FROM TblBanco";
+        QProcess child;
+        child.start(SQL_CHILD, {dir.file("TblBanco.DB"), statement});
+        QVERIFY(child.waitForFinished(30000));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 child.readAllStandardError().constData());
+    } else {
+        QVERIFY(step(one, first, "A"));
+    }
     QCOMPARE(step(two, second, "B"), saved);
 
     QCOMPARE(notices.questions.size(), questions);
