@@ -6,6 +6,7 @@
 #include "TableCursor.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -238,6 +239,20 @@ void DataGrid::mousePressEvent(QMouseEvent *event)
     if (indexAt(event->position().toPoint()) != m_edited && !writeEditor())
         return;
     QTableView::mousePressEvent(event);
+}
+
+void DataGrid::focusInEvent(QFocusEvent *event)
+{
+    // The window coming back (the box telling of a refused text closed) gives the focus back to
+    // the cell editor still open, so the user corrects the text where it was typed.
+    QWidget *editor = state() == QAbstractItemView::EditingState && m_edited.isValid()
+                          ? indexWidget(m_edited)
+                          : nullptr;
+    if (editor && event->reason() == Qt::ActiveWindowFocusReason) {
+        editor->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    QTableView::focusInEvent(event);
 }
 
 void DataGrid::focusMoved(QWidget *from, QWidget *to)

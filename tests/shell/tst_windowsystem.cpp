@@ -2,8 +2,10 @@
 // the window manager receives, the splash really drawn during the start-up, and message boxes
 // sized for their lines and their caption.
 #include "Application.h"
+#include "DataGrid.h"
 #include "InformationMessages.h"
 #include "Startup.h"
+#include "TableContents.h"
 #include "TestDataDir.h"
 #include "UnitAjuda.h"
 #include "UnitAjustaPosicoes.h"
@@ -19,7 +21,9 @@
 #include "X11Session.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
@@ -52,6 +56,7 @@ private slots:
     void longErrorIsWrappedOnTheScreen();
     void longLinesStayInsideTheBox_data();
     void longLinesStayInsideTheBox();
+    void refusedCellKeepsTheFocusAfterItsBox();
     void cleanupTestCase();
 
 private:
@@ -339,6 +344,71 @@ void TestWindowSystem::longLinesStayInsideTheBox()
                                                     .arg(label.width())
                                                     .arg(label.x())
                                                     .arg(inside.width())));
+}
+
+// In a maintenance window shown modally, as the main window shows it, a cell whose text is
+// refused has the focus again once the box telling so is closed: what the user types next goes
+// into the cell.
+void TestWindowSystem::refusedCellKeepsTheFocusAfterItsBox()
+{
+    start();
+    FrmPrincipal->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FrmPrincipal));
+    TableContents::fill("TblChEmitido.db",
+                        {{{"Codigo", 1}, {"Valor", 1.0}}, {{"Codigo", 2}, {"Valor", 2.0}}});
+    TFrmChEmitido window(FrmPrincipal);
+    auto *grid = window.findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    QVERIFY(grid);
+    const QModelIndex valor = grid->model()->index(0, 5);
+    QPointer<QWidget> editor;
+    bool boxSeen = false;
+    QString focusAfterBox;
+    QString typed;
+    int settled = 0;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!editor) {
+            if (modal != &window || !window.windowHandle()->isExposed())
+                return;
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(valor).center());
+            // The first letter opens the cell's editor, the others go into it.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+            editor = grid->indexWidget(valor);
+            if (editor)
+                QTest::keyClicks(editor, "bc");
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(1, 1)).center());
+        } else if (qobject_cast<QMessageBox *>(modal)) {
+            if (modal->windowHandle()->isExposed()) {
+                boxSeen = true;
+                QTest::keyClick(modal, Qt::Key_Return);
+            }
+        } else if (boxSeen && modal == &window && QApplication::activeWindow() == &window &&
+                   ++settled == 10) {
+            QWidget *focus = QApplication::focusWidget();
+            focusAfterBox = focus ? focus->metaObject()->className() : QString("nenhum");
+            if (focus)
+                QTest::keyClicks(focus, "9");
+            if (auto *line = qobject_cast<QLineEdit *>(editor.data()))
+                typed = line->text();
+            driver.stop();
+            window.reject();
+        }
+    });
+    driver.start(20);
+    // A window that never comes back must not hang the suite.
+    QTimer::singleShot(20000, &window, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+        window.reject();
+    });
+    window.exec();
+    QVERIFY(editor);
+    QVERIFY(boxSeen);
+    QVERIFY2(focusAfterBox.contains("LineEdit"), qPrintable(focusAfterBox));
+    QCOMPARE(typed, QString("abc9"));
 }
 
 int main(int argc, char **argv)
