@@ -59,10 +59,10 @@ IdSnapshot::IdSnapshot(const QString &file) : m_file(file)
     }
 }
 
-void IdSnapshot::readAhead(const QString &sqlName)
+bool IdSnapshot::readAhead(const QString &sqlName, Slicing slicing)
 {
     if (!m_ahead.empty())
-        return;
+        return true;
     m_aheadVersion = watchedVersion();
     // The first and last positions, each found through the order's index; asked for in one
     // select, both would be looked for through the whole table.
@@ -73,7 +73,7 @@ void IdSnapshot::readAhead(const QString &sqlName)
                                    "(SELECT max(_ordem) FROM \"%1\")")
                         .arg(sqlName)) ||
         !range.next() || range.value(0).isNull())
-        return;
+        return false;
     // The order is cut into slices of its positions, read side by side; positions are about
     // one apart, so a slice holds some RecordsPerSlice records.
     const double low = range.value(0).toDouble();
@@ -84,6 +84,8 @@ void IdSnapshot::readAhead(const QString &sqlName)
     const double span = high - low;
     const int slices =
         std::isfinite(span) ? int(std::clamp(span / RecordsPerSlice, 1.0, double(MaxSlices))) : 1;
+    if (slices == 1 && slicing == Slicing::LargeOnly)
+        return false;
     for (int slice = 0; slice < slices; ++slice) {
         std::optional<double> from;
         std::optional<double> to;
@@ -100,6 +102,7 @@ void IdSnapshot::readAhead(const QString &sqlName)
             return std::optional<Ids>(std::move(ids));
         }));
     }
+    return true;
 }
 
 qint64 IdSnapshot::watchedVersion()

@@ -31,8 +31,14 @@ public:
     // Starts reading the ids of table sqlName on threads with read-only connections of their
     // own, a slice of the order each, so that they are ready when the first cursor opens the
     // table. They are only taken if nobody has committed to the table since the reading started;
-    // anything that goes wrong leaves the reading to the cursor, as without it.
-    void readAhead(const QString &sqlName);
+    // anything that goes wrong leaves the reading to the cursor, as without it. LargeOnly reads
+    // nothing ahead for a table too small to be cut into slices. True when a reading started.
+    enum class Slicing
+    {
+        Any,
+        LargeOnly
+    };
+    bool readAhead(const QString &sqlName, Slicing slicing = Slicing::Any);
 
     // The table's version as seen now; -1 when it cannot be told.
     qint64 version();

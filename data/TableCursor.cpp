@@ -246,8 +246,12 @@ qint64 TableCursor::dataVersion()
 bool TableCursor::reloadIds()
 {
     const qint64 version = dataVersion();
-    // Ids another cursor read while the table stayed as it is now are taken as they are.
-    const qint64 shared = m_snapshot->version();
+    // Ids another cursor read while the table stayed as it is now are taken as they are; a large
+    // table's order not read yet is read in slices side by side.
+    qint64 shared = m_snapshot->version();
+    if (!m_snapshot->idsAt(shared, &m_ids) &&
+        m_snapshot->readAhead(m_definition->sqlName(), IdSnapshot::Slicing::LargeOnly))
+        shared = m_snapshot->version();
     if (m_snapshot->idsAt(shared, &m_ids)) {
         idsChanged();
         m_cache.clear();
