@@ -64,25 +64,25 @@ TFrmAjustaPosicoes::TFrmAjustaPosicoes(const CheckData &check, const CheckLayout
     m_sheet->addItem(QStringLiteral("Folha do tamanho do cheque (175 x 80 mm)"));
     m_sheet->addItem(QStringLiteral("Cheque numa folha A4"));
     auto *paper = new QGridLayout;
-    labelled(paper, 0, 0, QStringLiteral("Papel:"), m_sheet);
+    labelled(paper, 0, 0, QStringLiteral("&Papel:"), m_sheet);
     paper->addWidget(m_sheet, 0, 1, 1, 3);
     labelled(paper, 1, 0, QStringLiteral("Cheque na folha A4, esquerda:"), m_sheetLeft);
     labelled(paper, 1, 2, QStringLiteral("topo:"), m_sheetTop);
-    labelled(paper, 2, 0, QStringLiteral("Deslocamento horizontal:"), m_offsetX);
-    labelled(paper, 2, 2, QStringLiteral("vertical:"), m_offsetY);
+    labelled(paper, 2, 0, QStringLiteral("Deslocamento &horizontal:"), m_offsetX);
+    labelled(paper, 2, 2, QStringLiteral("&vertical:"), m_offsetY);
     m_offsetX->setObjectName(QStringLiteral("deslocamentoHorizontal"));
     m_offsetY->setObjectName(QStringLiteral("deslocamentoVertical"));
 
     m_ownLayout->setObjectName(QStringLiteral("leiauteProprio"));
     m_ownLayout->setChecked(ownLayout);
     m_ownLayout->setVisible(check.bankCode != CheckData::NoBankCode);
-    m_ownLayout->setText(QStringLiteral("Somente para o banco %1 (código %2)")
+    m_ownLayout->setText(QStringLiteral("&Somente para o banco %1 (código %2)")
                              .arg(check.bank)
                              .arg(check.bankCode, 3, 10, QLatin1Char('0')));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton *restore =
-        buttons->addButton(QStringLiteral("Restaurar padrão"), QDialogButtonBox::ResetRole);
+        buttons->addButton(QStringLiteral("&Restaurar padrão"), QDialogButtonBox::ResetRole);
     connect(restore, &QPushButton::clicked, this, [this] { showLayout(CheckLayout::standard()); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

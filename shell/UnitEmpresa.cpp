@@ -48,7 +48,7 @@ TFrmEmpresa::TFrmEmpresa(QWidget *parent)
     Edit3 =
         edit(this, QRect(216, 80, 185, 21), 18,
              QStringLiteral("CNPJ da empresa ou CPF do titular, com os dígitos verificadores."));
-    Label3 = label(this, 216, 64, QStringLiteral("CNPJ/&CPF"), Edit3);
+    Label3 = label(this, 216, 64, QStringLiteral("CNPJ/C&PF"), Edit3);
     Edit4 = edit(this, QRect(16, 128, 385, 21), 100, QStringLiteral("Endereço da empresa."));
     Label4 = label(this, 16, 112, QStringLiteral("&Endereço"), Edit4);
     Edit5 = edit(this, QRect(16, 176, 233, 21), 50, QStringLiteral("Cidade da empresa."));

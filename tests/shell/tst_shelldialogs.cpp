@@ -14,18 +14,22 @@
 #include "TestDataDir.h"
 #include "UnitAgenda.h"
 #include "UnitAjuda.h"
+#include "UnitAjustaPosicoes.h"
 #include "UnitBanco.h"
 #include "UnitChRecebido.h"
 #include "UnitCheque.h"
 #include "UnitCopiaSeguranca.h"
 #include "UnitEmpresa.h"
 #include "UnitExporta.h"
+#include "UnitImprimeCheque.h"
 #include "UnitPrincipal.h"
 #include "UnitRestauraCopia.h"
 #include "UnitRltBanco.h"
 #include "WindowTest.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,9 +38,13 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace WindowTest;
+
+using WindowMaker = std::function<QWidget *()>;
+Q_DECLARE_METATYPE(WindowMaker)
 
 namespace {
 
@@ -89,6 +97,8 @@ private slots:
     void helpForWindowInFront();
     void helpIndexAndSearch();
     void helpLinksLeadToPages();
+    void altKeysOnePerControl_data();
+    void altKeysOnePerControl();
 
 private:
     std::unique_ptr<TestDataDir> m_dir;
@@ -527,6 +537,53 @@ void TestShellDialogs::helpLinksLeadToPages()
                      qPrintable(page + " -> " + m.captured(1)));
     }
     QCOMPARE(QDir(":/help").entryList().size(), TFrmAjuda::pages().size());
+}
+
+void TestShellDialogs::altKeysOnePerControl_data()
+{
+    QTest::addColumn<WindowMaker>("window");
+    QTest::newRow("empresa") << WindowMaker([] { return dialog<TFrmEmpresa>(); });
+    QTest::newRow("cópia de segurança") << WindowMaker([] { return dialog<TFrmCopiaSeguranca>(); });
+    QTest::newRow("restaurar cópia") << WindowMaker([] { return dialog<TFrmRestauraCopia>(); });
+    QTest::newRow("exportar") << WindowMaker([] { return dialog<TFrmExporta>(); });
+    QTest::newRow("agenda") << WindowMaker([]() -> QWidget * { return FrmAgenda; });
+    QTest::newRow("impressão de cheque")
+        << WindowMaker([]() -> QWidget * { return new TFrmImprimeCheque(FrmPrincipal); });
+    QTest::newRow("ajuste de posições") << WindowMaker([]() -> QWidget * {
+        return new TFrmAjustaPosicoes(CheckData(), CheckLayout::standard(), false, FrmPrincipal);
+    });
+    QTest::newRow("bancos") << WindowMaker([]() -> QWidget * { return FrmBanco; });
+    QTest::newRow("cheques emitidos") << WindowMaker([]() -> QWidget * { return FrmChEmitido; });
+    QTest::newRow("cheques recebidos") << WindowMaker([]() -> QWidget * { return FrmChRecebido; });
+}
+
+// Within one window no two buttons or captions share an Alt key: a shared key would only move
+// between them instead of pressing the button or entering the box.
+void TestShellDialogs::altKeysOnePerControl()
+{
+    QFETCH(WindowMaker, window);
+    QWidget *shown = window();
+    QMap<QString, QStringList> keys;
+    const auto add = [&](QWidget *widget, const QString &text) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (widget->window() == shown && !key.isEmpty())
+            keys[key.toString()] << text;
+    };
+    for (QAbstractButton *button : shown->findChildren<QAbstractButton *>())
+        add(button, button->text());
+    for (QLabel *label : shown->findChildren<QLabel *>()) {
+        if (label->buddy())
+            add(label, label->text());
+    }
+    for (QGroupBox *group : shown->findChildren<QGroupBox *>())
+        add(group, group->title());
+    QStringList shared;
+    for (auto key = keys.cbegin(); key != keys.cend(); ++key) {
+        if (key.value().size() > 1)
+            shared << key.key() + ": " + key.value().join(", ");
+    }
+    QVERIFY2(shared.isEmpty(), qPrintable(shared.join("; ")));
+    QVERIFY(!keys.isEmpty());
 }
 
 QTEST_MAIN(TestShellDialogs)
