@@ -385,6 +385,8 @@ void TestBackup::restoreLeavesWhatIsNotATable()
 
 void TestBackup::automaticOnlyWhenChanged()
 {
+    // The files are named by the minute: the test starts early enough in one to end in it.
+    QTRY_VERIFY_WITH_TIMEOUT(QTime::currentTime().second() < 55, 10000);
     QString error;
     QString written;
     const QString folder = BackupFolder::path(m_dir->path());
