@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "DataGridModel.h"
 #include "DataSource.h"
+#include "RowMarkerHeader.h"
 #include "TableCursor.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridMo
     setWordWrap(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     const int rowHeight = fontMetrics().height() + 4;
+    setVerticalHeader(new RowMarkerHeader(this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(rowHeight);
     verticalHeader()->setMinimumSectionSize(rowHeight);
