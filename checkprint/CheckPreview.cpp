@@ -5,6 +5,10 @@
 CheckPreview::CheckPreview(QWidget *parent) : QPrintPreviewWidget(parent)
 {
     setZoomMode(QPrintPreviewWidget::FitInView);
+    // The whole page is always in view: nothing in it for the keyboard, so Tab passes it by.
+    setFocusPolicy(Qt::NoFocus);
+    for (QWidget *part : findChildren<QWidget *>())
+        part->setFocusPolicy(Qt::NoFocus);
     connect(this, &QPrintPreviewWidget::paintRequested, this,
             [this](QPrinter *printer) { ReportPainter::paint(m_document, printer); });
 }

@@ -100,6 +100,17 @@ TFrmAjustaPosicoes::TFrmAjustaPosicoes(const CheckData &check, const CheckLayout
     window->addWidget(buttons);
     resize(1100, 560);
 
+    // Tab goes through the fields' table row by row, then the paper and the offsets, then the
+    // buttons, as they stand on the window.
+    QWidgetList order;
+    for (const auto &row : m_fields)
+        order.append(QWidgetList(row.begin(), row.end()));
+    order << m_sheet << m_sheetLeft << m_sheetTop << m_offsetX << m_offsetY << m_ownLayout
+          << restore << buttons->button(QDialogButtonBox::Ok)
+          << buttons->button(QDialogButtonBox::Cancel);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+
     showLayout(layout);
     for (const auto &row : m_fields) {
         for (QDoubleSpinBox *box : row)

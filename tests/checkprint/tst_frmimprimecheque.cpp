@@ -9,6 +9,7 @@
 #include "UnitAjustaPosicoes.h"
 #include "UnitImprimeCheque.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -52,6 +53,23 @@ const ReportItem *item(const ReportDocument &document, const QString &text)
     return nullptr;
 }
 
+// What Tab stops at in window, in order, from its first stop: each stop's name, or its text.
+QStringList tabStops(QWidget *window)
+{
+    QStringList stops;
+    QWidget *w = window;
+    do {
+        w = w->nextInFocusChain();
+        if (w->window() != window || !w->isVisibleTo(window) ||
+            !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            continue;
+        auto *pushButton = qobject_cast<QAbstractButton *>(w);
+        stops << (w->objectName().isEmpty() && pushButton ? QString(pushButton->text()).remove('&')
+                                                          : w->objectName());
+    } while (w != window);
+    return stops;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Record)
@@ -74,6 +92,7 @@ private slots:
     void wordsTooLongAreNotPrinted();
     void testSheetOnPlainPaper();
     void keysReachTheControls();
+    void tabGoesAsTheWindowsRead();
     void offsetKeptForTheNextCheck();
     void adjustingPositions();
     void damagedLayoutsFileStillPrints();
@@ -326,6 +345,37 @@ void TestFrmImprimeCheque::keysReachTheControls()
     QTRY_VERIFY(QFileInfo(printedFile()).size() > 0);
     QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(!window.isVisible());
+}
+
+// Tab goes through each window as it reads, top to bottom and left to right; the preview,
+// always wholly in view, is no stop.
+void TestFrmImprimeCheque::tabGoesAsTheWindowsRead()
+{
+    TFrmImprimeCheque window;
+    QVERIFY(openOn(&window, FullCheck));
+    QCOMPARE(tabStops(&window),
+             QStringList({"deslocamentoHorizontal", "deslocamentoVertical", "Imprimir",
+                          "Imprimir teste em papel comum", "Ajustar posições…", "Fechar"}));
+
+    QTest::mouseClick(button(&window, "Ajustar posições…"), Qt::LeftButton);
+    auto *adjust = window.findChild<TFrmAjustaPosicoes *>();
+    QVERIFY(adjust);
+    QStringList expected;
+    for (int field = 0; field < CheckLayout::FieldCount; ++field) {
+        for (int column = 0; column < 4; ++column)
+            expected << QString("campo%1_%2").arg(field).arg(column);
+    }
+    adjust->findChild<QComboBox *>()->setObjectName("papel");
+    const QStringList stops = tabStops(adjust);
+    QCOMPARE(stops.mid(0, expected.size()), expected);
+    const QStringList rest = stops.mid(expected.size());
+    QCOMPARE(rest.first(), QString("papel"));
+    QVERIFY2(rest.indexOf("deslocamentoHorizontal") < rest.indexOf("deslocamentoVertical") &&
+                 rest.indexOf("deslocamentoVertical") < rest.indexOf("leiauteProprio") &&
+                 rest.indexOf("leiauteProprio") < rest.indexOf("Restaurar padrão") &&
+                 rest.indexOf("Restaurar padrão") < rest.indexOf("OK"),
+             qPrintable(rest.join(", ")));
+    adjust->reject();
 }
 
 void TestFrmImprimeCheque::offsetKeptForTheNextCheck()
