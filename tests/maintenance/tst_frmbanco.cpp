@@ -7,6 +7,8 @@
 #include "WindowTest.h"
 
 #include <QAccessible>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace WindowTest;
 
@@ -26,6 +28,8 @@ private slots:
     void gravarEditsThenPosts_data();
     void gravarEditsThenPosts();
     void gravarOnEmptyTableWritesEmptyRecord();
+    void gravarAfterAnotherCopyChangedTheBank_data();
+    void gravarAfterAnotherCopyChangedTheBank();
     void renamedBankLeavesChecksAlone();
     void boxesAreNamedByTheirLabels();
 };
@@ -122,6 +126,73 @@ void TestFrmBanco::gravarOnEmptyTableWritesEmptyRecord()
     QCOMPARE(window.Table1->state(), TableCursor::Browse);
     QCOMPARE(stored(Table, "Nome"), QString("~"));
     QCOMPARE(stored(Table, "Codigo"), QString("~"));
+}
+
+void TestFrmBanco::gravarAfterAnotherCopyChangedTheBank_data()
+{
+    // While the bank "Banco Um" of Recife is shown, another copy of the program commits
+    // statement; then the user adds "!" to the name and presses "Gravar", answering the
+    // question, if one comes, with answer.
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("another field")
+        << "UPDATE TblBanco SET Cidade = 'Rio'" << false << 0 << "Banco Um!|Rio"
+        << "Banco Um!|Rio";
+    QTest::newRow("the same field, saved over")
+        << "UPDATE TblBanco SET Nome = 'Outro'" << true << 1 << "Banco Um!|Recife"
+        << "Banco Um!|Recife";
+    QTest::newRow("the same field, discarded")
+        << "UPDATE TblBanco SET Nome = 'Outro'" << false << 1 << "Outro|Recife"
+        << "Outro|Recife";
+    QTest::newRow("deleted, saved again")
+        << "DELETE FROM TblBanco" << true << 1 << "Banco Um!|Recife"
+        << "Banco Um!|Recife";
+    QTest::newRow("deleted, discarded") << "DELETE FROM TblBanco" << false << 1 << "|"
+                                        << "|";
+}
+
+// What the window shows after the save is what the table holds, and the user is asked before
+// another copy's change is written over or a record it deleted is written again.
+void TestFrmBanco::gravarAfterAnotherCopyChangedTheBank()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, answer);
+    QFETCH(int, questions);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    fill(Table, {{{"Nome", "Banco Um"}, {"Cidade", "Recife"}}});
+    TFrmBanco window;
+    QVERIFY(showActive(&window));
+    control<QTabWidget>(&window, "PageControl1")->setCurrentIndex(1);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "outra copia");
+        other.setDatabaseName(m_dir->file(Table));
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(statement));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("outra copia");
+    QStringList asked;
+    Application::instance()->setQuestionHandler([&](const QString &text) {
+        asked << text;
+        return answer;
+    });
+    auto *nome = control<DataEdit>(&window, "DBEdit2");
+    nome->setFocus();
+    nome->end(false);
+    type("!");
+    click(&window, "BitBtn3");
+    QCOMPARE(asked.size(), questions);
+    QCOMPARE(window.Table1->state(), TableCursor::Browse);
+    QCOMPARE(TableContents::stored(Table, "Nome").replace("~", "") + "|" +
+                 TableContents::stored(Table, "Cidade").replace("~", ""),
+             stored);
+    QCOMPARE(nome->text() + "|" + control<DataEdit>(&window, "DBEdit4")->text(), shown);
+    QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->errors.join('\n')));
 }
 
 void TestFrmBanco::renamedBankLeavesChecksAlone()
