@@ -253,6 +253,13 @@ bool DatabaseDirectory::prepare(QString *error, QString *notice)
         *notice =
             tr("Os dados do Talvix agora ficam na pasta %1.").arg(QDir::toNativeSeparators(dir));
     if (!QDir(dir).exists()) {
+        // A link to a folder on a drive that is not there is not followed to make an empty one.
+        const QString other = whatIsAt(dir);
+        if (!other.isEmpty()) {
+            *error = tr("Não foi possível usar o diretório %1: no seu lugar há %2.")
+                         .arg(QDir::toNativeSeparators(dir), other);
+            return false;
+        }
         if (!QDir().mkpath(dir)) {
             *error = tr("Não foi possível criar o diretório %1.").arg(dir);
             return false;

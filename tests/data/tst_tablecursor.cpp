@@ -106,6 +106,7 @@ private slots:
     void firstStartOfManyCopies();
     void nothingAtATablePathIsReplaced_data();
     void nothingAtATablePathIsReplaced();
+    void dataDirectoryOnAMissingDriveIsNotMade();
     void orderIndexMadeAndUpgraded();
     void busyTableIsWaitedFor();
     void damagedRecordIsReportedOnceAndNeverWritten();
@@ -791,6 +792,26 @@ void TestTableCursor::nothingAtATablePathIsReplaced()
     QCOMPARE(QDir(dir.path())
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList({"TblBanco.DB", "TblChEmitido.DB", "TblChRecebido.DB"}));
+}
+
+// The data directory is a link to a folder on a drive that is not mounted, whose mount point
+// is there: the folder is not made on the mount point with empty tables in it.
+void TestTableCursor::dataDirectoryOnAMissingDriveIsNotMade()
+{
+#ifdef Q_OS_UNIX
+    TestDataDir dir(false);
+    const QString mountPoint = dir.home() + "/unidade";
+    QVERIFY(QDir().mkpath(mountPoint));
+    QVERIFY(QDir().mkpath(QFileInfo(dir.path()).path()));
+    QVERIFY(QFile::link(mountPoint + "/Talvix", dir.path()));
+    QString error;
+    QVERIFY(!DatabaseDirectory::prepare(&error));
+    QVERIFY2(error.contains(dir.path()) && error.contains("um atalho para"), qPrintable(error));
+    QVERIFY(QDir(mountPoint).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    QVERIFY(QFileInfo(dir.path()).isSymLink());
+#else
+    QSKIP("needs symbolic links");
+#endif
 }
 
 void TestTableCursor::orderIndexMadeAndUpgraded()
