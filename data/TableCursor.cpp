@@ -358,6 +358,12 @@ void TableCursor::readBlock(int row) const
     }
     if (wanted.isEmpty())
         return;
+    // A walk leaves the records it has gone past; dropped before the next ones are read, their
+    // memory is taken again at once instead of piling up until the cache is full.
+    if (blocks == WalkBlocks) {
+        for (int r = std::max(0, start - BlockSize * WalkBlocks); r < start; ++r)
+            m_cache.remove(idAt(r));
+    }
     if (m_cache.size() + wanted.size() > CacheLimit)
         m_cache.clear();
 
