@@ -171,12 +171,17 @@ bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
 
 // When the grid itself takes the focus from the cell editor (a click on another cell, a move
 // key), the click or the key writes the cell next; the editor's losing the focus does not write
-// it first, so a refused text is refused, and said, once.
+// it first, so a refused text is refused, and said, once. The window losing the activation (a
+// box in front of it, another window, the window closing) keeps the typed text, as an edit box
+// does: the cell is written when the user goes on from it.
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && watched == indexWidget(m_edited) &&
-        QApplication::focusWidget() == this)
-        return true;
+    if (event->type() == QEvent::FocusOut && watched == indexWidget(m_edited)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (QApplication::focusWidget() == this || reason == Qt::ActiveWindowFocusReason ||
+            reason == Qt::PopupFocusReason)
+            return true;
+    }
     return QTableView::eventFilter(watched, event);
 }
 
@@ -241,20 +246,6 @@ void DataGrid::mousePressEvent(QMouseEvent *event)
     if (indexAt(event->position().toPoint()) != m_edited && !writeEditor())
         return;
     QTableView::mousePressEvent(event);
-}
-
-void DataGrid::focusInEvent(QFocusEvent *event)
-{
-    // The window coming back (the box telling of a refused text closed) gives the focus back to
-    // the cell editor still open, so the user corrects the text where it was typed.
-    QWidget *editor = state() == QAbstractItemView::EditingState && m_edited.isValid()
-                          ? indexWidget(m_edited)
-                          : nullptr;
-    if (editor && event->reason() == Qt::ActiveWindowFocusReason) {
-        editor->setFocus(Qt::ActiveWindowFocusReason);
-        return;
-    }
-    QTableView::focusInEvent(event);
 }
 
 void DataGrid::focusMoved(QWidget *from, QWidget *to)

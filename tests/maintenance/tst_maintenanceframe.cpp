@@ -1,11 +1,13 @@
 #include "DataEdit.h"
 #include "DataFixture.h"
 #include "DataGrid.h"
+#include "TableCursor.h"
 #include "UnitBanco.h"
 #include "UnitChRecebido.h"
 #include "UnitCheque.h"
 #include "WindowTest.h"
 
+#include <QLineEdit>
 #include <QTabBar>
 
 #include <memory>
@@ -73,6 +75,7 @@ private slots:
     void refusedTextKeepsItsPage_data();
     void refusedTextKeepsItsPage();
     void refusedCellKeepsListPage();
+    void cellTextKeptWhenWindowCloses();
     void refusedDateIsNotLeavingValor();
 };
 
@@ -187,6 +190,30 @@ void TestMaintenanceFrame::refusedCellKeepsListPage()
     QCOMPARE(m_boxes->errors.size(), 2);
     QCOMPARE(pages(&window)->currentIndex(), 0);
     QCOMPARE(QApplication::focusWidget(), editor);
+}
+
+// Closing the window while a cell is being typed into keeps the typed text for the next showing,
+// as an edit box does: nothing is written or refused behind a window that is gone.
+void TestMaintenanceFrame::cellTextKeptWhenWindowCloses()
+{
+    fill("TblChEmitido.db", {{{"Codigo", 1}, {"Valor", 1.0}}});
+    TFrmChEmitido window;
+    QVERIFY(showActive(&window));
+    auto *grid = control<DataGrid>(&window, "DBGrid1");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 5));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "abc");
+    window.close();
+    QVERIFY(m_boxes->errors.isEmpty());
+    QVERIFY(showActive(&window));
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QCOMPARE(editor->text(), QString("abc"));
+    QCOMPARE(window.Table1->state(), TableCursor::Edit);
+    QVERIFY(m_boxes->errors.isEmpty());
 }
 
 // A refused date takes the focus straight back from Valor, which was never entered: leaving it
