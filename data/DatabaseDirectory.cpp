@@ -254,10 +254,11 @@ bool DatabaseDirectory::prepare(QString *error, QString *notice)
             tr("Os dados do Talvix agora ficam na pasta %1.").arg(QDir::toNativeSeparators(dir));
     if (!QDir(dir).exists()) {
         // A link to a folder on a drive that is not there is not followed to make an empty one.
-        const QString other = whatIsAt(dir);
-        if (!other.isEmpty()) {
+        // A directory found here by now is another copy's, started at the same moment.
+        const QFileInfo info(dir);
+        if (info.isSymLink() && !info.exists()) {
             *error = tr("Não foi possível usar o diretório %1: no seu lugar há %2.")
-                         .arg(QDir::toNativeSeparators(dir), other);
+                         .arg(QDir::toNativeSeparators(dir), whatIsAt(dir));
             return false;
         }
         if (!QDir().mkpath(dir)) {
