@@ -146,9 +146,12 @@ public:
             const QString shown = row.text(c);
             if (shown.isEmpty())
                 continue;
-            items().append(
+            ReportItem item =
                 text(QRectF(Columns.at(c).first, m_top + 0.4, Columns.at(c).second, TextHeight),
-                     shown, arial(10, bold), alignmentOf(c)));
+                     shown, arial(10, bold), alignmentOf(c));
+            // An amount never loses a digit: one wider than its column reaches to the left.
+            item.clip = c != AgendaRow::Valor;
+            items().append(item);
         }
         m_top += RowHeight;
     }

@@ -315,6 +315,18 @@ void TestFrmAgenda::largeAmountsAndLongNamesFit()
     const int millions = metrics.horizontalAdvance("9.999.999,99") + 8;
     QCOMPARE(wideEnough(window->MinimumFilter, millions), QByteArray());
     QCOMPARE(wideEnough(window->MaximumFilter, millions), QByteArray());
+
+    // Printed, every amount is whole too, however wide.
+    const ReportDocument document =
+        AgendaListing::document(window->agenda(), window->filter(), today());
+    bool printedBalance = false;
+    for (const ReportItem &item : document.pages.first().items) {
+        if (!item.text.startsWith(R))
+            continue;
+        printedBalance = printedBalance || item.text.contains("-112.345.678,89");
+        QVERIFY2(!item.clip, qPrintable(item.text));
+    }
+    QVERIFY(printedBalance);
 }
 
 void TestFrmAgenda::checkSavedInAWindowAppearsAtTheNextShowing()
