@@ -61,7 +61,7 @@ IdSnapshot::IdSnapshot(const QString &file) : m_file(file)
 
 bool IdSnapshot::readAhead(const QString &sqlName, Slicing slicing)
 {
-    if (!m_ahead.empty())
+    if (m_ahead.valid())
         return true;
     m_aheadVersion = watchedVersion();
     // The first and last positions, each found through the order's index; asked for in one
@@ -86,6 +86,7 @@ bool IdSnapshot::readAhead(const QString &sqlName, Slicing slicing)
         std::isfinite(span) ? int(std::clamp(span / RecordsPerSlice, 1.0, double(MaxSlices))) : 1;
     if (slices == 1 && slicing == Slicing::LargeOnly)
         return false;
+    std::vector<std::pair<std::optional<double>, std::optional<double>>> bounds;
     for (int slice = 0; slice < slices; ++slice) {
         std::optional<double> from;
         std::optional<double> to;
@@ -93,15 +94,33 @@ bool IdSnapshot::readAhead(const QString &sqlName, Slicing slicing)
             from = low + (high - low) * slice / slices;
         if (slice < slices - 1)
             to = low + (high - low) * (slice + 1) / slices;
-        m_ahead.push_back(std::async(std::launch::async, [file = m_file, sqlName, from, to] {
+        bounds.emplace_back(from, to);
+    }
+    // The slices are put together on a thread too, leaving this one free for the windows.
+    m_ahead = std::async(std::launch::async, [file = m_file, sqlName, bounds] {
+        const auto readSlice = [&file, &sqlName](std::optional<double> from,
+                                                 std::optional<double> to) {
             SqlConnection connection;
             Ids ids;
             if (!connection.open(file, SqlConnection::Mode::ReadOnly) ||
                 read(connection.database(), sqlName, &ids, from, to).isValid())
                 return std::optional<Ids>();
             return std::optional<Ids>(std::move(ids));
-        }));
-    }
+        };
+        std::vector<std::future<std::optional<Ids>>> others;
+        for (size_t slice = 1; slice < bounds.size(); ++slice)
+            others.push_back(std::async(std::launch::async, readSlice, bounds[slice].first,
+                                        bounds[slice].second));
+        std::optional<Ids> ids = readSlice(bounds[0].first, bounds[0].second);
+        for (std::future<std::optional<Ids>> &other : others) {
+            const std::optional<Ids> slice = other.get();
+            if (!ids || !slice)
+                ids.reset();
+            else
+                *ids += *slice;
+        }
+        return ids;
+    });
     return true;
 }
 
@@ -116,26 +135,13 @@ qint64 IdSnapshot::watchedVersion()
 
 qint64 IdSnapshot::version()
 {
-    bool complete = !m_ahead.empty();
-    std::vector<Ids> slices;
-    qsizetype count = 0;
-    for (std::future<std::optional<Ids>> &slice : m_ahead) {
-        std::optional<Ids> ids = slice.get();
-        complete = complete && ids;
-        if (complete) {
-            count += ids->size();
-            slices.push_back(std::move(*ids));
-        }
-    }
-    m_ahead.clear();
-    Ids ahead;
-    ahead.reserve(count);
-    for (const Ids &ids : slices)
-        ahead += ids;
+    std::optional<Ids> ahead;
+    if (m_ahead.valid())
+        ahead = m_ahead.get();
     const qint64 version = watchedVersion();
     // Nobody committed from the start of the reading ahead until now, after its end.
-    if (complete && version >= 0 && version == m_aheadVersion)
-        store(version, ahead);
+    if (ahead && version >= 0 && version == m_aheadVersion)
+        store(version, *ahead);
     return version;
 }
 

@@ -59,7 +59,7 @@ private:
     static constexpr double RecordsPerSlice = 25000;
     static constexpr int MaxSlices = 4;
 
-    // The slices of the reading ahead under way, in order, and the version at its start.
-    std::vector<std::future<std::optional<Ids>>> m_ahead;
+    // The reading ahead under way, and the version at its start.
+    std::future<std::optional<Ids>> m_ahead;
     qint64 m_aheadVersion = -1;
 };
