@@ -216,6 +216,7 @@ void TableCursor::close()
     m_ids.clear();
     idsChanged();
     m_cache.clear();
+    m_spare.clear();
     m_unreadable.clear();
     m_buffer.clear();
     m_original.clear();
@@ -326,10 +327,9 @@ bool TableCursor::cacheRows(QSqlQuery &query) const
 {
     const QList<FieldDef> &fields = m_definition->fields();
     while (query.next()) {
-        Record record;
-        record.reserve(fields.size());
+        Record record = m_spare.isEmpty() ? Record(fields.size()) : m_spare.takeLast();
         for (int i = 0; i < fields.size(); ++i)
-            record.append(fromSql(fields.at(i), query.value(i + 1)));
+            record[i] = fromSql(fields.at(i), query.value(i + 1));
         m_cache.insert(query.value(0).toLongLong(), std::move(record));
     }
     const bool ok = !query.lastError().isValid();
@@ -358,11 +358,17 @@ void TableCursor::readBlock(int row) const
     }
     if (wanted.isEmpty())
         return;
-    // A walk leaves the records it has gone past; dropped before the next ones are read, their
-    // memory is taken again at once instead of piling up until the cache is full.
+    // A walk leaves the records it has gone past; the next ones read are written over them, so
+    // that each value's memory is given back as a new one is taken, instead of piling up until
+    // the cache is full.
     if (blocks == WalkBlocks) {
-        for (int r = std::max(0, start - BlockSize * WalkBlocks); r < start; ++r)
-            m_cache.remove(idAt(r));
+        for (int r = std::max(0, start - BlockSize * WalkBlocks); r < start; ++r) {
+            const auto passed = m_cache.find(idAt(r));
+            if (passed != m_cache.end()) {
+                m_spare.append(std::move(*passed));
+                m_cache.erase(passed);
+            }
+        }
     }
     if (m_cache.size() + wanted.size() > CacheLimit)
         m_cache.clear();

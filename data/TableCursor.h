@@ -198,6 +198,8 @@ private:
     // Records as read, by id, and the row after the last block read.
     mutable QHash<qint64, Record> m_cache;
     mutable int m_walkedTo = -1;
+    // Records a walk has gone past, to be written over by the next ones read.
+    mutable QVector<Record> m_spare;
     mutable QSet<qint64> m_unreadable;
     mutable QString m_lastError;
 };

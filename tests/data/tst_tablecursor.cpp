@@ -121,6 +121,7 @@ private slots:
     void orderReadAheadIsTakenOnlyIfNobodyWrote();
     void orderReadAheadKeepsPositionsOfOtherPrograms_data();
     void orderReadAheadKeepsPositionsOfOtherPrograms();
+    void longWalksKeepEveryValue();
 };
 
 void TestTableCursor::operations_data()
@@ -1190,6 +1191,37 @@ void TestTableCursor::orderReadAheadKeepsPositionsOfOtherPrograms()
     TableCursor table("TblBanco.DB");
     QVERIFY(table.open());
     QCOMPARE(cursorNames(table), expected);
+}
+
+// A walk over many blocks of records, forth and back, with the record being edited at a block's
+// end: every record keeps its own values, the one in edit keeps the typed one until it is written.
+void TestTableCursor::longWalksKeepEveryValue()
+{
+    TestDataDir dir;
+    NoticeRecorder notices;
+    sql(dir.file("TblBanco.DB"),
+        {"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
+         "INSERT INTO TblBanco (_ordem, Codigo, Nome) SELECT i, i, 'b' || i FROM n"});
+    TableCursor table("TblBanco.DB");
+    QVERIFY(table.open());
+    for (int row = 0; row < 1000; ++row) {
+        QCOMPARE(table.value("Nome").toString(), QString("b%1").arg(row));
+        if (row == 255) {
+            QVERIFY(table.edit());
+            QVERIFY(table.setValue("Nome", "editado"));
+            QCOMPARE(table.valueAt(700, table.fieldIndex("Nome")).toString(), QString("b700"));
+            QCOMPARE(table.value("Nome").toString(), QString("editado"));
+        }
+        QVERIFY(table.next());
+    }
+    QVERIFY(table.eof());
+    for (int row = 999; row >= 0; --row) {
+        QCOMPARE(table.value("Codigo").toInt(), row);
+        QCOMPARE(table.value("Nome").toString(),
+                 row == 255 ? QString("editado") : QString("b%1").arg(row));
+        QVERIFY(table.prior());
+    }
+    QCOMPARE(notices.errors, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestTableCursor)
