@@ -129,7 +129,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     tableFile();
     comparePaired("cursor open + First->Last walk, 100 000 records, 13 fields", cursorWalk,
-                  plainQueryWalk, 11, 1.5);
+                  plainQueryWalk, 21, 1.5);
     middleInserts();
     benchmark::RunSpecifiedBenchmarks();
     return 0;
