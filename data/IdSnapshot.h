@@ -56,8 +56,8 @@ private:
     QSqlQuery m_versionQuery;
     qint64 m_version = -1;
     Ids m_ids;
-    static constexpr double RecordsPerSlice = 25000;
-    static constexpr int MaxSlices = 4;
+    static constexpr double RecordsPerSlice = 12500;
+    static constexpr int MaxSlices = 8;
 
     // The reading ahead under way, and the version at its start.
     std::future<std::optional<Ids>> m_ahead;

@@ -1151,7 +1151,7 @@ void TestTableCursor::orderReadAheadIsTakenOnlyIfNobodyWrote()
     NoticeRecorder notices;
     fillBanks("a,b,c");
     if (slices)
-        sql(dir.file("TblBanco.DB"), {"UPDATE TblBanco SET _ordem = _ordem * 30000"});
+        sql(dir.file("TblBanco.DB"), {"UPDATE TblBanco SET _ordem = _ordem * 15000"});
     const std::shared_ptr<IdSnapshot> snapshot = IdSnapshot::forFile(dir.file("TblBanco.DB"));
     snapshot->readAhead("TblBanco");
     if (!statement.isEmpty())
