@@ -98,10 +98,8 @@ public:
         m_document->pages.append(ReportPage());
         // The other listings' title band, its texts in boxes that show them whole.
         for (const ReportElement &element : m_listing.titleBand.elements) {
-            QString shown = element.text;
-            if (element.kind == ReportElement::Kind::SystemDate)
-                shown += FieldFormat::dateText(today);
-            else if (element.kind != ReportElement::Kind::Label)
+            if (element.kind != ReportElement::Kind::Label &&
+                element.kind != ReportElement::Kind::SystemDate)
                 continue;
             QRectF box = element.rect;
             if (element.alignment & Qt::AlignHCenter)
@@ -110,7 +108,8 @@ public:
                 box.setLeft(0);
             else
                 box.setRight(BandWidth);
-            items().append(text(box, shown, element.font, element.alignment));
+            items().append(text(box, element.fixedText(FieldFormat::dateText(today)), element.font,
+                                element.alignment));
         }
         items().append(text(QRectF(0, PeriodTop, BandWidth, TextHeight), periodText(filter),
                             arial(10), Qt::AlignHCenter));

@@ -236,9 +236,8 @@ QString ReportGenerator::text(const ReportElement &element) const
 {
     switch (element.kind) {
     case ReportElement::Kind::Label:
-        return element.textAtRun ? element.textAtRun() : element.text;
     case ReportElement::Kind::SystemDate:
-        return element.text + m_date;
+        return element.fixedText(m_date);
     case ReportElement::Kind::Field:
     case ReportElement::Kind::Sum: {
         const int index = m_fields.value(element.field, -1);

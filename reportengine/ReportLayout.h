@@ -41,6 +41,15 @@ struct ReportElement
     // For a label whose text is known only when the report runs, such as the user's company:
     // gives the text then, in place of text.
     std::function<QString()> textAtRun;
+
+    // The text of a Label or SystemDate element as the report runs, with date as today's date
+    // is shown.
+    QString fixedText(const QString &date) const
+    {
+        if (kind == Kind::SystemDate)
+            return text + date;
+        return textAtRun ? textAtRun() : text;
+    }
 };
 
 // A horizontal strip of a report, as wide as the page's printable area.

@@ -3,7 +3,9 @@
 #include "AgendaFixture.h"
 #include "AgendaListing.h"
 #include "AgendaModel.h"
+#include "Company.h"
 #include "DataFixture.h"
+#include "DatabaseDirectory.h"
 #include "ListingLayout.h"
 #include "PdfWords.h"
 #include "ReportPageView.h"
@@ -398,6 +400,9 @@ void TestFrmAgenda::printedAgenda()
     AgendaFixture::fill();
     const auto window = shownAgenda();
     QTest::keyClicks(window->PayeeFilter, "o");
+    QString error;
+    QVERIFY((Company{"Padaria Boa Vista", "(41) 3333-4444", "", "", ""}.save(
+        DatabaseDirectory::path(), &error)));
     const ReportDocument document =
         AgendaListing::document(window->agenda(), window->filter(), today());
     QCOMPARE(document.pages.size(), 1);
@@ -430,7 +435,8 @@ void TestFrmAgenda::printedAgenda()
     const QString r = "R$ ";
     const QList<QStringList> expected = {
         {"Talvix Corvala 1.0", "Data: 22/12/2026"},
-        {"Empresa:"},
+        {"Empresa:", "Padaria Boa Vista"},
+        {"Fone:", "(41) 3333-4444"},
         {"Agenda de Cheques"},
         {"Período: 15/12/2026 a 21/01/2027 - Nominal: o"},
         {"Data", "Código", "Banco", "Nominal", "Valor", "Situação"},
