@@ -63,13 +63,10 @@ QString periodText(const CheckAgenda::Filter &filter)
         parts << QStringLiteral("Banco: %1").arg(filter.bank);
     if (!filter.payee.trimmed().isEmpty())
         parts << QStringLiteral("Nominal: %1").arg(filter.payee.trimmed());
-    const FieldDef currency{QString(), FieldDef::Type::Currency};
     if (filter.minimum)
-        parts << QStringLiteral("Valor de: %1")
-                     .arg(FieldFormat::displayText(currency, *filter.minimum));
+        parts << QStringLiteral("Valor de: %1").arg(FieldFormat::currencyText(*filter.minimum));
     if (filter.maximum)
-        parts << QStringLiteral("Valor até: %1")
-                     .arg(FieldFormat::displayText(currency, *filter.maximum));
+        parts << QStringLiteral("Valor até: %1").arg(FieldFormat::currencyText(*filter.maximum));
     return parts.join(QStringLiteral(" - "));
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 QString amountText(qint64 cents)
 {
-    return FieldFormat::displayText(FieldDef{QString(), FieldDef::Type::Currency}, cents / 100.0);
+    return FieldFormat::currencyText(cents / 100.0);
 }
 
 AgendaRow sum(AgendaRow::Type type, const QString &label, const QDate &date, qint64 cents,

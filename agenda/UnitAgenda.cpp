@@ -293,8 +293,8 @@ void TFrmAgenda::fillGrid()
     // its minus sign: a day's sum or a single check is never larger.
     QFont bold = AgendaGrid->font();
     bold.setBold(true);
-    const int widest = QFontMetrics(bold).horizontalAdvance(FieldFormat::displayText(
-        FieldDef{QString(), FieldDef::Type::Currency}, -double(largest) / 100.0));
+    const int widest =
+        QFontMetrics(bold).horizontalAdvance(FieldFormat::currencyText(-double(largest) / 100.0));
     AgendaGrid->setColumnWidth(AgendaRow::Valor, std::max(ValorWidth, widest + ValorPadding));
 }
 

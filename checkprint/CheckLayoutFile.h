@@ -26,7 +26,6 @@ public:
     // The layout for a bank code: the bank's own, else the one for every bank.
     CheckLayout layoutFor(int bankCode) const;
     bool hasOwnLayout(int bankCode) const { return m_banks.contains(bankCode); }
-    CheckLayout commonLayout() const { return m_common; }
     void setCommonLayout(const CheckLayout &layout) { m_common = layout; }
     void setOwnLayout(int bankCode, const CheckLayout &layout) { m_banks.insert(bankCode, layout); }
     void removeOwnLayout(int bankCode) { m_banks.remove(bankCode); }

@@ -58,6 +58,11 @@ QString FieldFormat::amountText(double amount)
     return QLocale().toString(Money::rounded(amount), 'f', 2);
 }
 
+QString FieldFormat::currencyText(double amount)
+{
+    return QLocale().toCurrencyString(Money::rounded(amount));
+}
+
 QString FieldFormat::displayText(const FieldDef &field, const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
@@ -68,7 +73,7 @@ QString FieldFormat::displayText(const FieldDef &field, const QVariant &value)
     case FieldDef::Type::Date:
         return dateText(value.toDate());
     case FieldDef::Type::Currency:
-        return QLocale().toCurrencyString(Money::rounded(value.toDouble()));
+        return currencyText(value.toDouble());
     case FieldDef::Type::String:
     case FieldDef::Type::Memo:
         break;

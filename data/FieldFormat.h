@@ -18,6 +18,8 @@ public:
     // An amount in the currency format without its symbol, as written in a check's amount box
     // ("1.500,00").
     static QString amountText(double amount);
+    // An amount in the currency format ("R$ 1.500,00"), as a currency field shows it.
+    static QString currencyText(double amount);
     static QString displayText(const FieldDef &field, const QVariant &value);
     static QString editText(const FieldDef &field, const QVariant &value);
     // Converts typed text into a value of the field. The empty text gives the empty value. On a
