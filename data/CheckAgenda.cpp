@@ -2,7 +2,6 @@
 
 #include "DatabaseDirectory.h"
 #include "Money.h"
-#include "TableCursor.h"
 #include "TableDefinition.h"
 #include "TextMatch.h"
 
@@ -156,22 +155,4 @@ bool CheckAgenda::readTable(const QString &directory, Kind kind, const QDate &fr
             checks.append(check);
     }
     return true;
-}
-
-bool CheckAgenda::moveTo(TableCursor *cursor, qint64 id)
-{
-    if (!cursor->first())
-        return false;
-    const TableReader reader(cursor->databaseName(), cursor->tableName());
-    std::optional<QSqlQuery> query = reader.query();
-    if (!query)
-        return false;
-    query->prepare(QStringLiteral("SELECT (SELECT COUNT(*) FROM \"%1\" AS o WHERE o._ordem < "
-                                  "r._ordem OR (o._ordem = r._ordem AND o._id < r._id)) "
-                                  "FROM \"%1\" AS r WHERE r._id = ?")
-                       .arg(reader.sqlName()));
-    query->addBindValue(id);
-    if (!query->exec() || !query->next())
-        return false;
-    return cursor->moveTo(query->value(0).toInt());
 }

@@ -7,8 +7,6 @@
 
 #include <optional>
 
-class TableCursor;
-
 // The checks due in a period, received and issued, read from the two check tables with one query
 // each; the tables are only read. A check is due on its BomPara date, or on its Emissao date when
 // BomPara is empty; a check with neither date is due on no day and never listed. Within each kind
@@ -75,9 +73,6 @@ public:
     qint64 balance() const { return m_receivedCents - m_issuedCents; }
 
     static QString tableName(Kind kind);
-    // Makes the record identified by id the cursor's current one: a record still being edited is
-    // written or abandoned first, as by any move. False when the record is no longer there.
-    static bool moveTo(TableCursor *cursor, qint64 id);
 
 private:
     bool readTable(const QString &directory, Kind kind, const QDate &from, const QDate &to);

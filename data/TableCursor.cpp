@@ -552,6 +552,18 @@ bool TableCursor::moveTo(int row)
     return true;
 }
 
+bool TableCursor::moveToId(qint64 id)
+{
+    if (!checkActive() || !finishPending() || !refresh())
+        return false;
+    const int found = rowOf(id);
+    if (found < 0)
+        return false;
+    setCurrent(found);
+    m_bof = m_eof = false;
+    return true;
+}
+
 bool TableCursor::startInsert(int row)
 {
     m_insertRow = row;

@@ -79,6 +79,10 @@ public:
     bool next();
     bool last();
     bool moveTo(int row);
+    // Makes the record identified by id the current one, with the table's order read afresh: a
+    // record still being edited is written or abandoned first, as by any move. False when no
+    // record has that id any more.
+    bool moveToId(qint64 id);
     // Reads the table again if another cursor has written to it since this one last read it.
     bool refresh();
 

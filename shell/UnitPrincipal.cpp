@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "PrinterSetupDialog.h"
+#include "TableCursor.h"
 #include "UnitAgenda.h"
 #include "UnitAjuda.h"
 #include "UnitBanco.h"
@@ -223,7 +224,7 @@ void TFrmPrincipal::openCheck(CheckAgenda::Kind kind, qint64 id)
     MaintenanceFrame *window = kind == CheckAgenda::Kind::Received
                                    ? static_cast<MaintenanceFrame *>(FrmChRecebido)
                                    : FrmChEmitido;
-    CheckAgenda::moveTo(window->Table1, id);
+    window->Table1->moveToId(id);
     window->exec();
 }
 

@@ -209,13 +209,13 @@ void TestCheckAgenda::moveToMakesTheCheckCurrent()
     QVERIFY(table.moveTo(1));
     QVERIFY(table.insert());
     QVERIFY(table.setValue("Codigo", 99));
-    QVERIFY(CheckAgenda::moveTo(&table, pedro.id));
+    QVERIFY(table.moveToId(pedro.id));
     QCOMPARE(table.value("Nominal").toString(), QString("Pedro"));
     QCOMPARE(table.recNo(), 3);
     QCOMPARE(TableContents::stored("TblChRecebido.DB", "Codigo"), QString("1,99,2,3,4,5,6,7"));
 
     QVERIFY(table.remove());
-    QVERIFY(!CheckAgenda::moveTo(&table, pedro.id));
+    QVERIFY(!table.moveToId(pedro.id));
     QVERIFY(notices.errors.isEmpty());
 }
 

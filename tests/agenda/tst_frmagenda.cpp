@@ -373,7 +373,7 @@ void TestFrmAgenda::doubleClickOpensTheCheck()
     // the payee and saves it.
     QList<QPair<CheckAgenda::Kind, QString>> opened;
     connect(window.get(), &TFrmAgenda::checkChosen, this, [&](CheckAgenda::Kind kind, qint64 id) {
-        QVERIFY(CheckAgenda::moveTo(received.Table1, id));
+        QVERIFY(received.Table1->moveToId(id));
         opened << qMakePair(kind, received.Table1->value("Nominal").toString());
         QVERIFY(received.Table1->edit());
         QVERIFY(received.Table1->setValue("Nominal", "Pedro Paulo"));
