@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "CheckPage.h"
 #include "CheckPreview.h"
+#include "DocumentPages.h"
 #include "MillimetreBox.h"
 #include "ReportOutput.h"
 #include "ReportPainter.h"
@@ -195,7 +196,8 @@ QString TFrmImprimeCheque::printPdf(const ReportDocument &document, QString file
         fileName = dialog.selectedFiles().constFirst();
         m_pdfFolder = QFileInfo(fileName).absolutePath();
     }
-    const QString error = ReportOutput::savePdf(document, QStringLiteral("Cheque"), fileName);
+    DocumentPages pages(document, QStringLiteral("Cheque"));
+    const QString error = ReportOutput::savePdf(pages, fileName);
     return error.isEmpty() ? error
                            : QStringLiteral("Não foi possível imprimir o cheque: %1").arg(error);
 }

@@ -118,10 +118,3 @@ QString ReportOutput::savePdf(ReportPages &report, const QString &fileName)
         return ReportPainter::paint(report, pages, writer);
     });
 }
-
-QString ReportOutput::savePdf(const ReportDocument &document, const QString &title,
-                              const QString &fileName)
-{
-    return writePdf(fileName, title,
-                    [&](QPdfWriter *writer) { return ReportPainter::paint(document, writer); });
-}

@@ -5,7 +5,6 @@
 
 class QPrinter;
 class ReportPages;
-struct ReportDocument;
 
 // Sends a report's pages to a printer or into a PDF file. Each returns why it failed, or the
 // empty text when the pages went out.
@@ -18,9 +17,6 @@ public:
     static QString print(ReportPages &report, QPrinter *printer, int currentPage);
     // Writes every page into a PDF file on the report's own paper.
     static QString savePdf(ReportPages &report, const QString &fileName);
-    // Writes a document laid out at once into a PDF file of that title, on its own paper.
-    static QString savePdf(const ReportDocument &document, const QString &title,
-                           const QString &fileName);
     // The page numbers (from 0) a print job on printer sends, in order, copies included where
     // the printer does not make them itself.
     static QList<int> printedPages(const QPrinter &printer, int pageCount, int currentPage);
