@@ -1,10 +1,10 @@
-#include "AgendaListing.h"
+#include "agenda/AgendaListing.h"
 
-#include "AgendaRows.h"
-#include "DocumentPages.h"
-#include "FieldFormat.h"
-#include "ListingLayout.h"
-#include "ReportPreview.h"
+#include "agenda/AgendaRows.h"
+#include "format/FieldFormat.h"
+#include "reportengine/DocumentPages.h"
+#include "reportengine/ReportPreview.h"
+#include "reports/ListingLayout.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CheckAgenda.h"
-#include "ReportDocument.h"
+#include "agenda/CheckAgenda.h"
+#include "reportengine/ReportDocument.h"
 
 // The agenda printed as a listing in the style of the other listings: their title band with the
 // heading "Agenda de Cheques" and the period under it, a column header band on every page, the

@@ -1,4 +1,4 @@
-#include "AgendaModel.h"
+#include "agenda/AgendaModel.h"
 
 #include <QColor>
 #include <QFont>

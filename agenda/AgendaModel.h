@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AgendaRows.h"
+#include "agenda/AgendaRows.h"
 
 #include <QAbstractTableModel>
 

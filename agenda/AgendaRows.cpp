@@ -1,7 +1,7 @@
-#include "AgendaRows.h"
+#include "agenda/AgendaRows.h"
 
-#include "FieldDef.h"
-#include "FieldFormat.h"
+#include "core/FieldDef.h"
+#include "format/FieldFormat.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CheckAgenda.h"
+#include "agenda/CheckAgenda.h"
 
 #include <QList>
 #include <QStringList>

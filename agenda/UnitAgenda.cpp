@@ -1,12 +1,12 @@
-#include "UnitAgenda.h"
+#include "agenda/UnitAgenda.h"
 
-#include "AgendaListing.h"
-#include "AgendaModel.h"
-#include "AgendaRows.h"
-#include "Application.h"
-#include "DatabaseDirectory.h"
-#include "FieldFormat.h"
-#include "TableCursor.h"
+#include "agenda/AgendaListing.h"
+#include "agenda/AgendaModel.h"
+#include "agenda/AgendaRows.h"
+#include "format/FieldFormat.h"
+#include "platform/Application.h"
+#include "storage/DatabaseDirectory.h"
+#include "storage/TableCursor.h"
 
 #include <QComboBox>
 #include <QDateEdit>

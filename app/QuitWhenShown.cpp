@@ -1,4 +1,4 @@
-#include "QuitWhenShown.h"
+#include "app/QuitWhenShown.h"
 
 #include <QCoreApplication>
 #include <QTimer>

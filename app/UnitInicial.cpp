@@ -1,4 +1,4 @@
-#include "UnitInicial.h"
+#include "app/UnitInicial.h"
 
 TFrmInicial *FrmInicial = nullptr;
 

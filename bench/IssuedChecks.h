@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DatabaseDirectory.h"
-#include "ValorPorExtenso.h"
+#include "core/ValorPorExtenso.h"
+#include "storage/DatabaseDirectory.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -2,13 +2,13 @@
 // checks by its payee from the first record, each beside a plain query doing the same reading
 // and the same work on what it reads. Runs are interleaved and repeated; the ratios of the
 // medians are printed at the end. Runs without a display.
-#include "AgendaRows.h"
-#include "CheckAgenda.h"
-#include "DatabaseDirectory.h"
-#include "FieldFormat.h"
-#include "Money.h"
-#include "RecordSearch.h"
-#include "TableCursor.h"
+#include "agenda/AgendaRows.h"
+#include "agenda/CheckAgenda.h"
+#include "core/Money.h"
+#include "format/FieldFormat.h"
+#include "format/RecordSearch.h"
+#include "storage/DatabaseDirectory.h"
+#include "storage/TableCursor.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -3,10 +3,10 @@
 // the same four columns, both list the records in the table's order, and both open their
 // connection inside the timing. Also the whole issued-check window doing the same, and paging
 // through the grid. Runs without a display.
-#include "DataGrid.h"
-#include "DataSource.h"
-#include "TableCursor.h"
-#include "UnitCheque.h"
+#include "controls/DataGrid.h"
+#include "controls/DataSource.h"
+#include "maintenance/UnitCheque.h"
+#include "storage/TableCursor.h"
 
 #include <QApplication>
 #include <QScrollBar>

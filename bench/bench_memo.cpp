@@ -6,10 +6,10 @@
 // the length, not with its square. Last, a plain QPlainTextEdit with Qt's own wrapping at word
 // boundaries doing the same with one line of 60 000 characters, the cost the remark box avoids
 // (it grows with the square of the length: seconds at 100 000).
-#include "DataMemo.h"
-#include "DataSource.h"
-#include "DatabaseDirectory.h"
-#include "TableCursor.h"
+#include "controls/DataMemo.h"
+#include "controls/DataSource.h"
+#include "storage/DatabaseDirectory.h"
+#include "storage/TableCursor.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -7,14 +7,14 @@
 // - generating every page of 1 000 000 records, for the memory it adds.
 // Each line gives its goal. The memory is what a run added at its peak over what the program
 // held before it; the largest of the runs is given, as later runs reuse memory freed before.
-#include "Application.h"
-#include "ListingLayout.h"
-#include "ReportGenerator.h"
-#include "ReportPageView.h"
-#include "ReportPainter.h"
-#include "ReportPreview.h"
-#include "TableCursor.h"
-#include "UnitRltChEmitido.h"
+#include "platform/Application.h"
+#include "reportengine/ReportGenerator.h"
+#include "reportengine/ReportPageView.h"
+#include "reportengine/ReportPainter.h"
+#include "reportengine/ReportPreview.h"
+#include "reports/ListingLayout.h"
+#include "reports/UnitRltChEmitido.h"
+#include "storage/TableCursor.h"
 
 #include <QApplication>
 #include <QBuffer>

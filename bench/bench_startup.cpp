@@ -3,11 +3,11 @@
 // same way. Each run is a new process (this program started again as a child), timed from its
 // start until it says its window is painted. The two sides run in turns (which one goes first
 // alternates each round), and the medians are printed with their ratio. Runs without a display.
-#include "Application.h"
-#include "DatabaseDirectory.h"
-#include "Startup.h"
-#include "TableDefinition.h"
-#include "UnitPrincipal.h"
+#include "app/Startup.h"
+#include "platform/Application.h"
+#include "shell/UnitPrincipal.h"
+#include "storage/DatabaseDirectory.h"
+#include "storage/TableDefinition.h"
 
 #include <QApplication>
 #include <QDate>

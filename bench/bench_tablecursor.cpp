@@ -2,9 +2,9 @@
 // record to the last, beside a forward-only query reading the same 13 columns in the same order;
 // 200 records inserted in one place in the middle of 1 000 000; opening and going to the last
 // record; and how many amounts per second are written out in words.
-#include "Notifier.h"
-#include "TableCursor.h"
-#include "TableDefinition.h"
+#include "core/Notifier.h"
+#include "storage/TableCursor.h"
+#include "storage/TableDefinition.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
-#include "CheckData.h"
+#include "checkprint/CheckData.h"
 
-#include "Money.h"
-#include "TableCursor.h"
+#include "core/Money.h"
+#include "storage/TableCursor.h"
 
 CheckData CheckData::fromRecord(const TableCursor *checks)
 {

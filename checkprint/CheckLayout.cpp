@@ -1,4 +1,4 @@
-#include "CheckLayout.h"
+#include "checkprint/CheckLayout.h"
 
 #include <QJsonValue>
 

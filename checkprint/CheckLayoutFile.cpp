@@ -1,7 +1,7 @@
-#include "CheckLayoutFile.h"
+#include "checkprint/CheckLayoutFile.h"
 
-#include "Application.h"
-#include "DatabaseDirectory.h"
+#include "platform/Application.h"
+#include "storage/DatabaseDirectory.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CheckLayout.h"
+#include "checkprint/CheckLayout.h"
 
 #include <QMap>
 #include <QString>

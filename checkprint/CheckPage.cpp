@@ -1,6 +1,6 @@
-#include "CheckPage.h"
+#include "checkprint/CheckPage.h"
 
-#include "FieldFormat.h"
+#include "format/FieldFormat.h"
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CheckData.h"
-#include "CheckLayout.h"
-#include "ReportDocument.h"
+#include "checkprint/CheckData.h"
+#include "checkprint/CheckLayout.h"
+#include "reportengine/ReportDocument.h"
 
 // A check as a page of the report engine, so that the preview, the printer and a PDF all draw it
 // with the same painter and every position stays exact at any resolution. The page is the check

@@ -1,6 +1,6 @@
-#include "CheckPreview.h"
+#include "checkprint/CheckPreview.h"
 
-#include "ReportPainter.h"
+#include "reportengine/ReportPainter.h"
 
 CheckPreview::CheckPreview(QWidget *parent) : QPrintPreviewWidget(parent)
 {

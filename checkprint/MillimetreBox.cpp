@@ -1,4 +1,4 @@
-#include "MillimetreBox.h"
+#include "checkprint/MillimetreBox.h"
 
 MillimetreBox::MillimetreBox(double minimum, double maximum, QWidget *parent)
     : QDoubleSpinBox(parent)

@@ -1,8 +1,8 @@
-#include "UnitAjustaPosicoes.h"
+#include "checkprint/UnitAjustaPosicoes.h"
 
-#include "CheckPage.h"
-#include "CheckPreview.h"
-#include "MillimetreBox.h"
+#include "checkprint/CheckPage.h"
+#include "checkprint/CheckPreview.h"
+#include "checkprint/MillimetreBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

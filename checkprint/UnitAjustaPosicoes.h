@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CheckData.h"
-#include "CheckLayout.h"
+#include "checkprint/CheckData.h"
+#include "checkprint/CheckLayout.h"
 
 #include <QDialog>
 

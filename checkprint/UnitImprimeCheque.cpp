@@ -1,14 +1,14 @@
-#include "UnitImprimeCheque.h"
+#include "checkprint/UnitImprimeCheque.h"
 
-#include "Application.h"
-#include "CheckPage.h"
-#include "CheckPreview.h"
-#include "DocumentPages.h"
-#include "MillimetreBox.h"
-#include "ReportOutput.h"
-#include "ReportPainter.h"
-#include "TableCursor.h"
-#include "UnitAjustaPosicoes.h"
+#include "checkprint/CheckPage.h"
+#include "checkprint/CheckPreview.h"
+#include "checkprint/MillimetreBox.h"
+#include "checkprint/UnitAjustaPosicoes.h"
+#include "platform/Application.h"
+#include "reportengine/DocumentPages.h"
+#include "reportengine/ReportOutput.h"
+#include "reportengine/ReportPainter.h"
+#include "storage/TableCursor.h"
 
 #include <QDir>
 #include <QFileDialog>

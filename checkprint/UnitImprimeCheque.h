@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CheckData.h"
-#include "CheckLayout.h"
-#include "CheckLayoutFile.h"
+#include "checkprint/CheckData.h"
+#include "checkprint/CheckLayout.h"
+#include "checkprint/CheckLayoutFile.h"
 
 #include <QDialog>
 

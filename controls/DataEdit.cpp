@@ -1,7 +1,7 @@
-#include "DataEdit.h"
+#include "controls/DataEdit.h"
 
-#include "FieldDataLink.h"
-#include "FieldDef.h"
+#include "controls/FieldDataLink.h"
+#include "core/FieldDef.h"
 
 #include <QFocusEvent>
 

@@ -1,10 +1,10 @@
-#include "DataGrid.h"
+#include "controls/DataGrid.h"
 
-#include "Application.h"
-#include "DataGridModel.h"
-#include "DataSource.h"
-#include "RowMarkerHeader.h"
-#include "TableCursor.h"
+#include "controls/DataGridModel.h"
+#include "controls/DataSource.h"
+#include "controls/RowMarkerHeader.h"
+#include "platform/Application.h"
+#include "storage/TableCursor.h"
 
 #include <QApplication>
 #include <QFocusEvent>

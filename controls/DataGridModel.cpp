@@ -1,8 +1,8 @@
-#include "DataGridModel.h"
+#include "controls/DataGridModel.h"
 
-#include "Application.h"
-#include "FieldFormat.h"
-#include "TableCursor.h"
+#include "format/FieldFormat.h"
+#include "platform/Application.h"
+#include "storage/TableCursor.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
-#include "DataMemo.h"
+#include "controls/DataMemo.h"
 
-#include "FieldDataLink.h"
+#include "controls/FieldDataLink.h"
 
 #include <QFocusEvent>
 #include <QMimeData>

@@ -1,6 +1,6 @@
-#include "DataSource.h"
+#include "controls/DataSource.h"
 
-#include "TableCursor.h"
+#include "storage/TableCursor.h"
 
 DataSource::DataSource(TableCursor *cursor, QObject *parent) : QObject(parent), m_cursor(cursor)
 {

@@ -1,9 +1,9 @@
-#include "FieldDataLink.h"
+#include "controls/FieldDataLink.h"
 
-#include "Application.h"
-#include "DataSource.h"
-#include "FieldFormat.h"
-#include "TableCursor.h"
+#include "controls/DataSource.h"
+#include "format/FieldFormat.h"
+#include "platform/Application.h"
+#include "storage/TableCursor.h"
 
 #include <QWidget>
 

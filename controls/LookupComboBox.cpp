@@ -1,8 +1,8 @@
-#include "LookupComboBox.h"
+#include "controls/LookupComboBox.h"
 
-#include "DataSource.h"
-#include "FieldDataLink.h"
-#include "TableCursor.h"
+#include "controls/DataSource.h"
+#include "controls/FieldDataLink.h"
+#include "storage/TableCursor.h"
 
 LookupComboBox::LookupComboBox(QWidget *parent) : QComboBox(parent), m_link(new FieldDataLink(this))
 {

@@ -1,7 +1,7 @@
-#include "RecordNavigator.h"
+#include "controls/RecordNavigator.h"
 
-#include "DataSource.h"
-#include "TableCursor.h"
+#include "controls/DataSource.h"
+#include "storage/TableCursor.h"
 
 #include <QPainter>
 #include <QPainterPath>

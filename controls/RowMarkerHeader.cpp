@@ -1,4 +1,4 @@
-#include "RowMarkerHeader.h"
+#include "controls/RowMarkerHeader.h"
 
 RowMarkerHeader::RowMarkerHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
 {

@@ -1,9 +1,9 @@
-#include "FindBar.h"
+#include "maintenance/FindBar.h"
 
-#include "DataGrid.h"
-#include "DataGridModel.h"
-#include "RecordSearch.h"
-#include "TableCursor.h"
+#include "controls/DataGrid.h"
+#include "controls/DataGridModel.h"
+#include "format/RecordSearch.h"
+#include "storage/TableCursor.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
-#include "MaintenanceFrame.h"
+#include "maintenance/MaintenanceFrame.h"
 
-#include "DataEdit.h"
-#include "DataMemo.h"
-#include "DataSource.h"
-#include "FindBar.h"
-#include "LookupComboBox.h"
-#include "TableCursor.h"
+#include "controls/DataEdit.h"
+#include "controls/DataMemo.h"
+#include "controls/DataSource.h"
+#include "controls/LookupComboBox.h"
+#include "maintenance/FindBar.h"
+#include "storage/TableCursor.h"
 
 #include <QKeyEvent>
 #include <QShortcut>

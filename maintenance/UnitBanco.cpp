@@ -1,6 +1,6 @@
-#include "UnitBanco.h"
+#include "maintenance/UnitBanco.h"
 
-#include "TableCursor.h"
+#include "storage/TableCursor.h"
 
 TFrmBanco *FrmBanco = nullptr;
 

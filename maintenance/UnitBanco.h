@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MaintenanceFrame.h"
+#include "maintenance/MaintenanceFrame.h"
 #include "ui_UnitBanco.h"
 
 // The bank window: lists and edits the banks of "TblBanco.DB", whose names the issued-check

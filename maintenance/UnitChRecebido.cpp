@@ -1,8 +1,8 @@
-#include "UnitChRecebido.h"
+#include "maintenance/UnitChRecebido.h"
 
-#include "TableCursor.h"
-#include "UnitRltChRecebido.h"
-#include "ValorPorExtenso.h"
+#include "reports/UnitRltChRecebido.h"
+#include "storage/AtualizaValorExtenso.h"
+#include "storage/TableCursor.h"
 
 TFrmChRecebido *FrmChRecebido = nullptr;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MaintenanceFrame.h"
+#include "maintenance/MaintenanceFrame.h"
 #include "ui_UnitChRecebido.h"
 
 class QPushButton;

@@ -1,9 +1,9 @@
-#include "UnitCheque.h"
+#include "maintenance/UnitCheque.h"
 
-#include "DataSource.h"
-#include "TableCursor.h"
-#include "UnitImprimeCheque.h"
-#include "ValorPorExtenso.h"
+#include "checkprint/UnitImprimeCheque.h"
+#include "controls/DataSource.h"
+#include "storage/AtualizaValorExtenso.h"
+#include "storage/TableCursor.h"
 
 #include <QStyle>
 #include <QStyleFactory>

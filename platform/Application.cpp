@@ -1,7 +1,7 @@
-#include "Application.h"
+#include "platform/Application.h"
 
-#include "Notifier.h"
-#include "QtTranslations.h"
+#include "core/Notifier.h"
+#include "platform/QtTranslations.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportPages.h"
+#include "reportengine/ReportPages.h"
 
 // The pages of a report laid out beforehand, all at once: nothing is left to count.
 class DocumentPages : public ReportPages

@@ -1,7 +1,7 @@
-#include "Report.h"
+#include "reportengine/Report.h"
 
-#include "ReportGenerator.h"
-#include "ReportPreview.h"
+#include "reportengine/ReportGenerator.h"
+#include "reportengine/ReportPreview.h"
 
 #include <QApplication>
 #include <QScopedValueRollback>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReportDocument.h"
-#include "ReportLayout.h"
+#include "reportengine/ReportDocument.h"
+#include "reportengine/ReportLayout.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
-#include "ReportGenerator.h"
+#include "reportengine/ReportGenerator.h"
 
-#include "FieldFormat.h"
-#include "Money.h"
-#include "TableCursor.h"
+#include "core/Money.h"
+#include "format/FieldFormat.h"
+#include "storage/TableCursor.h"
 
 #include <QDate>
 #include <QImage>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ReportDocument.h"
-#include "ReportLayout.h"
-#include "ReportPages.h"
+#include "reportengine/ReportDocument.h"
+#include "reportengine/ReportLayout.h"
+#include "reportengine/ReportPages.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "ReportOutput.h"
+#include "reportengine/ReportOutput.h"
 
-#include "ReportPages.h"
-#include "ReportPainter.h"
+#include "reportengine/ReportPages.h"
+#include "reportengine/ReportPainter.h"
 
 #include <QCoreApplication>
 #include <QDir>

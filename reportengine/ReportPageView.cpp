@@ -1,6 +1,6 @@
-#include "ReportPageView.h"
+#include "reportengine/ReportPageView.h"
 
-#include "ReportPainter.h"
+#include "reportengine/ReportPainter.h"
 
 #include <QPaintEvent>
 #include <QPainter>

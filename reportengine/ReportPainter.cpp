@@ -1,6 +1,6 @@
-#include "ReportPainter.h"
+#include "reportengine/ReportPainter.h"
 
-#include "ReportPages.h"
+#include "reportengine/ReportPages.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportDocument.h"
+#include "reportengine/ReportDocument.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
-#include "ReportPreview.h"
+#include "reportengine/ReportPreview.h"
 
-#include "Application.h"
-#include "ReportOutput.h"
-#include "ReportPageView.h"
-#include "ReportPages.h"
+#include "platform/Application.h"
+#include "reportengine/ReportOutput.h"
+#include "reportengine/ReportPageView.h"
+#include "reportengine/ReportPages.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "CheckListing.h"
+#include "reports/CheckListing.h"
 
 ListingDefinition CheckListing::definition(const QString &heading, double headingLeft,
                                            double headingWidth, double footerLeft)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ListingLayout.h"
+#include "reports/ListingLayout.h"
 
 // The issued-check and received-check listings: the same columns and summary band, with the
 // heading and the footer's place set by each.

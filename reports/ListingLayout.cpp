@@ -1,7 +1,7 @@
-#include "ListingLayout.h"
+#include "reports/ListingLayout.h"
 
-#include "Company.h"
-#include "DatabaseDirectory.h"
+#include "storage/Company.h"
+#include "storage/DatabaseDirectory.h"
 
 #include <QMarginsF>
 #include <QPageSize>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportLayout.h"
+#include "reportengine/ReportLayout.h"
 
 #include <QList>
 #include <QPointF>

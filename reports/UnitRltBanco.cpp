@@ -1,7 +1,7 @@
-#include "UnitRltBanco.h"
+#include "reports/UnitRltBanco.h"
 
-#include "ListingLayout.h"
-#include "TableCursor.h"
+#include "reports/ListingLayout.h"
+#include "storage/TableCursor.h"
 
 TRltBanco *RltBanco = nullptr;
 

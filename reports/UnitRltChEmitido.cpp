@@ -1,7 +1,7 @@
-#include "UnitRltChEmitido.h"
+#include "reports/UnitRltChEmitido.h"
 
-#include "CheckListing.h"
-#include "TableCursor.h"
+#include "reports/CheckListing.h"
+#include "storage/TableCursor.h"
 
 TRltChEmitido *RltChEmitido = nullptr;
 

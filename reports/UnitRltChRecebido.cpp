@@ -1,7 +1,7 @@
-#include "UnitRltChRecebido.h"
+#include "reports/UnitRltChRecebido.h"
 
-#include "CheckListing.h"
-#include "TableCursor.h"
+#include "reports/CheckListing.h"
+#include "storage/TableCursor.h"
 
 TRltChRecebido *RltChRecebido = nullptr;
 

@@ -1,4 +1,4 @@
-#include "FileField.h"
+#include "shell/FileField.h"
 
 #include <QDir>
 #include <QFileDialog>

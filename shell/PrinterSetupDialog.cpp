@@ -1,4 +1,4 @@
-#include "PrinterSetupDialog.h"
+#include "shell/PrinterSetupDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

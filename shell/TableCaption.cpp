@@ -1,6 +1,6 @@
-#include "TableCaption.h"
+#include "shell/TableCaption.h"
 
-#include "TableDefinition.h"
+#include "storage/TableDefinition.h"
 
 QString TableCaption::of(const TableDefinition &table)
 {

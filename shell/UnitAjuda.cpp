@@ -1,6 +1,6 @@
-#include "UnitAjuda.h"
+#include "shell/UnitAjuda.h"
 
-#include "Application.h"
+#include "platform/Application.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "UnitCopiaSeguranca.h"
+#include "shell/UnitCopiaSeguranca.h"
 
-#include "Application.h"
-#include "BackupFile.h"
-#include "BackupFolder.h"
-#include "DatabaseDirectory.h"
-#include "FileField.h"
+#include "backup/BackupFile.h"
+#include "backup/BackupFolder.h"
+#include "platform/Application.h"
+#include "shell/FileField.h"
+#include "storage/DatabaseDirectory.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

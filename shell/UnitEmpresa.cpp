@@ -1,9 +1,9 @@
-#include "UnitEmpresa.h"
+#include "shell/UnitEmpresa.h"
 
-#include "Application.h"
-#include "CnpjCpf.h"
-#include "Company.h"
-#include "DatabaseDirectory.h"
+#include "core/CnpjCpf.h"
+#include "platform/Application.h"
+#include "storage/Company.h"
+#include "storage/DatabaseDirectory.h"
 
 #include <QLabel>
 #include <QLineEdit>

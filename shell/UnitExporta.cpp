@@ -1,14 +1,14 @@
-#include "UnitExporta.h"
+#include "shell/UnitExporta.h"
 
-#include "Application.h"
-#include "CheckAgenda.h"
-#include "CsvWriter.h"
-#include "DatabaseDirectory.h"
-#include "FileField.h"
-#include "TableCaption.h"
-#include "TableCursor.h"
-#include "TableDefinition.h"
-#include "UnitAgenda.h"
+#include "agenda/CheckAgenda.h"
+#include "agenda/UnitAgenda.h"
+#include "format/CsvWriter.h"
+#include "platform/Application.h"
+#include "shell/FileField.h"
+#include "shell/TableCaption.h"
+#include "storage/DatabaseDirectory.h"
+#include "storage/TableCursor.h"
+#include "storage/TableDefinition.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

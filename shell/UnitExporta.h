@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CsvWriter.h"
+#include "format/CsvWriter.h"
 
 #include <QDialog>
 

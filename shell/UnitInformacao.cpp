@@ -1,4 +1,4 @@
-#include "UnitInformacao.h"
+#include "shell/UnitInformacao.h"
 
 #include <QKeyEvent>
 

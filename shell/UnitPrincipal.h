@@ -2,7 +2,7 @@
 
 #include <QMainWindow>
 
-#include "CheckAgenda.h"
+#include "agenda/CheckAgenda.h"
 #include "ui_UnitPrincipal.h"
 
 class PrinterSetupDialog;

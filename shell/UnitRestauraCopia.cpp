@@ -1,13 +1,13 @@
-#include "UnitRestauraCopia.h"
+#include "shell/UnitRestauraCopia.h"
 
-#include "Application.h"
-#include "BackupFile.h"
-#include "BackupFolder.h"
-#include "DatabaseDirectory.h"
-#include "FileField.h"
-#include "TableCaption.h"
-#include "TableCursor.h"
-#include "TableDefinition.h"
+#include "backup/BackupFile.h"
+#include "backup/BackupFolder.h"
+#include "platform/Application.h"
+#include "shell/FileField.h"
+#include "shell/TableCaption.h"
+#include "storage/DatabaseDirectory.h"
+#include "storage/TableCursor.h"
+#include "storage/TableDefinition.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

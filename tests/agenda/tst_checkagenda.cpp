@@ -1,10 +1,10 @@
 // The agenda's reading of the two check tables: which checks each period and filter lists, in
 // what order, and the sums per day, per kind and for the period.
 #include "AgendaFixture.h"
-#include "CheckAgenda.h"
 #include "DataFixture.h"
 #include "NoticeRecorder.h"
-#include "TableCursor.h"
+#include "agenda/CheckAgenda.h"
+#include "storage/TableCursor.h"
 
 #include <QFile>
 #include <QtTest>

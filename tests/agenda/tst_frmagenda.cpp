@@ -1,19 +1,19 @@
 // The agenda window driven as a user does: its lines for a period, the quick period choices,
 // the filters, a check saved elsewhere appearing, a double-click on a check, and its printout.
 #include "AgendaFixture.h"
-#include "AgendaListing.h"
-#include "AgendaModel.h"
-#include "Company.h"
 #include "DataFixture.h"
-#include "DatabaseDirectory.h"
-#include "ListingLayout.h"
 #include "PdfWords.h"
-#include "ReportPageView.h"
-#include "ReportPainter.h"
-#include "ReportPreview.h"
-#include "UnitAgenda.h"
-#include "UnitChRecebido.h"
-#include "UnitCheque.h"
+#include "agenda/AgendaListing.h"
+#include "agenda/AgendaModel.h"
+#include "agenda/UnitAgenda.h"
+#include "maintenance/UnitChRecebido.h"
+#include "maintenance/UnitCheque.h"
+#include "reportengine/ReportPageView.h"
+#include "reportengine/ReportPainter.h"
+#include "reportengine/ReportPreview.h"
+#include "reports/ListingLayout.h"
+#include "storage/Company.h"
+#include "storage/DatabaseDirectory.h"
 
 #include <QComboBox>
 #include <QDateEdit>

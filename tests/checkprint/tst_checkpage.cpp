@@ -1,11 +1,11 @@
 // The check as printed: which texts land where on a PDF, for the standard layout, a layout of a
 // bank's own, an offset and an A4 sheet; the layouts file, damaged or written back.
-#include "CheckLayoutFile.h"
-#include "CheckPage.h"
 #include "CheckRecords.h"
 #include "DataFixture.h"
 #include "PdfWords.h"
 #include "TableContents.h"
+#include "checkprint/CheckLayoutFile.h"
+#include "checkprint/CheckPage.h"
 
 #include <QFile>
 

@@ -1,13 +1,13 @@
 // The check printing window and its calibration window, driven through their buttons and boxes,
 // printing on the application's printer set to a PDF file.
-#include "CheckLayoutFile.h"
-#include "CheckPreview.h"
 #include "CheckRecords.h"
 #include "DataFixture.h"
 #include "PdfWords.h"
 #include "TableContents.h"
-#include "UnitAjustaPosicoes.h"
-#include "UnitImprimeCheque.h"
+#include "checkprint/CheckLayoutFile.h"
+#include "checkprint/CheckPreview.h"
+#include "checkprint/UnitAjustaPosicoes.h"
+#include "checkprint/UnitImprimeCheque.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // "&Imprimir" of the issued-check window opens the check printing window on the current check,
 // from either page, after writing what is still being typed into the record.
 #include "DataFixture.h"
-#include "DataGrid.h"
 #include "TableContents.h"
-#include "UnitCheque.h"
-#include "UnitImprimeCheque.h"
+#include "checkprint/UnitImprimeCheque.h"
+#include "controls/DataGrid.h"
+#include "maintenance/UnitCheque.h"
 
 #include <QLineEdit>
 #include <QPushButton>

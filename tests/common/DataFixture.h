@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Application.h"
 #include "BoxRecorder.h"
 #include "TestDataDir.h"
+#include "platform/Application.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReportDocument.h"
-#include "ReportPainter.h"
+#include "reportengine/ReportDocument.h"
+#include "reportengine/ReportPainter.h"
 
 #include <QPdfWriter>
 #include <QProcess>

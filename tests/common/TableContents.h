@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TableCursor.h"
+#include "storage/TableCursor.h"
 
 #include <QStringList>
 #include <QtTest>

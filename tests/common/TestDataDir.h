@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatabaseDirectory.h"
+#include "storage/DatabaseDirectory.h"
 
 #include <QLocale>
 #include <QStandardPaths>

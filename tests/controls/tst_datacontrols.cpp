@@ -1,14 +1,14 @@
 #include "DamagedTable.h"
-#include "DataEdit.h"
 #include "DataFixture.h"
-#include "DataGrid.h"
-#include "DataGridModel.h"
-#include "DataMemo.h"
-#include "DataSource.h"
-#include "LookupComboBox.h"
-#include "RecordNavigator.h"
 #include "TableContents.h"
-#include "TableCursor.h"
+#include "controls/DataEdit.h"
+#include "controls/DataGrid.h"
+#include "controls/DataGridModel.h"
+#include "controls/DataMemo.h"
+#include "controls/DataSource.h"
+#include "controls/LookupComboBox.h"
+#include "controls/RecordNavigator.h"
+#include "storage/TableCursor.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The find bar of the list-and-edit windows, driven through its keys and boxes as a user does.
-#include "DataEdit.h"
 #include "DataFixture.h"
-#include "DataGrid.h"
-#include "FindBar.h"
-#include "UnitChRecebido.h"
-#include "UnitCheque.h"
 #include "WindowTest.h"
+#include "controls/DataEdit.h"
+#include "controls/DataGrid.h"
+#include "maintenance/FindBar.h"
+#include "maintenance/UnitChRecebido.h"
+#include "maintenance/UnitCheque.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "DataEdit.h"
 #include "DataFixture.h"
-#include "DataMemo.h"
-#include "LookupComboBox.h"
-#include "UnitBanco.h"
-#include "UnitCheque.h"
 #include "WindowTest.h"
+#include "controls/DataEdit.h"
+#include "controls/DataMemo.h"
+#include "controls/LookupComboBox.h"
+#include "maintenance/UnitBanco.h"
+#include "maintenance/UnitCheque.h"
 
 #include <QAccessible>
 #include <QSqlDatabase>

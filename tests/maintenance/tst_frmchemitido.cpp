@@ -1,10 +1,10 @@
-#include "DataEdit.h"
 #include "DataFixture.h"
-#include "DataGrid.h"
-#include "LookupComboBox.h"
-#include "RecordNavigator.h"
-#include "UnitCheque.h"
 #include "WindowTest.h"
+#include "controls/DataEdit.h"
+#include "controls/DataGrid.h"
+#include "controls/LookupComboBox.h"
+#include "controls/RecordNavigator.h"
+#include "maintenance/UnitCheque.h"
 
 #include <QAccessible>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
-#include "DataEdit.h"
 #include "DataFixture.h"
-#include "DataGrid.h"
-#include "RecordNavigator.h"
-#include "UnitChRecebido.h"
 #include "WindowTest.h"
+#include "controls/DataEdit.h"
+#include "controls/DataGrid.h"
+#include "controls/RecordNavigator.h"
+#include "maintenance/UnitChRecebido.h"
 
 #include <QToolButton>
 

@@ -1,11 +1,11 @@
-#include "DataEdit.h"
 #include "DataFixture.h"
-#include "DataGrid.h"
-#include "TableCursor.h"
-#include "UnitBanco.h"
-#include "UnitChRecebido.h"
-#include "UnitCheque.h"
 #include "WindowTest.h"
+#include "controls/DataEdit.h"
+#include "controls/DataGrid.h"
+#include "maintenance/UnitBanco.h"
+#include "maintenance/UnitChRecebido.h"
+#include "maintenance/UnitCheque.h"
+#include "storage/TableCursor.h"
 
 #include <QLineEdit>
 #include <QTabBar>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UnitRltBanco.h"
-#include "UnitRltChEmitido.h"
-#include "UnitRltChRecebido.h"
+#include "reports/UnitRltBanco.h"
+#include "reports/UnitRltChEmitido.h"
+#include "reports/UnitRltChRecebido.h"
 
 #include <QString>
 

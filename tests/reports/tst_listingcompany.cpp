@@ -1,9 +1,9 @@
 // The user's company in the title band of the three listings: on the page model and in a PDF.
-#include "Company.h"
 #include "ListingReports.h"
 #include "PdfWords.h"
-#include "ReportPainter.h"
 #include "TestDataDir.h"
+#include "reportengine/ReportPainter.h"
+#include "storage/Company.h"
 
 #include <QPdfWriter>
 #include <QtTest>

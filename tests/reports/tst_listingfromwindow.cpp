@@ -1,10 +1,10 @@
 // A check typed into the issued-check window and saved there is listed by the next issued-check
 // listing, read by the report through its own cursor.
-#include "Application.h"
-#include "TableCursor.h"
 #include "TestDataDir.h"
-#include "UnitCheque.h"
-#include "UnitRltChEmitido.h"
+#include "maintenance/UnitCheque.h"
+#include "platform/Application.h"
+#include "reports/UnitRltChEmitido.h"
+#include "storage/TableCursor.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,13 +1,13 @@
 // The three listings as pages: where every band and element lands, what the records print as,
 // the total under the check listings, and what the painter puts into a PDF.
-#include "Application.h"
-#include "ListingLayout.h"
 #include "ListingReports.h"
 #include "PdfWords.h"
-#include "ReportGenerator.h"
-#include "ReportPainter.h"
-#include "TableCursor.h"
 #include "TestDataDir.h"
+#include "platform/Application.h"
+#include "reportengine/ReportGenerator.h"
+#include "reportengine/ReportPainter.h"
+#include "reports/ListingLayout.h"
+#include "storage/TableCursor.h"
 
 #include <QFontInfo>
 #include <QPdfWriter>

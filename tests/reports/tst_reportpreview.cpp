@@ -2,11 +2,11 @@
 // copies, writing a PDF, and every failure of printing reported with its reason.
 #include "DataFixture.h"
 #include "PdfWords.h"
-#include "ReportGenerator.h"
-#include "ReportOutput.h"
-#include "ReportPageView.h"
-#include "ReportPreview.h"
-#include "UnitRltChEmitido.h"
+#include "reportengine/ReportGenerator.h"
+#include "reportengine/ReportOutput.h"
+#include "reportengine/ReportPageView.h"
+#include "reportengine/ReportPreview.h"
+#include "reports/UnitRltChEmitido.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 // how the program ends. Every box is written to standard output, one line each, instead of being
 // shown. With the argument "sair", once the main window is active it leaves a new bank record
 // pending in the bank window and presses Ctrl+S in the main window.
-#include "Application.h"
-#include "DatabaseDirectory.h"
-#include "Startup.h"
-#include "TableCursor.h"
-#include "UnitBanco.h"
+#include "app/Startup.h"
+#include "maintenance/UnitBanco.h"
+#include "platform/Application.h"
+#include "storage/DatabaseDirectory.h"
+#include "storage/TableCursor.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,24 +1,24 @@
 // What only a window system shows, on a private X display with a window manager: the captions
 // the window manager receives, the splash really drawn during the start-up, and message boxes
 // sized for their lines and their caption.
-#include "Application.h"
-#include "DataGrid.h"
 #include "InformationMessages.h"
-#include "Startup.h"
 #include "TableContents.h"
 #include "TestDataDir.h"
-#include "UnitAjuda.h"
-#include "UnitAjustaPosicoes.h"
-#include "UnitBanco.h"
-#include "UnitChRecebido.h"
-#include "UnitCheque.h"
-#include "UnitImprimeCheque.h"
-#include "UnitInformacao.h"
-#include "UnitInicial.h"
-#include "UnitPrincipal.h"
-#include "UnitRltBanco.h"
-#include "ValorPorExtenso.h"
 #include "X11Session.h"
+#include "app/Startup.h"
+#include "app/UnitInicial.h"
+#include "checkprint/UnitAjustaPosicoes.h"
+#include "checkprint/UnitImprimeCheque.h"
+#include "controls/DataGrid.h"
+#include "core/ValorPorExtenso.h"
+#include "maintenance/UnitBanco.h"
+#include "maintenance/UnitChRecebido.h"
+#include "maintenance/UnitCheque.h"
+#include "platform/Application.h"
+#include "reports/UnitRltBanco.h"
+#include "shell/UnitAjuda.h"
+#include "shell/UnitInformacao.h"
+#include "shell/UnitPrincipal.h"
 
 #include <QLabel>
 #include <QLineEdit>

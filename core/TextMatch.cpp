@@ -1,0 +1,28 @@
+#include "core/TextMatch.h"
+
+QString TextMatch::folded(const QString &text)
+{
+    bool plain = true;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return text.toLower();
+    // Decomposed, an accented letter is its base letter followed by marks, which are dropped.
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString bare;
+    bare.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            bare.append(c);
+    }
+    return bare.toCaseFolded();
+}
+
+bool TextMatch::contains(const QString &text, const QString &foldedWhat)
+{
+    return folded(text).contains(foldedWhat);
+}

@@ -1,0 +1,142 @@
+#include "format/FieldFormat.h"
+
+#include "core/Money.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The locale's short date format with the year always in four digits.
+QString shownDateFormat()
+{
+    static const QRegularExpression year(QStringLiteral("y+"));
+    return QLocale().dateFormat(QLocale::ShortFormat).replace(year, QStringLiteral("yyyy"));
+}
+
+// The format typed dates are read in: the shown one, with a day and a month of one digit too.
+QString typedDateFormat()
+{
+    return shownDateFormat()
+        .replace(QLatin1String("dd"), QLatin1String("d"))
+        .replace(QLatin1String("MM"), QLatin1String("M"));
+}
+
+// A year typed in two digits is one of 2000 to 2099, whatever the locale: "20" is put before the
+// group of digits that stands where the format has its year.
+QString withCentury(const QString &text, const QString &format)
+{
+    static const QRegularExpression fields(QStringLiteral("d+|M+|y+"));
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    int yearField = -1;
+    int fieldCount = 0;
+    for (auto it = fields.globalMatch(format); it.hasNext(); ++fieldCount) {
+        if (it.next().captured().startsWith(QLatin1Char('y')))
+            yearField = fieldCount;
+    }
+    QList<QRegularExpressionMatch> groups;
+    for (auto it = digits.globalMatch(text); it.hasNext();)
+        groups << it.next();
+    if (yearField < 0 || groups.size() != fieldCount || groups.at(yearField).capturedLength() != 2)
+        return text;
+    return QString(text).insert(groups.at(yearField).capturedStart(), QLatin1String("20"));
+}
+
+} // namespace
+
+QString FieldFormat::dateText(const QDate &date)
+{
+    return QLocale().toString(date, shownDateFormat());
+}
+
+QString FieldFormat::amountText(double amount)
+{
+    return QLocale().toString(Money::rounded(amount), 'f', 2);
+}
+
+QString FieldFormat::currencyText(double amount)
+{
+    return QLocale().toCurrencyString(Money::rounded(amount));
+}
+
+QString FieldFormat::displayText(const FieldDef &field, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (field.type) {
+    case FieldDef::Type::Integer:
+        return QString::number(value.toInt());
+    case FieldDef::Type::Date:
+        return dateText(value.toDate());
+    case FieldDef::Type::Currency:
+        return currencyText(value.toDouble());
+    case FieldDef::Type::String:
+    case FieldDef::Type::Memo:
+        break;
+    }
+    return value.toString();
+}
+
+QString FieldFormat::editText(const FieldDef &field, const QVariant &value)
+{
+    if (field.type != FieldDef::Type::Currency || !value.isValid() || value.isNull())
+        return displayText(field, value);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(Money::rounded(value.toDouble()), 'f', 2);
+}
+
+bool FieldFormat::fromText(const FieldDef &field, const QString &text, QVariant *value,
+                           QString *error)
+{
+    const QString typed = field.type == FieldDef::Type::String || field.type == FieldDef::Type::Memo
+                              ? text
+                              : text.trimmed();
+    if (typed.isEmpty()) {
+        *value = QVariant();
+        return true;
+    }
+    const QLocale locale;
+    bool ok = true;
+    switch (field.type) {
+    case FieldDef::Type::Integer: {
+        const int number = locale.toInt(typed, &ok);
+        if (ok)
+            *value = number;
+        else
+            *error = QObject::tr("'%1' não é um número inteiro válido.").arg(typed);
+        break;
+    }
+    case FieldDef::Type::Currency: {
+        // Amounts are plain numbers: no exponent ("1e3"), no "nan" or "inf".
+        const bool letters =
+            std::any_of(typed.cbegin(), typed.cend(), [](QChar c) { return c.isLetter(); });
+        const double amount = letters ? 0 : locale.toDouble(typed, &ok);
+        ok = !letters && ok && std::isfinite(amount);
+        if (ok)
+            *value = Money::rounded(amount);
+        else
+            *error = QObject::tr("'%1' não é um valor válido.").arg(typed);
+        break;
+    }
+    case FieldDef::Type::Date: {
+        const QString format = typedDateFormat();
+        const QDate date = locale.toDate(withCentury(typed, format), format);
+        ok = date.isValid();
+        if (ok)
+            *value = date;
+        else
+            *error = QObject::tr("'%1' não é uma data válida.").arg(typed);
+        break;
+    }
+    case FieldDef::Type::String:
+    case FieldDef::Type::Memo:
+        *value = typed;
+        break;
+    }
+    return ok;
+}

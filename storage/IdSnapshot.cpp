@@ -1,0 +1,160 @@
+#include "storage/IdSnapshot.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+std::shared_ptr<IdSnapshot> IdSnapshot::forFile(const QString &file)
+{
+    static QHash<QString, std::weak_ptr<IdSnapshot>> snapshots;
+    const QString key = QFileInfo(file).canonicalFilePath();
+    std::shared_ptr<IdSnapshot> snapshot = snapshots.value(key).lock();
+    if (!snapshot) {
+        snapshot = std::make_shared<IdSnapshot>(file);
+        snapshots.insert(key, snapshot);
+    }
+    return snapshot;
+}
+
+QSqlError IdSnapshot::read(const QSqlDatabase &db, const QString &sqlName, Ids *ids,
+                           std::optional<double> from, std::optional<double> to)
+{
+    QStringList bounds;
+    if (from)
+        bounds << QStringLiteral("_ordem >= ?");
+    if (to)
+        bounds << QStringLiteral("_ordem < ?");
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT _id FROM \"%1\" %2 ORDER BY _ordem, _id")
+                      .arg(sqlName, bounds.isEmpty() ? QString()
+                                                     : QStringLiteral("WHERE ") +
+                                                           bounds.join(QStringLiteral(" AND "))));
+    if (from)
+        query.addBindValue(*from);
+    if (to)
+        query.addBindValue(*to);
+    if (!query.exec())
+        return query.lastError();
+    Ids read;
+    while (query.next())
+        read.append(query.value(0).toLongLong());
+    if (query.lastError().isValid())
+        return query.lastError();
+    ids->swap(read);
+    return QSqlError();
+}
+
+IdSnapshot::IdSnapshot(const QString &file) : m_file(file)
+{
+    // Opened for writing although it never writes: the last connection to close a table tidies
+    // up its write-ahead log, which a reading one cannot.
+    if (m_watcher.open(file, SqlConnection::Mode::ReadWrite)) {
+        m_versionQuery = QSqlQuery(m_watcher.database());
+        m_versionQuery.setForwardOnly(true);
+        m_versionQuery.prepare(QStringLiteral("PRAGMA data_version"));
+    }
+}
+
+bool IdSnapshot::readAhead(const QString &sqlName, Slicing slicing)
+{
+    if (m_ahead.valid())
+        return true;
+    m_aheadVersion = watchedVersion();
+    // The first and last positions, each found through the order's index; asked for in one
+    // select, both would be looked for through the whole table.
+    QSqlQuery range(m_watcher.database());
+    range.setForwardOnly(true);
+    if (m_aheadVersion < 0 ||
+        !range.exec(QStringLiteral("SELECT (SELECT min(_ordem) FROM \"%1\"), "
+                                   "(SELECT max(_ordem) FROM \"%1\")")
+                        .arg(sqlName)) ||
+        !range.next() || range.value(0).isNull())
+        return false;
+    // The order is cut into slices of its positions, read side by side; positions are about
+    // one apart, so a slice holds some RecordsPerSlice records.
+    const double low = range.value(0).toDouble();
+    const double high = range.value(1).toDouble();
+    range.finish();
+    // Positions of another program's (infinite ones, text) may leave no finite span to cut;
+    // the order is then read in one.
+    const double span = high - low;
+    const int slices =
+        std::isfinite(span) ? int(std::clamp(span / RecordsPerSlice, 1.0, double(MaxSlices))) : 1;
+    if (slices == 1 && slicing == Slicing::LargeOnly)
+        return false;
+    std::vector<std::pair<std::optional<double>, std::optional<double>>> bounds;
+    for (int slice = 0; slice < slices; ++slice) {
+        std::optional<double> from;
+        std::optional<double> to;
+        if (slice > 0)
+            from = low + (high - low) * slice / slices;
+        if (slice < slices - 1)
+            to = low + (high - low) * (slice + 1) / slices;
+        bounds.emplace_back(from, to);
+    }
+    // The slices are put together on a thread too, leaving this one free for the windows.
+    m_ahead = std::async(std::launch::async, [file = m_file, sqlName, bounds] {
+        const auto readSlice = [&file, &sqlName](std::optional<double> from,
+                                                 std::optional<double> to) {
+            SqlConnection connection;
+            Ids ids;
+            if (!connection.open(file, SqlConnection::Mode::ReadOnly) ||
+                read(connection.database(), sqlName, &ids, from, to).isValid())
+                return std::optional<Ids>();
+            return std::optional<Ids>(std::move(ids));
+        };
+        std::vector<std::future<std::optional<Ids>>> others;
+        for (size_t slice = 1; slice < bounds.size(); ++slice)
+            others.push_back(std::async(std::launch::async, readSlice, bounds[slice].first,
+                                        bounds[slice].second));
+        std::optional<Ids> ids = readSlice(bounds[0].first, bounds[0].second);
+        for (std::future<std::optional<Ids>> &other : others) {
+            const std::optional<Ids> slice = other.get();
+            if (!ids || !slice)
+                ids.reset();
+            else
+                *ids += *slice;
+        }
+        return ids;
+    });
+    return true;
+}
+
+qint64 IdSnapshot::watchedVersion()
+{
+    qint64 version = -1;
+    if (m_versionQuery.exec() && m_versionQuery.next())
+        version = m_versionQuery.value(0).toLongLong();
+    m_versionQuery.finish();
+    return version;
+}
+
+qint64 IdSnapshot::version()
+{
+    std::optional<Ids> ahead;
+    if (m_ahead.valid())
+        ahead = m_ahead.get();
+    const qint64 version = watchedVersion();
+    // Nobody committed from the start of the reading ahead until now, after its end.
+    if (ahead && version >= 0 && version == m_aheadVersion)
+        store(version, *ahead);
+    return version;
+}
+
+bool IdSnapshot::idsAt(qint64 version, Ids *ids) const
+{
+    if (version < 0 || version != m_version)
+        return false;
+    *ids = m_ids;
+    return true;
+}
+
+void IdSnapshot::store(qint64 version, const Ids &ids)
+{
+    m_version = version;
+    m_ids = ids;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "storage/SqlConnection.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVector>
+
+#include <future>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The record ids of one table in table order, shared by the cursors of this process that read
+// them while nobody changes the table, so that opening several cursors on a large table reads
+// its order once. A connection of its own, which never writes, tells through SQLite's
+// data_version whether anyone (another cursor or another program) has committed since.
+class IdSnapshot
+{
+public:
+    using Ids = QVector<qint64>;
+
+    // The snapshot of the table file, made on first use and kept while a cursor holds it.
+    static std::shared_ptr<IdSnapshot> forFile(const QString &file);
+    // Reads the ids of table sqlName in table order through db, of the records whose _ordem is
+    // at least from and less than to where those are given; the database's error if that fails.
+    static QSqlError read(const QSqlDatabase &db, const QString &sqlName, Ids *ids,
+                          std::optional<double> from = {}, std::optional<double> to = {});
+
+    // Starts reading the ids of table sqlName on threads with read-only connections of their
+    // own, a slice of the order each, so that they are ready when the first cursor opens the
+    // table. They are only taken if nobody has committed to the table since the reading started;
+    // anything that goes wrong leaves the reading to the cursor, as without it. LargeOnly reads
+    // nothing ahead for a table too small to be cut into slices. True when a reading started.
+    enum class Slicing
+    {
+        Any,
+        LargeOnly
+    };
+    bool readAhead(const QString &sqlName, Slicing slicing = Slicing::Any);
+
+    // The table's version as seen now; -1 when it cannot be told.
+    qint64 version();
+    // The ids stored for version; false when they were taken at another one.
+    bool idsAt(qint64 version, Ids *ids) const;
+    void store(qint64 version, const Ids &ids);
+
+    explicit IdSnapshot(const QString &file);
+
+private:
+    qint64 watchedVersion();
+
+    QString m_file;
+    SqlConnection m_watcher;
+    QSqlQuery m_versionQuery;
+    qint64 m_version = -1;
+    Ids m_ids;
+    static constexpr double RecordsPerSlice = 12500;
+    static constexpr int MaxSlices = 8;
+
+    // The reading ahead under way, and the version at its start.
+    std::future<std::optional<Ids>> m_ahead;
+    qint64 m_aheadVersion = -1;
+};

@@ -1,0 +1,1068 @@
+#include "storage/TableCursor.h"
+
+#include "core/Notifier.h"
+#include "storage/DatabaseDirectory.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Records fetched together when one of them is needed, and how many stay cached. A walk that
+// goes on from the records read last fetches several blocks at once.
+constexpr int BlockSize = 64;
+constexpr int WalkBlocks = 4;
+constexpr int CacheLimit = 1024;
+// Records on each side that get new positions first when two neighbours leave no room between
+// them for an inserted record; the window doubles until there is room.
+constexpr int FirstRoomWindow = 8;
+
+QVariant toSql(const FieldDef &field, const QVariant &value)
+{
+    if (field.type == FieldDef::Type::Date && value.isValid())
+        return value.toDate().toString(Qt::ISODate);
+    return value;
+}
+
+// A date stored as "yyyy-MM-dd", read without the general parser because every record shown
+// reads two of them; anything else is no date.
+QDate isoDate(const QString &text)
+{
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return QDate();
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part) {
+        for (int i = starts[part]; i < starts[part] + lengths[part]; ++i) {
+            const int digit = text.at(i).unicode() - '0';
+            if (digit < 0 || digit > 9)
+                return QDate();
+            parts[part] = parts[part] * 10 + digit;
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+// A stored value as the field's type. A value that is not of that type, written by another
+// program, is kept as it was stored, so that telling stored values apart never depends on
+// whether they could be converted.
+QVariant fromSql(const FieldDef &field, QVariant value)
+{
+    if (value.isNull())
+        return QVariant();
+    switch (field.type) {
+    case FieldDef::Type::Integer:
+        if (value.typeId() == QMetaType::LongLong) {
+            const qlonglong number = value.toLongLong();
+            if (number >= std::numeric_limits<int>::min() &&
+                number <= std::numeric_limits<int>::max())
+                return int(number);
+        }
+        break;
+    case FieldDef::Type::Currency:
+        if (value.typeId() == QMetaType::LongLong)
+            return value.toDouble();
+        break;
+    case FieldDef::Type::Date:
+        if (value.typeId() == QMetaType::QString) {
+            const QDate date = isoDate(value.toString());
+            if (date.isValid())
+                return date;
+        }
+        break;
+    case FieldDef::Type::String:
+    case FieldDef::Type::Memo:
+        break;
+    }
+    return std::move(value);
+}
+
+// Whether two values read from the table are the same stored value: of the same kind and equal,
+// or both empty.
+bool sameStored(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.typeId() == b.typeId() && a == b;
+}
+
+QString placeholders(int count)
+{
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(',');
+}
+
+} // namespace
+
+TableCursor::TableCursor(const QString &tableName, QObject *parent)
+    : QObject(parent), m_tableName(tableName), m_databaseName(DatabaseDirectory::path()),
+      m_definition(TableDefinition::find(tableName))
+{
+}
+
+TableCursor::~TableCursor()
+{
+    blockSignals(true);
+    close();
+}
+
+void TableCursor::report(const QString &text) const
+{
+    m_lastError = text;
+    emit const_cast<TableCursor *>(this)->errorOccurred(text);
+    Notifier::error(text);
+}
+
+bool TableCursor::fail(const QString &text)
+{
+    report(text);
+    return false;
+}
+
+QString TableCursor::describe(const QString &failure, const QSqlError &error) const
+{
+    if (SqlConnection::isDamage(error))
+        return tr("A tabela %1 está danificada: %2").arg(m_tableName, error.text());
+    return failure.arg(m_tableName, SqlConnection::errorText(error));
+}
+
+bool TableCursor::checkActive()
+{
+    if (isActive())
+        return true;
+    return fail(tr("A tabela %1 não está aberta.").arg(m_tableName));
+}
+
+QString TableCursor::columnList() const
+{
+    QStringList columns;
+    for (const FieldDef &field : m_definition->fields())
+        columns << QString("\"%1\"").arg(field.name);
+    return columns.join(", ");
+}
+
+bool TableCursor::open()
+{
+    if (isActive())
+        return true;
+    if (!m_definition)
+        return fail(tr("A tabela %1 não existe.").arg(m_tableName));
+    const QString file = DatabaseDirectory::tableFile(m_databaseName, m_tableName);
+    const QString shown = QDir::toNativeSeparators(file);
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        return fail(tr("A tabela %1 não foi encontrada.").arg(shown));
+    const QString other = DatabaseDirectory::whatIsAt(file);
+    if (!other.isEmpty())
+        return fail(
+            tr("Não foi possível abrir a tabela %1: no seu lugar há %2.").arg(shown, other));
+
+    // Reading the layout only reads the file: a file that is not ours is left as it was.
+    QString error;
+    if (!m_connection.open(file, SqlConnection::Mode::ReadWrite))
+        error = SqlConnection::errorText(m_connection.lastError());
+    else
+        error = m_definition->layoutError(m_connection.database());
+    if (!error.isEmpty()) {
+        m_connection.close();
+        return fail(tr("Não foi possível abrir a tabela %1: %2").arg(shown, error));
+    }
+
+    // Statements used again and again are prepared once.
+    const QString select =
+        QString("SELECT _id, %1 FROM \"%2\" WHERE ").arg(columnList(), m_definition->sqlName());
+    m_versionQuery = QSqlQuery(m_connection.database());
+    m_versionQuery.setForwardOnly(true);
+    m_versionQuery.prepare(QStringLiteral("PRAGMA data_version"));
+    m_rangeQuery = QSqlQuery(m_connection.database());
+    m_rangeQuery.setForwardOnly(true);
+    m_rangeQuery.prepare(select + QStringLiteral("_id BETWEEN ? AND ?"));
+    m_listQuery = QSqlQuery(m_connection.database());
+    m_listQuery.setForwardOnly(true);
+    m_listQuery.prepare(select + QString("_id IN (%1)").arg(placeholders(BlockSize)));
+    m_snapshot = IdSnapshot::forFile(file);
+    m_lastError.clear();
+    m_cache.reserve(CacheLimit + BlockSize * WalkBlocks);
+    m_state = Browse;
+    if (!reloadIds()) {
+        close();
+        return false;
+    }
+    m_row = m_ids.isEmpty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_ids.isEmpty();
+    loadCurrent();
+    emit recordsChanged();
+    emit stateChanged();
+    emit currentChanged();
+    return true;
+}
+
+void TableCursor::close()
+{
+    if (!isActive())
+        return;
+    m_state = Inactive;
+    m_ids.clear();
+    idsChanged();
+    m_cache.clear();
+    m_spare.clear();
+    m_unreadable.clear();
+    m_buffer.clear();
+    m_original.clear();
+    m_changed.clear();
+    m_row = -1;
+    m_insertRow = -1;
+    m_modified = false;
+    m_bof = m_eof = true;
+    m_versionQuery = QSqlQuery();
+    m_rangeQuery = QSqlQuery();
+    m_listQuery = QSqlQuery();
+    m_snapshot.reset();
+    m_connection.close();
+    emit recordsChanged();
+    emit stateChanged();
+    emit currentChanged();
+}
+
+qint64 TableCursor::dataVersion()
+{
+    qint64 version = -1;
+    if (m_versionQuery.exec() && m_versionQuery.next())
+        version = m_versionQuery.value(0).toLongLong();
+    m_versionQuery.finish();
+    return version;
+}
+
+bool TableCursor::reloadIds()
+{
+    const qint64 version = dataVersion();
+    // Ids another cursor read while the table stayed as it is now are taken as they are; a large
+    // table's order not read yet is read in slices side by side.
+    qint64 shared = m_snapshot->version();
+    if (!m_snapshot->idsAt(shared, &m_ids) &&
+        m_snapshot->readAhead(m_definition->sqlName(), IdSnapshot::Slicing::LargeOnly))
+        shared = m_snapshot->version();
+    if (m_snapshot->idsAt(shared, &m_ids)) {
+        idsChanged();
+        m_cache.clear();
+        m_dataVersion = version;
+        return true;
+    }
+    const QSqlError error =
+        IdSnapshot::read(m_connection.database(), m_definition->sqlName(), &m_ids);
+    if (error.isValid())
+        return fail(describe(tr("Não foi possível ler a tabela %1: %2"), error));
+    idsChanged();
+    m_cache.clear();
+    m_dataVersion = version;
+    // Shared only if nobody committed while they were read.
+    if (shared >= 0 && m_snapshot->version() == shared)
+        m_snapshot->store(shared, m_ids);
+    return true;
+}
+
+bool TableCursor::refresh()
+{
+    if (!checkActive())
+        return false;
+    if (m_state != Browse || dataVersion() == m_dataVersion)
+        return true;
+    const qint64 current = idAt(m_row);
+    if (!reloadIds())
+        return false;
+    const int found = rowOf(current);
+    m_row = found >= 0 ? found : qBound(m_ids.isEmpty() ? -1 : 0, m_row, int(m_ids.size()) - 1);
+    loadCurrent();
+    emit recordsChanged();
+    emit currentChanged();
+    return true;
+}
+
+int TableCursor::recordCount() const
+{
+    return m_ids.size() + (m_state == Insert ? 1 : 0);
+}
+
+qint64 TableCursor::idAt(int row) const
+{
+    if (row < 0 || row >= recordCount())
+        return -1;
+    if (m_state == Insert) {
+        if (row == m_insertRow)
+            return -1;
+        if (row > m_insertRow)
+            return m_ids.at(row - 1);
+    }
+    return m_ids.at(row);
+}
+
+int TableCursor::rowOf(qint64 id) const
+{
+    if (m_rowOf.isEmpty()) {
+        m_rowOf.reserve(m_ids.size());
+        for (int row = 0; row < m_ids.size(); ++row)
+            m_rowOf.insert(m_ids.at(row), row);
+    }
+    return m_rowOf.value(id, -1);
+}
+
+void TableCursor::idsChanged()
+{
+    m_rowOf.clear();
+    m_walkedTo = -1;
+}
+
+bool TableCursor::cacheRows(QSqlQuery &query) const
+{
+    const QList<FieldDef> &fields = m_definition->fields();
+    while (query.next()) {
+        Record record = m_spare.isEmpty() ? Record(fields.size()) : m_spare.takeLast();
+        for (int i = 0; i < fields.size(); ++i)
+            record[i] = fromSql(fields.at(i), query.value(i + 1));
+        m_cache.insert(query.value(0).toLongLong(), std::move(record));
+    }
+    const bool ok = !query.lastError().isValid();
+    query.finish();
+    return ok;
+}
+
+bool TableCursor::readRange(qint64 from, qint64 to) const
+{
+    m_rangeQuery.bindValue(0, from);
+    m_rangeQuery.bindValue(1, to);
+    return m_rangeQuery.exec() && cacheRows(m_rangeQuery);
+}
+
+void TableCursor::readBlock(int row) const
+{
+    const int start = row - row % BlockSize;
+    const int blocks = start == m_walkedTo ? WalkBlocks : 1;
+    const int end = std::min(start + BlockSize * blocks, recordCount());
+    m_walkedTo = end;
+    QVector<QPair<int, qint64>> wanted;
+    for (int r = start; r < end; ++r) {
+        const qint64 id = idAt(r);
+        if (id >= 0 && !m_cache.contains(id) && !m_unreadable.contains(id))
+            wanted.append({r, id});
+    }
+    if (wanted.isEmpty())
+        return;
+    // A walk leaves the records it has gone past; the next ones read are written over them, so
+    // that each value's memory is given back as a new one is taken, instead of piling up until
+    // the cache is full.
+    if (blocks == WalkBlocks) {
+        for (int r = std::max(0, start - BlockSize * WalkBlocks); r < start; ++r) {
+            const auto passed = m_cache.find(idAt(r));
+            if (passed != m_cache.end()) {
+                m_spare.append(std::move(*passed));
+                m_cache.erase(passed);
+            }
+        }
+    }
+    if (m_cache.size() + wanted.size() > CacheLimit)
+        m_cache.clear();
+
+    bool run = true;
+    for (int i = 1; i < wanted.size() && run; ++i)
+        run = wanted.at(i).second == wanted.first().second + i;
+    bool ok;
+    if (run) {
+        ok = readRange(wanted.first().second, wanted.last().second);
+    } else {
+        ok = true;
+        for (int from = 0; from < wanted.size() && ok; from += BlockSize) {
+            for (int i = 0; i < BlockSize; ++i)
+                m_listQuery.bindValue(i, wanted.value(from + i, wanted.at(from)).second);
+            ok = m_listQuery.exec() && cacheRows(m_listQuery);
+        }
+    }
+    if (ok)
+        return;
+
+    // Something in the block could not be read: read the rest one by one, so that intact records
+    // are shown, and remember the ones that fail.
+    for (const auto &[r, id] : wanted) {
+        if (m_cache.contains(id) || readRange(id, id))
+            continue;
+        const QSqlError error = m_rangeQuery.lastError();
+        if (!SqlConnection::isDamage(error)) {
+            report(describe(tr("Não foi possível ler a tabela %1: %2"), error));
+            return;
+        }
+        m_unreadable.insert(id);
+        report(tr("A tabela %1 está danificada: o registro %2 não pode ser lido (%3).")
+                   .arg(m_tableName)
+                   .arg(r + 1)
+                   .arg(error.text()));
+    }
+}
+
+bool TableCursor::read(int row, Record *record) const
+{
+    const qint64 id = idAt(row);
+    if (id < 0 || m_unreadable.contains(id))
+        return false;
+    auto cached = m_cache.constFind(id);
+    if (cached == m_cache.constEnd()) {
+        readBlock(row);
+        cached = m_cache.constFind(id);
+        if (cached == m_cache.constEnd())
+            return false;
+    }
+    *record = *cached;
+    return true;
+}
+
+TableCursor::Record TableCursor::fetch(int row) const
+{
+    if (row == m_row)
+        return m_buffer;
+    Record record;
+    read(row, &record);
+    return record;
+}
+
+bool TableCursor::isUnreadable(int row) const
+{
+    const qint64 id = idAt(row);
+    if (id < 0)
+        return false;
+    Record record;
+    read(row, &record);
+    return m_unreadable.contains(id);
+}
+
+void TableCursor::loadCurrent()
+{
+    const int count = m_definition->fields().size();
+    if (m_row < 0 || !read(m_row, &m_original))
+        m_original = Record(count);
+    m_buffer = m_original;
+    m_changed.fill(false, count);
+    m_modified = false;
+}
+
+void TableCursor::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
+
+void TableCursor::setCurrent(int row)
+{
+    m_row = row;
+    loadCurrent();
+    emit currentChanged();
+}
+
+bool TableCursor::writePendingEdits()
+{
+    bool accepted = true;
+    emit updatingRecord(&accepted);
+    return accepted;
+}
+
+bool TableCursor::finishPending()
+{
+    if (m_state != Edit && m_state != Insert)
+        return true;
+    if (!writePendingEdits())
+        return false;
+    if (m_modified)
+        return post();
+    cancel();
+    return true;
+}
+
+bool TableCursor::first()
+{
+    if (!checkActive() || !finishPending() || !refresh())
+        return false;
+    setCurrent(m_ids.isEmpty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_ids.isEmpty();
+    return true;
+}
+
+bool TableCursor::last()
+{
+    if (!checkActive() || !finishPending() || !refresh())
+        return false;
+    setCurrent(m_ids.size() - 1);
+    m_bof = m_ids.isEmpty();
+    m_eof = true;
+    return true;
+}
+
+bool TableCursor::next()
+{
+    if (!checkActive() || !finishPending())
+        return false;
+    if (m_row + 1 < m_ids.size()) {
+        setCurrent(m_row + 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+    return true;
+}
+
+bool TableCursor::prior()
+{
+    if (!checkActive() || !finishPending())
+        return false;
+    if (m_row > 0) {
+        setCurrent(m_row - 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_bof = true;
+    }
+    return true;
+}
+
+bool TableCursor::moveTo(int row)
+{
+    if (!checkActive() || row < 0 || row >= recordCount())
+        return false;
+    if (row == m_row)
+        return true;
+    const qint64 target = idAt(row);
+    if (!finishPending())
+        return false;
+    const int found = rowOf(target);
+    if (found < 0)
+        return false;
+    setCurrent(found);
+    m_bof = m_eof = false;
+    return true;
+}
+
+bool TableCursor::moveToId(qint64 id)
+{
+    if (!checkActive() || !finishPending() || !refresh())
+        return false;
+    const int found = rowOf(id);
+    if (found < 0)
+        return false;
+    setCurrent(found);
+    m_bof = m_eof = false;
+    return true;
+}
+
+bool TableCursor::startInsert(int row)
+{
+    m_insertRow = row;
+    m_row = row;
+    const int count = m_definition->fields().size();
+    m_buffer = Record(count);
+    m_original = Record(count);
+    m_changed.fill(false, count);
+    m_modified = false;
+    m_bof = m_eof = false;
+    m_state = Insert;
+    emit recordsChanged();
+    emit stateChanged();
+    emit currentChanged();
+    return true;
+}
+
+bool TableCursor::insert()
+{
+    if (!checkActive() || !finishPending())
+        return false;
+    return startInsert(std::max(m_row, 0));
+}
+
+bool TableCursor::append()
+{
+    if (!checkActive() || !finishPending())
+        return false;
+    return startInsert(m_ids.size());
+}
+
+bool TableCursor::edit()
+{
+    if (!checkActive())
+        return false;
+    if (m_state != Browse)
+        return true;
+    if (m_ids.isEmpty())
+        return insert();
+    if (isUnreadable(m_row))
+        return fail(tr("O registro %1 da tabela %2 está danificado e não pode ser alterado.")
+                        .arg(m_row + 1)
+                        .arg(m_tableName));
+    setState(Edit);
+    return true;
+}
+
+bool TableCursor::exec(const QString &statement, QSqlError *error)
+{
+    QSqlQuery query(m_connection.database());
+    if (query.exec(statement))
+        return true;
+    *error = query.lastError();
+    return false;
+}
+
+bool TableCursor::orderOf(qint64 id, double *ordem, QSqlError *error)
+{
+    QSqlQuery query(m_connection.database());
+    query.prepare(QString("SELECT _ordem FROM \"%1\" WHERE _id = ?").arg(m_definition->sqlName()));
+    query.addBindValue(id);
+    if (!query.exec()) {
+        *error = query.lastError();
+        return false;
+    }
+    if (!query.next()) {
+        *error = query.lastError();
+        *ordem = 0;
+        return false;
+    }
+    *ordem = query.value(0).toDouble();
+    return true;
+}
+
+bool TableCursor::makeRoom(qint64 priorId, qint64 nextId, double *ordem, QSqlError *error)
+{
+    double priorOrdem = 0;
+    double nextOrdem = 0;
+    if (!orderOf(priorId, &priorOrdem, error) || !orderOf(nextId, &nextOrdem, error))
+        return false;
+    const QString table = m_definition->sqlName();
+    QSqlQuery below(m_connection.database());
+    below.prepare(QString("SELECT _id, _ordem FROM \"%1\" WHERE (_ordem, _id) <= (?, ?) "
+                          "ORDER BY _ordem DESC, _id DESC LIMIT ?")
+                      .arg(table));
+    QSqlQuery above(m_connection.database());
+    above.prepare(QString("SELECT _id, _ordem FROM \"%1\" WHERE (_ordem, _id) >= (?, ?) "
+                          "ORDER BY _ordem, _id LIMIT ?")
+                      .arg(table));
+    QSqlQuery update(m_connection.database());
+    update.prepare(QString("UPDATE \"%1\" SET _ordem = ? WHERE _id = ?").arg(table));
+
+    const auto read = [error](QSqlQuery &query, double ordemFrom, qint64 idFrom, int limit,
+                              QVector<QPair<qint64, double>> *rows) {
+        query.bindValue(0, ordemFrom);
+        query.bindValue(1, idFrom);
+        query.bindValue(2, limit);
+        if (!query.exec()) {
+            *error = query.lastError();
+            return false;
+        }
+        while (query.next())
+            rows->append({query.value(0).toLongLong(), query.value(1).toDouble()});
+        query.finish();
+        return true;
+    };
+
+    for (int window = FirstRoomWindow; window <= 2 * m_ids.size() + FirstRoomWindow; window *= 2) {
+        // The records nearest the gap get new, evenly spaced positions between the first record
+        // outside the window on each side; where the window reaches an end of the table, that
+        // side has all the room it needs.
+        QVector<QPair<qint64, double>> before;
+        QVector<QPair<qint64, double>> after;
+        if (!read(below, priorOrdem, priorId, window + 1, &before) ||
+            !read(above, nextOrdem, nextId, window + 1, &after))
+            return false;
+        std::reverse(before.begin(), before.end());
+        const bool lowBound = before.size() > window;
+        const bool highBound = after.size() > window;
+        const int renumberedBefore = before.size() - (lowBound ? 1 : 0);
+        const int renumberedAfter = after.size() - (highBound ? 1 : 0);
+        const int count = renumberedBefore + 1 + renumberedAfter;
+        const double low = lowBound ? before.first().second : before.first().second - count - 1;
+        const double high = highBound ? after.last().second : after.last().second + count + 1;
+        const double step = (high - low) / (count + 1);
+        QVector<double> places;
+        double previous = low;
+        for (int i = 1; i <= count; ++i) {
+            const double place = low + step * i;
+            if (!(previous < place))
+                break;
+            places.append(place);
+            previous = place;
+        }
+        if (places.size() < count || !(places.last() < high))
+            continue;
+
+        QVector<QPair<qint64, double>> moved = before.mid(lowBound ? 1 : 0, renumberedBefore);
+        moved.append({-1, 0});
+        moved += after.mid(0, renumberedAfter);
+        for (int i = 0; i < count; ++i) {
+            if (moved.at(i).first < 0) {
+                *ordem = places.at(i);
+                continue;
+            }
+            update.bindValue(0, places.at(i));
+            update.bindValue(1, moved.at(i).first);
+            if (!update.exec()) {
+                *error = update.lastError();
+                return false;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+bool TableCursor::orderForInsert(double *ordem, QSqlError *error)
+{
+    const bool hasPrior = m_insertRow > 0;
+    const bool hasNext = m_insertRow < m_ids.size();
+    double before = 0;
+    double after = 0;
+    if (hasPrior && hasNext) {
+        const qint64 priorId = m_ids.at(m_insertRow - 1);
+        const qint64 nextId = m_ids.at(m_insertRow);
+        if (!orderOf(priorId, &before, error) || !orderOf(nextId, &after, error))
+            return false;
+        *ordem = before + (after - before) / 2;
+        return (before < *ordem && *ordem < after) || makeRoom(priorId, nextId, ordem, error);
+    }
+    if (hasPrior) {
+        if (!orderOf(m_ids.at(m_insertRow - 1), &before, error))
+            return false;
+        *ordem = before + 1;
+    } else if (hasNext) {
+        if (!orderOf(m_ids.at(m_insertRow), &after, error))
+            return false;
+        *ordem = after - 1;
+    } else {
+        *ordem = 1;
+    }
+    return true;
+}
+
+TableCursor::Outcome TableCursor::writeInsert(QSqlError *error)
+{
+    double ordem = 0;
+    if (!orderForInsert(&ordem, error)) {
+        // A neighbour that another copy deleted leaves no place to keep: the record goes last.
+        if (error->isValid())
+            return Outcome::Failed;
+        QSqlQuery last(m_connection.database());
+        if (!last.exec(QString("SELECT coalesce(max(_ordem), 0) + 1 FROM \"%1\"")
+                           .arg(m_definition->sqlName())) ||
+            !last.next()) {
+            *error = last.lastError();
+            return Outcome::Failed;
+        }
+        ordem = last.value(0).toDouble();
+    }
+    const QList<FieldDef> &fields = m_definition->fields();
+    QSqlQuery query(m_connection.database());
+    query.prepare(QString("INSERT INTO \"%1\" (_ordem, %2) VALUES (%3)")
+                      .arg(m_definition->sqlName(), columnList(), placeholders(fields.size() + 1)));
+    query.addBindValue(ordem);
+    for (int i = 0; i < fields.size(); ++i)
+        query.addBindValue(toSql(fields.at(i), m_buffer.at(i)));
+    if (!query.exec()) {
+        *error = query.lastError();
+        return Outcome::Failed;
+    }
+    m_insertedId = query.lastInsertId().toLongLong();
+    return Outcome::Written;
+}
+
+TableCursor::Outcome TableCursor::writeEdit(QSqlError *error, QStringList *changedFields)
+{
+    const QList<FieldDef> &fields = m_definition->fields();
+    QVector<int> changed;
+    QStringList columns;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (m_changed.at(i)) {
+            changed << i;
+            columns << QString("\"%1\"").arg(fields.at(i).name);
+        }
+    }
+    if (changed.isEmpty())
+        return Outcome::Written;
+    const QString table = m_definition->sqlName();
+    const qint64 id = idAt(m_row);
+
+    // The write lock is held from the start, so nobody changes the record between the check and
+    // the write.
+    QSqlQuery stored(m_connection.database());
+    stored.setForwardOnly(true);
+    stored.prepare(QString("SELECT %1 FROM \"%2\" WHERE _id = ?").arg(columns.join(", "), table));
+    stored.addBindValue(id);
+    if (!stored.exec()) {
+        *error = stored.lastError();
+        return Outcome::Failed;
+    }
+    if (!stored.next()) {
+        *error = stored.lastError();
+        return error->isValid() ? Outcome::Failed : Outcome::DeletedElsewhere;
+    }
+    for (int i = 0; i < changed.size(); ++i) {
+        const QVariant now = fromSql(fields.at(changed.at(i)), stored.value(i));
+        if (!sameStored(now, m_original.at(changed.at(i)))) {
+            changedFields->append(fields.at(changed.at(i)).name);
+            // Saving anyway then checks against what was found now.
+            m_original[changed.at(i)] = now;
+        }
+    }
+    stored.finish();
+    if (!changedFields->isEmpty())
+        return Outcome::ChangedElsewhere;
+
+    QStringList sets;
+    for (const QString &column : columns)
+        sets << column + QStringLiteral(" = ?");
+    QSqlQuery update(m_connection.database());
+    update.prepare(QString("UPDATE \"%1\" SET %2 WHERE _id = ?").arg(table, sets.join(", ")));
+    for (int field : changed)
+        update.addBindValue(toSql(fields.at(field), m_buffer.at(field)));
+    update.addBindValue(id);
+    if (!update.exec()) {
+        *error = update.lastError();
+        return Outcome::Failed;
+    }
+    return Outcome::Written;
+}
+
+void TableCursor::dropEdit()
+{
+    m_cache.remove(idAt(m_row));
+    m_state = Browse;
+    loadCurrent();
+    emit stateChanged();
+    emit currentChanged();
+}
+
+bool TableCursor::post()
+{
+    if (!checkActive())
+        return false;
+    if (m_state == Browse)
+        return true;
+    if (!writePendingEdits())
+        return false;
+
+    const QString failure = tr("Não foi possível gravar o registro na tabela %1: %2");
+    for (;;) {
+        QSqlError error;
+        // A writer's transaction from the start, so a busy table is waited for.
+        if (!exec(QStringLiteral("BEGIN IMMEDIATE"), &error))
+            return fail(describe(failure, error));
+        QStringList changedFields;
+        Outcome outcome =
+            m_state == Insert ? writeInsert(&error) : writeEdit(&error, &changedFields);
+        if (outcome == Outcome::Written && !exec(QStringLiteral("COMMIT"), &error))
+            outcome = Outcome::Failed;
+        if (outcome != Outcome::Written) {
+            QSqlError ignored;
+            exec(QStringLiteral("ROLLBACK"), &ignored);
+        }
+
+        switch (outcome) {
+        case Outcome::Written:
+            if (m_state == Insert) {
+                m_ids.insert(m_insertRow, m_insertedId);
+                idsChanged();
+                m_insertRow = -1;
+            }
+            m_state = Browse;
+            m_cache.remove(idAt(m_row));
+            loadCurrent();
+            emit stateChanged();
+            emit currentChanged();
+            return true;
+        case Outcome::Failed:
+            return fail(describe(failure, error));
+        case Outcome::ChangedElsewhere:
+            if (Notifier::ask(
+                    tr("Outro programa alterou este registro da tabela %1 depois que ele foi lido "
+                       "(%2).\r\nDeseja gravar as suas alterações por cima?\r\nSe não, elas serão "
+                       "descartadas e o registro gravado será mostrado.")
+                        .arg(m_tableName, changedFields.join(", "))))
+                continue;
+            dropEdit();
+            return false;
+        case Outcome::DeletedElsewhere:
+            if (!Notifier::ask(
+                    tr("Outro programa excluiu este registro da tabela %1 depois que ele foi lido."
+                       "\r\nDeseja gravá-lo novamente como um novo registro?\r\nSe não, as suas "
+                       "alterações serão descartadas.")
+                        .arg(m_tableName))) {
+                dropCurrentRow();
+                return false;
+            }
+            // Every field is written, in the same place among the records.
+            m_cache.remove(idAt(m_row));
+            m_ids.remove(m_row);
+            idsChanged();
+            m_insertRow = m_row;
+            m_state = Insert;
+            continue;
+        }
+    }
+}
+
+void TableCursor::cancel()
+{
+    if (m_state == Insert) {
+        const int row = m_insertRow;
+        m_insertRow = -1;
+        m_state = Browse;
+        m_row = m_ids.isEmpty() ? -1 : std::min<int>(row, m_ids.size() - 1);
+        loadCurrent();
+        emit recordsChanged();
+        emit stateChanged();
+        emit currentChanged();
+    } else if (m_state == Edit) {
+        m_state = Browse;
+        loadCurrent();
+        emit stateChanged();
+        emit currentChanged();
+    }
+}
+
+bool TableCursor::remove()
+{
+    if (!checkActive())
+        return false;
+    if (m_state == Insert) {
+        cancel();
+        return true;
+    }
+    if (m_row < 0)
+        return true;
+    const qint64 id = m_ids.at(m_row);
+    QSqlQuery query(m_connection.database());
+    query.prepare(QString("DELETE FROM \"%1\" WHERE _id = ?").arg(m_definition->sqlName()));
+    query.addBindValue(id);
+    if (!query.exec())
+        return fail(describe(tr("Não foi possível excluir o registro da tabela %1: %2"),
+                             query.lastError()));
+    dropCurrentRow();
+    return true;
+}
+
+void TableCursor::dropCurrentRow()
+{
+    m_cache.remove(m_ids.at(m_row));
+    m_ids.remove(m_row);
+    idsChanged();
+    m_state = Browse;
+    m_row = std::min<int>(m_row, m_ids.size() - 1);
+    loadCurrent();
+    emit recordsChanged();
+    emit stateChanged();
+    emit currentChanged();
+}
+
+int TableCursor::fieldIndex(const QString &field) const
+{
+    return m_definition ? m_definition->indexOf(field) : -1;
+}
+
+const FieldDef &TableCursor::field(int index) const
+{
+    return m_definition->fields().at(index);
+}
+
+QVariant TableCursor::value(int field) const
+{
+    return m_buffer.value(field);
+}
+
+QVariant TableCursor::value(const QString &field) const
+{
+    return value(fieldIndex(field));
+}
+
+QVariant TableCursor::valueAt(int row, int field) const
+{
+    return fetch(row).value(field);
+}
+
+double TableCursor::asFloat(const QString &field) const
+{
+    return value(field).toDouble();
+}
+
+QVariant TableCursor::normalized(const FieldDef &field, const QVariant &value) const
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (field.type) {
+    case FieldDef::Type::Integer:
+        if (value.toString().isEmpty())
+            return QVariant();
+        return value.toInt();
+    case FieldDef::Type::Currency:
+        return value.toDouble();
+    case FieldDef::Type::Date: {
+        const QDate date = value.toDate();
+        return date.isValid() ? QVariant(date) : QVariant();
+    }
+    case FieldDef::Type::String:
+    case FieldDef::Type::Memo:
+        break;
+    }
+    QString text = value.toString();
+    if (text.isEmpty())
+        return QVariant();
+    if (field.type == FieldDef::Type::String && text.size() > field.size) {
+        int size = field.size;
+        if (text.at(size - 1).isHighSurrogate())
+            --size;
+        text.truncate(size);
+    }
+    return text;
+}
+
+bool TableCursor::setValue(int field, const QVariant &value)
+{
+    if (!checkActive())
+        return false;
+    if (field < 0 || field >= m_buffer.size())
+        return fail(tr("A tabela %1 não tem esse campo.").arg(m_tableName));
+    if (m_state != Edit && m_state != Insert)
+        return fail(tr("A tabela %1 não está em edição nem em inclusão.").arg(m_tableName));
+    m_buffer[field] = normalized(m_definition->fields().at(field), value);
+    m_changed[field] = true;
+    m_modified = true;
+    emit fieldChanged(field);
+    return true;
+}
+
+bool TableCursor::setValue(const QString &field, const QVariant &value)
+{
+    return setValue(fieldIndex(field), value);
+}
+
+QVariantList TableCursor::fieldValues(const QString &fieldName)
+{
+    const int index = fieldIndex(fieldName);
+    if (index < 0 || !refresh())
+        return {};
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    if (!query.exec(QString("SELECT \"%1\" FROM \"%2\" ORDER BY _ordem, _id")
+                        .arg(field(index).name, m_definition->sqlName()))) {
+        report(describe(tr("Não foi possível ler a tabela %1: %2"), query.lastError()));
+        return {};
+    }
+    QVariantList values;
+    while (query.next())
+        values.append(fromSql(field(index), query.value(0)));
+    return values;
+}

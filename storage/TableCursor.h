@@ -1,0 +1,209 @@
+#pragma once
+
+#include "storage/IdSnapshot.h"
+#include "storage/SqlConnection.h"
+#include "storage/TableDefinition.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+// A handle on one table: the records in the table's order, one current record and a state.
+// Field values are read and written through the current record. Only the record identifiers are
+// read on open; field values are fetched in small blocks as records are visited or shown.
+//
+// A failure of the database layer is kept as the cursor's last error, emitted, and sent to
+// Notifier::error once; the cursor keeps its state: a record being edited stays in edit or
+// insert so that it can be corrected. A record that cannot be read is remembered as unreadable
+// for as long as the cursor is open: it is reported once, shows no values and cannot be edited.
+//
+// Another copy of the program may write the same table. A post writes only the fields changed in
+// this edit, and only if the stored values of those fields are still the ones read; if another
+// copy changed one of them, or deleted the record, Notifier::ask asks whether to save anyway
+// (as a new record if it was deleted) or to drop this edit and show the stored record.
+class TableCursor : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum State
+    {
+        Inactive,
+        Browse,
+        Edit,
+        Insert
+    };
+    Q_ENUM(State)
+
+    // tableName is a table's file name such as "TblChEmitido.db", matched without regard to case.
+    explicit TableCursor(const QString &tableName, QObject *parent = nullptr);
+    ~TableCursor() override;
+
+    QString tableName() const { return m_tableName; }
+    // The directory of the table; the database directory unless set otherwise.
+    QString databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString &dir) { m_databaseName = dir; }
+    // The table's layout; nullptr when the name is none of the system's tables.
+    const TableDefinition *definition() const { return m_definition; }
+
+    bool open();
+    // Abandons a record still in edit or insert, then releases the table.
+    void close();
+    bool isActive() const { return m_state != Inactive; }
+    State state() const { return m_state; }
+
+    // Starts a new empty record before the current one.
+    bool insert();
+    // Starts a new empty record after the last one.
+    bool append();
+    // Browse becomes edit; on a table without records a new record is started as by insert.
+    bool edit();
+    // Writes a record in edit or insert to the table in one committed transaction. False when
+    // nothing was written: a failure, or an edit dropped because another copy changed the record.
+    bool post();
+    // Abandons the changes of a record in edit or insert.
+    void cancel();
+    // Deletes the current record (or abandons a record being inserted).
+    bool remove();
+
+    // Moving writes a record in edit or insert if any field was changed, else abandons it.
+    // First and Last also read the table again if another cursor has written to it.
+    bool first();
+    bool prior();
+    bool next();
+    bool last();
+    bool moveTo(int row);
+    // Makes the record identified by id the current one, with the table's order read afresh: a
+    // record still being edited is written or abandoned first, as by any move. False when no
+    // record has that id any more.
+    bool moveToId(qint64 id);
+    // Reads the table again if another cursor has written to it since this one last read it.
+    bool refresh();
+
+    int recordCount() const;
+    // Position of the current record, from 0; -1 when there is none.
+    int recNo() const { return m_row; }
+    bool isEmpty() const { return recordCount() == 0; }
+    // Set by first() and by prior() on the first record; eof by last() and next() on the last.
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isModified() const { return m_modified; }
+
+    int fieldIndex(const QString &field) const;
+    const FieldDef &field(int index) const;
+    QVariant value(int field) const;
+    QVariant value(const QString &field) const;
+    // The value of a field of any record, for lists that show many records at once.
+    QVariant valueAt(int row, int field) const;
+    // The field as a floating-point number; the empty value reads as 0.
+    double asFloat(const QString &field) const;
+    // Writes a field of the current record, which must be in edit or insert. Text fields store the
+    // empty text as the empty value and are cut to the field's size; dates carry no time.
+    bool setValue(int field, const QVariant &value);
+    bool setValue(const QString &field, const QVariant &value);
+    // Every record's value of one field, in table order, read afresh from the table.
+    QVariantList fieldValues(const QString &field);
+
+    // Asks the controls still holding typed text to write it into the record (updatingRecord);
+    // false when one of them refuses its text.
+    bool writePendingEdits();
+
+    // True when the record at row could not be read from the table.
+    bool isUnreadable(int row) const;
+    // The text of the last failure since the cursor was opened; empty when none.
+    QString lastError() const { return m_lastError; }
+
+signals:
+    void stateChanged();
+    // Another record became current, or the current record's values were reloaded.
+    void currentChanged();
+    void fieldChanged(int field);
+    // Records were added, removed or read again.
+    void recordsChanged();
+    // Emitted before a record in edit or insert is written or left, so that a control still
+    // holding typed text writes it to the field first. A control whose text is not a value of its
+    // field sets *accepted to false, which stops the write or the move.
+    void updatingRecord(bool *accepted);
+    // A failure happened; text is also kept as lastError().
+    void errorOccurred(const QString &text);
+
+private:
+    using Record = QVector<QVariant>;
+    enum class Outcome
+    {
+        Written,
+        Failed,
+        ChangedElsewhere,
+        DeletedElsewhere
+    };
+
+    bool fail(const QString &text);
+    void report(const QString &text) const;
+    // failure names the table as %1 and the reason as %2; a damaged file is said so first.
+    QString describe(const QString &failure, const QSqlError &error) const;
+    bool checkActive();
+    bool finishPending();
+    bool reloadIds();
+    qint64 dataVersion();
+    void setState(State state);
+    void setCurrent(int row);
+    void loadCurrent();
+    qint64 idAt(int row) const;
+    int rowOf(qint64 id) const;
+    void idsChanged();
+    bool read(int row, Record *record) const;
+    void readBlock(int row) const;
+    bool readRange(qint64 from, qint64 to) const;
+    bool cacheRows(QSqlQuery &query) const;
+    Record fetch(int row) const;
+    bool exec(const QString &statement, QSqlError *error);
+    Outcome writeEdit(QSqlError *error, QStringList *changedFields);
+    Outcome writeInsert(QSqlError *error);
+    bool orderOf(qint64 id, double *ordem, QSqlError *error);
+    bool orderForInsert(double *ordem, QSqlError *error);
+    bool makeRoom(qint64 priorId, qint64 nextId, double *ordem, QSqlError *error);
+    void dropEdit();
+    // Forgets the current record, gone from the table, and shows the one now in its place.
+    void dropCurrentRow();
+    bool startInsert(int row);
+    QVariant normalized(const FieldDef &field, const QVariant &value) const;
+    QString columnList() const;
+
+    QString m_tableName;
+    QString m_databaseName;
+    const TableDefinition *m_definition = nullptr;
+    SqlConnection m_connection;
+    QSqlQuery m_versionQuery;
+    // Reused for every block read: records whose ids form one run, and any list of ids.
+    mutable QSqlQuery m_rangeQuery;
+    mutable QSqlQuery m_listQuery;
+    State m_state = Inactive;
+    QVector<qint64> m_ids;
+    std::shared_ptr<IdSnapshot> m_snapshot;
+    // Position of each id, made when first asked for after the ids changed.
+    mutable QHash<qint64, int> m_rowOf;
+    qint64 m_dataVersion = -1;
+    qint64 m_insertedId = -1;
+    int m_row = -1;
+    int m_insertRow = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_modified = false;
+    // The current record's values as the user sees and edits them, and as they were read.
+    Record m_buffer;
+    Record m_original;
+    QVector<bool> m_changed;
+    // Records as read, by id, and the row after the last block read.
+    mutable QHash<qint64, Record> m_cache;
+    mutable int m_walkedTo = -1;
+    // Records a walk has gone past, to be written over by the next ones read.
+    mutable QVector<Record> m_spare;
+    mutable QSet<qint64> m_unreadable;
+    mutable QString m_lastError;
+};

@@ -1,0 +1,130 @@
+#include "storage/TableDefinition.h"
+
+#include "storage/SqlConnection.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+using T = FieldDef::Type;
+
+QList<FieldDef> chequeFields()
+{
+    return {
+        {"Codigo", T::Integer, 0},        {"Banco", T::String, 100},   {"Agencia", T::String, 6},
+        {"Conta", T::String, 11},         {"Emissao", T::Date, 0},     {"Valor", T::Currency, 0},
+        {"ValorExtenso", T::String, 200}, {"Nominal", T::String, 100}, {"BomPara", T::Date, 0},
+    };
+}
+
+QList<TableDefinition> makeTables()
+{
+    const QList<FieldDef> banco = {
+        {"Codigo", T::Integer, 0}, {"Nome", T::String, 100},  {"Endereço", T::String, 100},
+        {"Cidade", T::String, 50}, {"Estado", T::String, 20}, {"Cep", T::String, 9},
+        {"Obs", T::Memo, 240},
+    };
+    QList<FieldDef> emitido = chequeFields();
+    emitido << FieldDef{"Dia", T::String, 2} << FieldDef{"Mes", T::String, 10}
+            << FieldDef{"Ano", T::String, 2} << FieldDef{"Cidade", T::String, 20};
+    return {
+        TableDefinition("TblBanco.DB", banco),
+        TableDefinition("TblChEmitido.DB", emitido),
+        TableDefinition("TblChRecebido.DB", chequeFields()),
+    };
+}
+
+QString sqlType(T type)
+{
+    switch (type) {
+    case T::Integer:
+        return "INTEGER";
+    case T::Currency:
+        return "REAL";
+    case T::String:
+    case T::Memo:
+    case T::Date:
+        break;
+    }
+    return "TEXT";
+}
+
+} // namespace
+
+TableDefinition::TableDefinition(const QString &fileName, const QList<FieldDef> &fields)
+    : m_fileName(fileName), m_fields(fields)
+{
+}
+
+const QList<TableDefinition> &TableDefinition::all()
+{
+    static const QList<TableDefinition> tables = makeTables();
+    return tables;
+}
+
+const TableDefinition *TableDefinition::find(const QString &tableName)
+{
+    for (const TableDefinition &table : all()) {
+        if (table.m_fileName.compare(tableName, Qt::CaseInsensitive) == 0)
+            return &table;
+    }
+    return nullptr;
+}
+
+QString TableDefinition::sqlName() const
+{
+    return m_fileName.section('.', 0, 0);
+}
+
+int TableDefinition::indexOf(const QString &fieldName) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString TableDefinition::createStatement() const
+{
+    // _id identifies a record; _ordem keeps the table's own order, including records inserted
+    // between two others.
+    QStringList columns = {"_id INTEGER PRIMARY KEY", "_ordem REAL NOT NULL"};
+    for (const FieldDef &field : m_fields)
+        columns << QString("\"%1\" %2").arg(field.name, sqlType(field.type));
+    return QString("CREATE TABLE \"%1\" (%2)").arg(sqlName(), columns.join(", "));
+}
+
+QString TableDefinition::indexName() const
+{
+    return sqlName() + QStringLiteral("_ordem");
+}
+
+QString TableDefinition::indexStatement() const
+{
+    return QString("CREATE INDEX IF NOT EXISTS \"%1\" ON \"%2\" (_ordem, _id)")
+        .arg(indexName(), sqlName());
+}
+
+QString TableDefinition::layoutError(const QSqlDatabase &db) const
+{
+    QSqlQuery query(db);
+    if (!query.exec(QString("PRAGMA table_info(\"%1\")").arg(sqlName())))
+        return SqlConnection::errorText(query.lastError());
+    QSet<QString> columns;
+    while (query.next())
+        columns.insert(query.value(1).toString().toLower());
+    QStringList wanted = {"_id", "_ordem"};
+    for (const FieldDef &field : m_fields)
+        wanted << field.name.toLower();
+    for (const QString &column : wanted) {
+        if (!columns.contains(column))
+            return QCoreApplication::translate("TableDefinition",
+                                               "o arquivo não é uma tabela de cheques ou bancos.");
+    }
+    return QString();
+}

@@ -1,0 +1,447 @@
+#include "NoticeRecorder.h"
+#include "TableContents.h"
+#include "TestDataDir.h"
+#include "backup/BackupFile.h"
+#include "backup/BackupFolder.h"
+#include "storage/DatabaseDirectory.h"
+#include "storage/TableCursor.h"
+#include "storage/TableDefinition.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+// Every field of every record of the three tables, as fresh cursors read them.
+QString contents()
+{
+    QStringList all;
+    for (const TableDefinition &table : TableDefinition::all()) {
+        for (const FieldDef &field : table.fields())
+            all << table.fileName() + "." + field.name + "=" +
+                       TableContents::stored(table.fileName(), field.name);
+    }
+    return all.join('\n');
+}
+
+// Banks, issued and received checks with accents, a memo of several lines, empty fields, dates
+// and amounts, one bank put between two others.
+void fillTables()
+{
+    TableContents::fill("TblBanco.DB",
+                        {{{"Codigo", 1}, {"Nome", "Banco Um"}, {"Obs", "linha 1\nlinha 2"}},
+                         {{"Codigo", 3}, {"Nome", "Caixa Econômica"}, {"Endereço", "Rua Ç"}},
+                         {{"Nome", "sem código"}}});
+    TableCursor banks("TblBanco.DB");
+    QVERIFY(banks.open());
+    QVERIFY(banks.next());
+    QVERIFY(banks.insert());
+    QVERIFY(banks.setValue("Nome", "Inserido no meio"));
+    QVERIFY(banks.post());
+    TableContents::fill("TblChEmitido.DB", {{{"Codigo", 10},
+                                             {"Banco", "Banco Um"},
+                                             {"Emissao", QDate(2026, 12, 22)},
+                                             {"Valor", 1500.5},
+                                             {"Nominal", "José; \"Zé\""},
+                                             {"Dia", "22"}}});
+    TableContents::fill("TblChRecebido.DB",
+                        {{{"Valor", 0.01}, {"BomPara", QDate(2027, 1, 5)}}, {{"Banco", "Outro"}}});
+}
+
+QStringList leftovers(const QString &dir)
+{
+    return QDir(dir).entryList({"*.restaurando", "*.anterior", "*.parcial"},
+                               QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+void writeFile(const QString &file, const QByteArray &bytes)
+{
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+}
+
+void runSql(const QString &file, const QString &sql)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "edit");
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(sql));
+    }
+    QSqlDatabase::removeDatabase("edit");
+}
+
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void backupAndRestore();
+    void emptyTables();
+    void refused_data();
+    void refused();
+    void restoreFailingHalfWay_data();
+    void restoreFailingHalfWay();
+    void restoreLeavesWhatIsNotATable_data();
+    void restoreLeavesWhatIsNotATable();
+    void automaticOnlyWhenChanged();
+    void rotationKeepsTen();
+
+private:
+    std::unique_ptr<TestDataDir> m_dir;
+    std::unique_ptr<NoticeRecorder> m_notices;
+};
+
+void TestBackup::init()
+{
+    m_dir = std::make_unique<TestDataDir>();
+    m_notices = std::make_unique<NoticeRecorder>();
+}
+
+void TestBackup::cleanup()
+{
+    QVERIFY2(m_notices->errors.isEmpty(), qPrintable(m_notices->errors.join('\n')));
+    m_notices.reset();
+    m_dir.reset();
+}
+
+void TestBackup::backupAndRestore()
+{
+    fillTables();
+    const QString original = contents();
+    // A record being typed is in no table, so not in the copy either.
+    TableCursor pending("TblChEmitido.DB");
+    QVERIFY(pending.open());
+    QVERIFY(pending.append());
+    QVERIFY(pending.setValue("Nominal", "pendente"));
+
+    const QString file = m_dir->home() + "/pen drive/Talvix.backup";
+    QVERIFY(QDir().mkpath(m_dir->home() + "/pen drive"));
+    QString error;
+    QVERIFY2(BackupFile::write(m_dir->path(), file, false, &error), qPrintable(error));
+    pending.close();
+    QVERIFY(leftovers(m_dir->home() + "/pen drive").isEmpty());
+    // Reading the tables left none of their log files behind.
+    QCOMPARE(QDir(m_dir->path()).entryList({"*-wal", "*-shm", "*-journal"}), QStringList());
+
+    const std::optional<BackupInfo> info = BackupFile::read(file, &error);
+    QVERIFY2(info, qPrintable(error));
+    QCOMPARE(info->counts, QList<int>({4, 1, 2}));
+    QCOMPARE(info->version, QString("1.0"));
+    QVERIFY(!info->automatic);
+    QVERIFY(qAbs(info->date.secsTo(QDateTime::currentDateTime())) < 60);
+
+    // Changes after the copy are undone by the restore.
+    TableContents::fill("TblBanco.DB", "Nome", {"depois da cópia"});
+    {
+        TableCursor checks("TblChRecebido.DB");
+        QVERIFY(checks.open());
+        QVERIFY(checks.remove());
+    }
+    QVERIFY(contents() != original);
+    QVERIFY2(BackupFile::restore(file, m_dir->path(), &error), qPrintable(error));
+    QCOMPARE(contents(), original);
+    QVERIFY(!contents().contains("pendente"));
+    QVERIFY(leftovers(m_dir->path()).isEmpty());
+    QCOMPARE(QDir(m_dir->path()).entryList({"*-wal", "*-shm", "*-journal"}), QStringList());
+    // The restored tables are private to the user, keep a write-ahead log as new tables do, and
+    // work as before.
+    QFile header(m_dir->file("TblChEmitido.DB"));
+    QVERIFY(header.open(QIODevice::ReadOnly));
+    QCOMPARE(header.read(20).right(2), QByteArray("\x02\x02"));
+    QCOMPARE(QFile::permissions(m_dir->file("TblBanco.DB")) & 0x0077, QFile::Permissions());
+    TableContents::fill("TblBanco.DB", "Nome", {"novo"});
+    QCOMPARE(TableContents::stored("TblBanco.DB", "Nome"),
+             QString("Banco Um,Inserido no meio,Caixa Econômica,sem código,novo"));
+}
+
+void TestBackup::emptyTables()
+{
+    const QString file = m_dir->home() + "/vazia.backup";
+    QString error;
+    QVERIFY2(BackupFile::write(m_dir->path(), file, true, &error), qPrintable(error));
+    const std::optional<BackupInfo> info = BackupFile::read(file, &error);
+    QVERIFY2(info, qPrintable(error));
+    QCOMPARE(info->counts, QList<int>({0, 0, 0}));
+    QVERIFY(info->automatic);
+    fillTables();
+    QVERIFY2(BackupFile::restore(file, m_dir->path(), &error), qPrintable(error));
+    for (const TableDefinition &table : TableDefinition::all()) {
+        TableCursor cursor(table.fileName());
+        QVERIFY(cursor.open());
+        QVERIFY(cursor.isEmpty());
+    }
+}
+
+void TestBackup::refused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message");
+
+    const QString alien = "não é uma cópia de segurança do Talvix";
+    const QString damaged = "está danificada";
+    QTest::newRow("empty file") << "empty" << alien;
+    QTest::newRow("text file") << "text" << alien;
+    QTest::newRow("a table of ours") << "table" << alien;
+    QTest::newRow("cut in half") << "truncate" << damaged;
+    QTest::newRow("pages overwritten") << "overwrite" << damaged;
+    QTest::newRow("a count that does not match") << "count" << damaged;
+    QTest::newRow("a table missing") << "drop" << damaged;
+    QTest::newRow("missing file") << "missing"
+                                  << "não foi encontrado";
+}
+
+void TestBackup::refused()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+    fillTables();
+    const QString original = contents();
+    const QString file = m_dir->home() + "/x.backup";
+    QString error;
+    QVERIFY(BackupFile::write(m_dir->path(), file, false, &error));
+    QFile backup(file);
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    const QByteArray bytes = backup.readAll();
+    backup.close();
+    QVERIFY(bytes.size() > 8 * 4096);
+
+    if (damage == "empty") {
+        writeFile(file, QByteArray());
+    } else if (damage == "text") {
+        writeFile(file, "Codigo;Nome\r\n1;Banco Um\r\n");
+    } else if (damage == "table") {
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::copy(m_dir->file("TblBanco.DB"), file));
+    } else if (damage == "truncate") {
+        writeFile(file, bytes.left(bytes.size() / 2));
+    } else if (damage == "overwrite") {
+        QByteArray broken = bytes;
+        for (int i = 2 * 4096; i < broken.size() - 4096; i += 7)
+            broken[i] = char(0xA5);
+        writeFile(file, broken);
+    } else if (damage == "count") {
+        runSql(file, "UPDATE TalvixTabela SET registros = 9 WHERE tabela = 'TblChRecebido'");
+    } else if (damage == "drop") {
+        runSql(file, "DROP TABLE TblChEmitido");
+    } else {
+        QVERIFY(QFile::remove(file));
+    }
+
+    QVERIFY(!BackupFile::read(file, &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QVERIFY2(error.contains("x.backup"), qPrintable(error));
+    error.clear();
+    QVERIFY(!BackupFile::restore(file, m_dir->path(), &error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QCOMPARE(contents(), original);
+    QVERIFY(leftovers(m_dir->path()).isEmpty());
+}
+
+void TestBackup::restoreFailingHalfWay_data()
+{
+    QTest::addColumn<QString>("obstacle");
+
+    // Something that is not ours where the last new table would be built: the first two are
+    // complete by then.
+    QTest::newRow("while building") << "TblChRecebido.DB.restaurando";
+    // Something where the last old table would step aside: the first two new tables have
+    // already taken their names and must give them back.
+    QTest::newRow("while swapping") << "TblChRecebido.DB.anterior";
+    // A table still open elsewhere keeps its log beside it, which must not meet the new table.
+    QTest::newRow("a table still open") << "";
+}
+
+void TestBackup::restoreFailingHalfWay()
+{
+    QFETCH(QString, obstacle);
+    const QString file = m_dir->home() + "/x.backup";
+    QString error;
+    QVERIFY(BackupFile::write(m_dir->path(), file, false, &error));
+    fillTables();
+    const QString original = contents();
+    TableCursor open("TblChRecebido.DB");
+    if (obstacle.isEmpty())
+        QVERIFY(open.open());
+    else
+        QVERIFY(QDir(m_dir->path()).mkpath(obstacle + "/dentro"));
+
+    QVERIFY(!BackupFile::restore(file, m_dir->path(), &error));
+    QVERIFY2(error.contains("As tabelas ficaram como estavam"), qPrintable(error));
+    QVERIFY2(error.contains(obstacle.isEmpty() ? "ainda está aberta" : obstacle),
+             qPrintable(error));
+    if (obstacle.isEmpty()) {
+        QCOMPARE(open.recordCount(), 2);
+        open.close();
+    }
+    QCOMPARE(contents(), original);
+    if (obstacle.isEmpty()) {
+        QCOMPARE(leftovers(m_dir->path()), QStringList());
+    } else {
+        QCOMPARE(leftovers(m_dir->path()), QStringList{obstacle});
+        QVERIFY(QDir(m_dir->path() + "/" + obstacle + "/dentro").exists());
+    }
+}
+
+void TestBackup::restoreLeavesWhatIsNotATable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("directory") << "directory"
+                               << "um diretório";
+    QTest::newRow("text file") << "text"
+                               << "não é uma tabela do Talvix";
+    QTest::newRow("another program's database") << "database"
+                                                << "não é uma tabela do Talvix";
+#ifdef Q_OS_UNIX
+    QTest::newRow("dangling link") << "dangling"
+                                   << "um atalho para";
+    QTest::newRow("link to a table elsewhere") << "link"
+                                               << "um atalho para";
+    QTest::newRow("pipe") << "pipe"
+                          << "um arquivo especial";
+#endif
+}
+
+// Whatever stands where a table should be and is not one of our tables is neither removed nor
+// replaced by a restore, which says what is there and changes no table.
+void TestBackup::restoreLeavesWhatIsNotATable()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    fillTables();
+    const QString backup = m_dir->home() + "/x.backup";
+    QString error;
+    QVERIFY(BackupFile::write(m_dir->path(), backup, false, &error));
+    const QString table = m_dir->file("TblBanco.DB");
+    const QString elsewhere = m_dir->home() + "/outro disco/TblBanco.DB";
+    QVERIFY(QDir().mkpath(QFileInfo(elsewhere).path()));
+    QVERIFY(QFile::rename(table, kind == "link" ? elsewhere : table + ".guardada"));
+    const QByteArray text = "Codigo;Nome\r\n1;Banco Um\r\n";
+    if (kind == "directory") {
+        QVERIFY(QDir().mkpath(table + "/dentro"));
+    } else if (kind == "text") {
+        writeFile(table, text);
+    } else if (kind == "database") {
+        runSql(table, "CREATE TABLE Clientes (Nome TEXT)");
+    } else if (kind == "dangling") {
+        QVERIFY(QFile::link(m_dir->home() + "/disco desmontado/TblBanco.DB", table));
+    } else if (kind == "link") {
+        QVERIFY(QFile::link(elsewhere, table));
+    } else {
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(table).constData(), 0600), 0);
+#endif
+    }
+    const QString others = TableContents::stored("TblChEmitido.DB", "Nominal") + "|" +
+                           TableContents::stored("TblChRecebido.DB", "Banco");
+
+    QVERIFY(!BackupFile::restore(backup, m_dir->path(), &error));
+    QVERIFY2(error.contains("As tabelas ficaram como estavam"), qPrintable(error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(table)), qPrintable(error));
+    QVERIFY2(error.contains(said), qPrintable(error));
+    const QFileInfo info(table);
+    if (kind == "directory") {
+        QCOMPARE(QDir(table).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList("dentro"));
+    } else if (kind == "text") {
+        QFile file(table);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), text);
+    } else if (kind == "database") {
+        QFile file(table);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.size() > 0);
+        QVERIFY(!QFileInfo::exists(table + "-wal") && !QFileInfo::exists(table + "-shm"));
+    } else if (kind == "dangling" || kind == "link") {
+        QVERIFY(info.isSymLink());
+    } else {
+        QVERIFY(info.exists() && !info.isFile() && !info.isDir());
+    }
+    if (kind == "link")
+        QCOMPARE(TableContents::stored("TblBanco.DB", "Nome"),
+                 QString("Banco Um,Inserido no meio,Caixa Econômica,sem código"));
+    QCOMPARE(TableContents::stored("TblChEmitido.DB", "Nominal") + "|" +
+                 TableContents::stored("TblChRecebido.DB", "Banco"),
+             others);
+    QCOMPARE(leftovers(m_dir->path()), QStringList());
+}
+
+void TestBackup::automaticOnlyWhenChanged()
+{
+    // The files are named by the minute: the test starts early enough in one to end in it.
+    QTRY_VERIFY_WITH_TIMEOUT(QTime::currentTime().second() < 55, 10000);
+    QString error;
+    QString written;
+    const QString folder = BackupFolder::path(m_dir->path());
+    QVERIFY2(BackupFolder::saveAutomatic(m_dir->path(), &error, &written), qPrintable(error));
+    // The first one is always taken, into the folder of the database directory, named by time.
+    QCOMPARE(QFileInfo(written).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    QCOMPARE(QFileInfo(written).fileName(), BackupFolder::fileName(QDateTime::currentDateTime()));
+    QVERIFY(BackupFile::read(written, &error));
+
+    QVERIFY(BackupFolder::saveAutomatic(m_dir->path(), &error, &written));
+    QCOMPARE(written, QString());
+    // Reading the tables changes nothing.
+    QCOMPARE(TableContents::stored("TblBanco.DB", "Nome"), QString());
+    QVERIFY(BackupFolder::saveAutomatic(m_dir->path(), &error, &written));
+    QCOMPARE(written, QString());
+
+    QTest::qWait(20);
+    TableContents::fill("TblBanco.DB", "Nome", {"novo"});
+    QVERIFY(BackupFolder::saveAutomatic(m_dir->path(), &error, &written));
+    QVERIFY(!written.isEmpty());
+    // Taken in the same minute as the first: numbered, the first kept.
+    QVERIFY2(written.endsWith(" (2).backup"), qPrintable(written));
+    QCOMPARE(QDir(folder).entryList({"*.backup"}).size(), 2);
+    QCOMPARE(BackupFile::read(written, &error)->counts, QList<int>({1, 0, 0}));
+}
+
+void TestBackup::rotationKeepsTen()
+{
+    QString error;
+    const QString folder = BackupFolder::path(m_dir->path());
+    QVERIFY(QDir().mkpath(folder));
+    // A backup the user took into the folder is not one of the automatic ones.
+    const QString own = folder + "/minha.backup";
+    QVERIFY(BackupFile::write(m_dir->path(), own, false, &error));
+    QStringList written;
+    for (int i = 0; i < 13; ++i) {
+        TableContents::fill("TblBanco.DB", "Nome", {QString::number(i)});
+        QString file;
+        QVERIFY2(BackupFolder::saveAutomatic(m_dir->path(), &error, &file), qPrintable(error));
+        QVERIFY(!file.isEmpty());
+        written << QFileInfo(file).fileName();
+    }
+    QStringList kept = QDir(folder).entryList({"*.backup"});
+    QVERIFY(kept.removeOne("minha.backup"));
+    kept.sort();
+    QStringList newest = written.mid(3);
+    newest.sort();
+    QCOMPARE(kept, newest);
+    // The one taken before a restore removes none, so the backup being restored, even the
+    // oldest, is still there to be read.
+    QString before;
+    QVERIFY(BackupFolder::saveCurrent(m_dir->path(), &error, &before));
+    QCOMPARE(QDir(folder).entryList({"*.backup"}).size(), 12);
+    QVERIFY(QFile::exists(folder + "/" + written.at(3)));
+}
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "tst_backup.moc"
