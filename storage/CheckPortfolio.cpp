@@ -1,0 +1,417 @@
+#include "storage/CheckPortfolio.h"
+
+#include "core/CnpjCpf.h"
+#include "core/ValorPorExtenso.h"
+#include "storage/DatabaseDirectory.h"
+#include "storage/TableDefinition.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("CheckPortfolio", text);
+}
+
+QVariant dateToSql(const QDate &date)
+{
+    return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
+}
+
+QDate dateFromSql(const QVariant &value)
+{
+    return QDate::fromString(value.toString(), Qt::ISODate);
+}
+
+QVariant textToSql(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+bool isDigits(const QString &text, int size)
+{
+    if (text.size() != size)
+        return false;
+    for (QChar c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+bool failed(const QSqlQuery &query, QString *error)
+{
+    *error = SqlConnection::errorText(query.lastError());
+    return false;
+}
+
+// Ends a write transaction that has not been committed.
+class Transaction
+{
+public:
+    explicit Transaction(QSqlDatabase &db) : m_query(db) {}
+    ~Transaction()
+    {
+        if (m_open)
+            m_query.exec(QStringLiteral("ROLLBACK"));
+    }
+    bool begin(QString *error)
+    {
+        m_open = m_query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        return m_open || failed(m_query, error);
+    }
+    bool commit(QString *error)
+    {
+        if (!m_query.exec(QStringLiteral("COMMIT")))
+            return failed(m_query, error);
+        m_open = false;
+        return true;
+    }
+
+private:
+    QSqlQuery m_query;
+    bool m_open = false;
+};
+
+} // namespace
+
+CheckPortfolio::CheckPortfolio(CheckEvent::Side side)
+    : m_side(side), m_table(TableDefinition::find(side == CheckEvent::Side::Recebido
+                                                      ? QStringLiteral("TblChRecebido.DB")
+                                                      : QStringLiteral("TblChEmitido.DB")))
+{
+}
+
+QString CheckPortfolio::eventsTable() const
+{
+    return m_table->sqlName() + QStringLiteral("_Eventos");
+}
+
+QString CheckPortfolio::dataTable() const
+{
+    return m_table->sqlName() + QStringLiteral("_Dados");
+}
+
+bool CheckPortfolio::open(const QString &dir, QString *error)
+{
+    const QString file = DatabaseDirectory::tableFile(dir, m_table->fileName());
+    if (!m_connection.open(file, SqlConnection::Mode::ReadWrite)) {
+        *error = SqlConnection::errorText(m_connection.lastError());
+        return false;
+    }
+    *error = m_table->layoutError(m_connection.database());
+    if (!error->isEmpty() || !prepareTables(error)) {
+        m_connection.close();
+        return false;
+    }
+    return true;
+}
+
+bool CheckPortfolio::prepareTables(QString *error)
+{
+    const bool received = m_side == CheckEvent::Side::Recebido;
+    QStringList wanted = {eventsTable()};
+    if (received)
+        wanted << dataTable();
+    QSqlQuery query(m_connection.database());
+    const auto missing = [&](bool *any) {
+        *any = false;
+        for (const QString &name : wanted) {
+            query.prepare(
+                QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+            query.addBindValue(name);
+            if (!query.exec())
+                return failed(query, error);
+            *any = *any || !query.next();
+        }
+        return true;
+    };
+    bool any = false;
+    if (!missing(&any))
+        return false;
+    if (!any)
+        return true;
+    Transaction transaction(m_connection.database());
+    if (!transaction.begin(error) || !missing(&any))
+        return false;
+    const QString table = m_table->sqlName();
+    QStringList statements = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "cheque INTEGER NOT NULL, Tipo TEXT NOT NULL, Data TEXT, Conta INTEGER, "
+                       "Motivo INTEGER, Destino TEXT, Obs TEXT)")
+            .arg(eventsTable()),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_cheque\" ON \"%1\" (cheque, _id)")
+            .arg(eventsTable()),
+    };
+    QString forget =
+        QStringLiteral("DELETE FROM \"%1\" WHERE cheque = old._id;").arg(eventsTable());
+    if (received) {
+        statements << QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (cheque INTEGER PRIMARY "
+                                     "KEY, Emitente TEXT, CpfCnpj TEXT, Telefone TEXT, "
+                                     "NumeroCheque TEXT, BancoCheque TEXT, Cmc7 TEXT UNIQUE)")
+                          .arg(dataTable());
+        forget += QStringLiteral("DELETE FROM \"%1\" WHERE cheque = old._id;").arg(dataTable());
+    }
+    // A deleted check takes its history along, so a later check given the same id starts clean.
+    statements << QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"%1_apaga\" AFTER DELETE ON \"%2\" "
+                                 "BEGIN %3 END")
+                      .arg(eventsTable(), table, forget);
+    for (const QString &statement : statements) {
+        if (!query.exec(statement))
+            return failed(query, error);
+    }
+    return transaction.commit(error);
+}
+
+bool CheckPortfolio::checks(QList<PortfolioCheck> *checks, QString *error)
+{
+    const bool received = m_side == CheckEvent::Side::Recebido;
+    const QString data = received ? QStringLiteral("d.Emitente, d.CpfCnpj, d.Telefone, "
+                                                   "d.NumeroCheque, d.BancoCheque, d.Cmc7")
+                                  : QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL");
+    const QString join =
+        received ? QStringLiteral("LEFT JOIN \"%1\" d ON d.cheque = c._id").arg(dataTable())
+                 : QString();
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT c._id, c.Codigo, c.Banco, c.Agencia, c.Conta, "
+                                   "c.Emissao, c.Valor, c.Nominal, c.BomPara, %1, e._id, e.Tipo, "
+                                   "e.Data, e.Motivo FROM \"%2\" c %3 LEFT JOIN \"%4\" e ON "
+                                   "e._id = (SELECT max(_id) FROM \"%4\" WHERE cheque = c._id) "
+                                   "ORDER BY c._ordem, c._id")
+                        .arg(data, m_table->sqlName(), join, eventsTable())))
+        return failed(query, error);
+    checks->clear();
+    while (query.next()) {
+        PortfolioCheck check;
+        check.id = query.value(0).toLongLong();
+        check.codigo = query.value(1);
+        check.banco = query.value(2).toString();
+        check.agencia = query.value(3).toString();
+        check.conta = query.value(4).toString();
+        check.emissao = dateFromSql(query.value(5));
+        check.valor = query.value(6).toDouble();
+        check.nominal = query.value(7).toString();
+        check.bomPara = dateFromSql(query.value(8));
+        check.data = {query.value(9).toString(),  query.value(10).toString(),
+                      query.value(11).toString(), query.value(12).toString(),
+                      query.value(13).toString(), query.value(14).toString()};
+        check.lastEventId = query.value(15).toLongLong();
+        check.last = CheckEvent::fromKey(query.value(16).toString());
+        check.lastDate = dateFromSql(query.value(17));
+        check.motivo = query.value(18).toInt();
+        checks->append(check);
+    }
+    if (query.lastError().isValid())
+        return failed(query, error);
+    return true;
+}
+
+bool CheckPortfolio::history(qint64 check, QList<CheckEventRecord> *events, QString *error)
+{
+    QSqlQuery query(m_connection.database());
+    query.prepare(QStringLiteral("SELECT _id, Tipo, Data, Conta, Motivo, Destino, Obs FROM \"%1\" "
+                                 "WHERE cheque = ? ORDER BY _id")
+                      .arg(eventsTable()));
+    query.addBindValue(check);
+    if (!query.exec())
+        return failed(query, error);
+    events->clear();
+    while (query.next()) {
+        CheckEventRecord event;
+        event.id = query.value(0).toLongLong();
+        event.kind = CheckEvent::fromKey(query.value(1).toString()).value_or(event.kind);
+        event.data = dateFromSql(query.value(2));
+        event.conta = query.value(3).toLongLong();
+        event.motivo = query.value(4).toInt();
+        event.destino = query.value(5).toString();
+        event.obs = query.value(6).toString();
+        events->append(event);
+    }
+    return true;
+}
+
+bool CheckPortfolio::lastEvent(qint64 check, CheckEvent::Last *last, qint64 *eventId, bool *exists,
+                               QString *error)
+{
+    QSqlQuery query(m_connection.database());
+    query.prepare(QStringLiteral("SELECT e._id, e.Tipo FROM \"%1\" c LEFT JOIN \"%2\" e ON e._id "
+                                 "= (SELECT max(_id) FROM \"%2\" WHERE cheque = c._id) WHERE "
+                                 "c._id = ?")
+                      .arg(m_table->sqlName(), eventsTable()));
+    query.addBindValue(check);
+    if (!query.exec())
+        return failed(query, error);
+    *exists = query.next();
+    *eventId = *exists ? query.value(0).toLongLong() : 0;
+    *last = *exists ? CheckEvent::fromKey(query.value(1).toString()) : std::nullopt;
+    return true;
+}
+
+bool CheckPortfolio::record(const QList<qint64> &ids, const CheckEventRecord &event, QString *error)
+{
+    Transaction transaction(m_connection.database());
+    if (!transaction.begin(error))
+        return false;
+    QSqlQuery insert(m_connection.database());
+    insert.prepare(QStringLiteral("INSERT INTO \"%1\" (cheque, Tipo, Data, Conta, Motivo, Destino, "
+                                  "Obs) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                       .arg(eventsTable()));
+    for (qint64 id : ids) {
+        CheckEvent::Last last;
+        qint64 eventId = 0;
+        bool exists = false;
+        if (!lastEvent(id, &last, &eventId, &exists, error))
+            return false;
+        const QString refusal =
+            exists ? CheckEvent::refusal(m_side, last, event.kind) : tr("O cheque foi excluído.");
+        if (!refusal.isEmpty()) {
+            *error = refusal;
+            return false;
+        }
+        insert.addBindValue(id);
+        insert.addBindValue(CheckEvent::key(event.kind));
+        insert.addBindValue(dateToSql(event.data));
+        insert.addBindValue(event.conta ? QVariant(event.conta) : QVariant());
+        insert.addBindValue(event.motivo ? QVariant(event.motivo) : QVariant());
+        insert.addBindValue(textToSql(event.destino));
+        insert.addBindValue(textToSql(event.obs));
+        if (!insert.exec())
+            return failed(insert, error);
+    }
+    return transaction.commit(error);
+}
+
+bool CheckPortfolio::undoLast(qint64 check, qint64 lastEventId, QString *error)
+{
+    Transaction transaction(m_connection.database());
+    if (!transaction.begin(error))
+        return false;
+    CheckEvent::Last last;
+    qint64 eventId = 0;
+    bool exists = false;
+    if (!lastEvent(check, &last, &eventId, &exists, error))
+        return false;
+    if (!exists || eventId != lastEventId || lastEventId == 0) {
+        *error = tr("O histórico deste cheque foi alterado em outra cópia do programa; nada foi "
+                    "desfeito.");
+        return false;
+    }
+    QSqlQuery query(m_connection.database());
+    query.prepare(QStringLiteral("DELETE FROM \"%1\" WHERE _id = ?").arg(eventsTable()));
+    query.addBindValue(eventId);
+    if (!query.exec())
+        return failed(query, error);
+    return transaction.commit(error);
+}
+
+bool CheckPortfolio::hasCmc7(const QString &digits, bool *found, QString *error)
+{
+    QSqlQuery query(m_connection.database());
+    query.prepare(QStringLiteral("SELECT 1 FROM \"%1\" WHERE Cmc7 = ?").arg(dataTable()));
+    query.addBindValue(digits);
+    if (!query.exec())
+        return failed(query, error);
+    *found = query.next();
+    return true;
+}
+
+QString CheckPortfolio::refusal(const ReceivedCheckData &data)
+{
+    if (data.emitente.size() > 100)
+        return tr("O emitente tem no máximo 100 caracteres.");
+    if (CnpjCpf::check(data.cpfCnpj) == CnpjCpf::Kind::Invalid)
+        return tr("O CNPJ/CPF \"%1\" não é válido: confira os números e os dígitos "
+                  "verificadores.")
+            .arg(data.cpfCnpj);
+    if (data.telefone.size() > 20)
+        return tr("O telefone tem no máximo 20 caracteres.");
+    if (!data.numero.isEmpty() && !isDigits(data.numero, 6))
+        return tr("O número do cheque tem 6 dígitos.");
+    if (!data.bancoCheque.isEmpty() && !isDigits(data.bancoCheque, 3))
+        return tr("O banco do cheque é o código de compensação, de 3 dígitos.");
+    if (!data.cmc7.isEmpty() && !isDigits(data.cmc7, 30))
+        return tr("O CMC-7 tem 30 dígitos.");
+    return QString();
+}
+
+bool CheckPortfolio::addReceived(const PortfolioCheck &check, qint64 *id, QString *error)
+{
+    *error = refusal(check.data);
+    if (!error->isEmpty())
+        return false;
+    Transaction transaction(m_connection.database());
+    if (!transaction.begin(error))
+        return false;
+    bool duplicate = false;
+    if (!check.data.cmc7.isEmpty() && !hasCmc7(check.data.cmc7, &duplicate, error))
+        return false;
+    if (duplicate) {
+        *error = tr("Este cheque já está cadastrado: o CMC-7 %1 já foi lido.").arg(check.data.cmc7);
+        return false;
+    }
+    const QString table = m_table->sqlName();
+    QSqlQuery query(m_connection.database());
+    query.prepare(QStringLiteral("INSERT INTO \"%1\" (_ordem, Codigo, Banco, Agencia, Conta, "
+                                 "Emissao, Valor, ValorExtenso, Nominal, BomPara) VALUES ((SELECT "
+                                 "coalesce(max(_ordem), 0) + 1 FROM \"%1\"), ?, ?, ?, ?, ?, ?, ?, "
+                                 "?, ?)")
+                      .arg(table));
+    query.addBindValue(check.codigo);
+    query.addBindValue(textToSql(check.banco));
+    query.addBindValue(textToSql(check.agencia));
+    query.addBindValue(textToSql(check.conta));
+    query.addBindValue(dateToSql(check.emissao));
+    query.addBindValue(check.valor);
+    query.addBindValue(textToSql(ValorPorExtenso(check.valor)));
+    query.addBindValue(textToSql(check.nominal));
+    query.addBindValue(dateToSql(check.bomPara));
+    if (!query.exec())
+        return failed(query, error);
+    *id = query.lastInsertId().toLongLong();
+    query.prepare(QStringLiteral("INSERT INTO \"%1\" (cheque, Emitente, CpfCnpj, Telefone, "
+                                 "NumeroCheque, BancoCheque, Cmc7) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                      .arg(dataTable()));
+    query.addBindValue(*id);
+    for (const QString &text :
+         {check.data.emitente, CnpjCpf::formatted(check.data.cpfCnpj), check.data.telefone,
+          check.data.numero, check.data.bancoCheque, check.data.cmc7})
+        query.addBindValue(textToSql(text));
+    if (!query.exec())
+        return failed(query, error);
+    return transaction.commit(error);
+}
+
+bool CheckPortfolio::banks(const QString &dir, QList<BankAccount> *banks, QString *error)
+{
+    SqlConnection connection;
+    const TableDefinition *table = TableDefinition::find(QStringLiteral("TblBanco.DB"));
+    if (!connection.open(DatabaseDirectory::tableFile(dir, table->fileName()),
+                         SqlConnection::Mode::ReadOnly)) {
+        *error = SqlConnection::errorText(connection.lastError());
+        return false;
+    }
+    *error = table->layoutError(connection.database());
+    if (!error->isEmpty())
+        return false;
+    QSqlQuery query(connection.database());
+    if (!query.exec(QStringLiteral("SELECT _id, Codigo, Nome FROM \"%1\" ORDER BY _ordem, _id")
+                        .arg(table->sqlName())))
+        return failed(query, error);
+    banks->clear();
+    while (query.next())
+        banks->append({query.value(0).toLongLong(), query.value(1), query.value(2).toString()});
+    return true;
+}
+
+QString CheckPortfolio::bankName(const QList<BankAccount> &banks, int code)
+{
+    for (const BankAccount &bank : banks) {
+        if (!bank.codigo.isNull() && bank.codigo.toInt() == code)
+            return bank.nome;
+    }
+    return QString();
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/CheckEvent.h"
+#include "storage/SqlConnection.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class TableDefinition;
+
+// One event of a check's history.
+struct CheckEventRecord
+{
+    qint64 id = 0;
+    CheckEvent::Kind kind = CheckEvent::Kind::Depositado;
+    QDate data;
+    // The bank record (its hidden id in "TblBanco.DB") a deposit went into; 0 for none.
+    qint64 conta = 0;
+    // The return reason of a returned check; 0 for none.
+    int motivo = 0;
+    // Whom a check was passed on to.
+    QString destino;
+    QString obs;
+};
+
+// What the portfolio knows of a received check besides the fields of its table.
+struct ReceivedCheckData
+{
+    QString emitente;
+    QString cpfCnpj;
+    QString telefone;
+    QString numero;
+    QString bancoCheque;
+    QString cmc7;
+};
+
+// A check as the portfolio lists it: the fields of its table, what the portfolio adds and its
+// last event.
+struct PortfolioCheck
+{
+    qint64 id = 0;
+    QVariant codigo;
+    QString banco;
+    QString agencia;
+    QString conta;
+    QDate emissao;
+    double valor = 0;
+    QString nominal;
+    QDate bomPara;
+    ReceivedCheckData data;
+    CheckEvent::Last last;
+    qint64 lastEventId = 0;
+    QDate lastDate;
+    int motivo = 0;
+
+    // The date the check is due: "Bom para", else its issue date.
+    QDate vencimento() const { return bomPara.isValid() ? bomPara : emissao; }
+};
+
+// A bank of "TblBanco.DB", where a deposit goes.
+struct BankAccount
+{
+    qint64 id = 0;
+    QVariant codigo;
+    QString nome;
+};
+
+// The histories of the checks of one table (received or issued) and the data the portfolio adds
+// to received checks. They live in tables of their own inside the check table's file, keyed by
+// the check's hidden id, and go with the check when it is deleted. Every write is one
+// transaction that reads the checks' situação again first, so two copies of the program never
+// both move a check from the same situação. Failures come back as texts; nothing opens a box.
+class CheckPortfolio
+{
+public:
+    explicit CheckPortfolio(CheckEvent::Side side);
+
+    // Opens the check table in dir and makes the portfolio's tables in its file when they are not
+    // there yet, in one transaction. A file that is not one of our check tables is never written.
+    bool open(const QString &dir, QString *error);
+    CheckEvent::Side side() const { return m_side; }
+
+    // Every check in the table's order, with its last event.
+    bool checks(QList<PortfolioCheck> *checks, QString *error);
+    bool history(qint64 check, QList<CheckEventRecord> *events, QString *error);
+    // Gives every check of ids the event, all of them or none: a check whose situação does not
+    // allow it (changed meanwhile by another copy, or missing) refuses the whole, and the text
+    // names the check.
+    bool record(const QList<qint64> &ids, const CheckEventRecord &event, QString *error);
+    // Takes back the check's last event, if it still is lastEventId.
+    bool undoLast(qint64 check, qint64 lastEventId, QString *error);
+    // Adds a received check with its portfolio data at the end of the table, in one transaction.
+    // A CMC-7 line already registered is refused.
+    bool addReceived(const PortfolioCheck &check, qint64 *id, QString *error);
+    // Why the data cannot be kept (a field too long, a CPF/CNPJ whose digits do not match, a
+    // check number, bank code or CMC-7 line without its digits); empty when it can.
+    static QString refusal(const ReceivedCheckData &data);
+    // Whether a received check with this CMC-7 line exists.
+    bool hasCmc7(const QString &digits, bool *found, QString *error);
+
+    // The banks of dir's "TblBanco.DB", in the table's order.
+    static bool banks(const QString &dir, QList<BankAccount> *banks, QString *error);
+    // The name of the first bank whose Codigo is code; empty when there is none.
+    static QString bankName(const QList<BankAccount> &banks, int code);
+
+private:
+    bool prepareTables(QString *error);
+    bool lastEvent(qint64 check, CheckEvent::Last *last, qint64 *eventId, bool *exists,
+                   QString *error);
+    QString eventsTable() const;
+    QString dataTable() const;
+
+    CheckEvent::Side m_side;
+    const TableDefinition *m_table;
+    SqlConnection m_connection;
+};
