@@ -8,6 +8,7 @@
 #include "maintenance/UnitChRecebido.h"
 #include "maintenance/UnitCheque.h"
 #include "platform/Application.h"
+#include "portfolio/UnitCarteira.h"
 #include "reports/UnitRltBanco.h"
 #include "reports/UnitRltChEmitido.h"
 #include "reports/UnitRltChRecebido.h"
@@ -65,6 +66,7 @@ bool createForms()
         !application->createForm(RltChRecebido)->Table1->isActive())
         return false;
     application->createForm(FrmAgenda);
+    application->createForm(FrmCarteira);
     return true;
 }
 

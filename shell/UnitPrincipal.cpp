@@ -5,6 +5,8 @@
 #include "maintenance/UnitChRecebido.h"
 #include "maintenance/UnitCheque.h"
 #include "platform/Application.h"
+#include "portfolio/PortfolioListing.h"
+#include "portfolio/UnitCarteira.h"
 #include "reports/UnitRltBanco.h"
 #include "reports/UnitRltChEmitido.h"
 #include "reports/UnitRltChRecebido.h"
@@ -85,6 +87,9 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
     connect(Bancos1, &QAction::triggered, this, &TFrmPrincipal::Bancos1Click);
     connect(AgendadeChequesBompara1, &QAction::triggered, this,
             &TFrmPrincipal::AgendadeChequesBompara1Click);
+    connect(CarteiradeCheques1, &QAction::triggered, this, &TFrmPrincipal::CarteiradeCheques1Click);
+    connect(RelacaodeChequesDevolvidos1, &QAction::triggered, this,
+            &TFrmPrincipal::RelacaodeChequesDevolvidos1Click);
     connect(ResumodaSeguranca1, &QAction::triggered, this, &TFrmPrincipal::ResumodaSeguranca1Click);
     connect(SobreoPrograma1, &QAction::triggered, this, &TFrmPrincipal::SobreoPrograma1Click);
     connect(AtualizacaoViaWeb1, &QAction::triggered, this, &TFrmPrincipal::AtualizacaoViaWeb1Click);
@@ -217,6 +222,16 @@ void TFrmPrincipal::Bancos1Click()
 void TFrmPrincipal::AgendadeChequesBompara1Click()
 {
     FrmAgenda->exec();
+}
+
+void TFrmPrincipal::CarteiradeCheques1Click()
+{
+    FrmCarteira->exec();
+}
+
+void TFrmPrincipal::RelacaodeChequesDevolvidos1Click()
+{
+    PortfolioListing::previewReturned(QDate::currentDate());
 }
 
 void TFrmPrincipal::openCheck(CheckAgenda::Kind kind, qint64 id)

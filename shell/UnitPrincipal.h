@@ -53,6 +53,8 @@ private:
     void Recebidos1Click();
     void Bancos1Click();
     void AgendadeChequesBompara1Click();
+    void CarteiradeCheques1Click();
+    void RelacaodeChequesDevolvidos1Click();
     // Shows the maintenance window of a check chosen in the agenda, on that check.
     void openCheck(CheckAgenda::Kind kind, qint64 id);
     void ResumodaSeguranca1Click();

@@ -79,6 +79,7 @@ public:
     // Opens the check table in dir and makes the portfolio's tables in its file when they are not
     // there yet, in one transaction. A file that is not one of our check tables is never written.
     bool open(const QString &dir, QString *error);
+    bool isOpen() const { return m_connection.isOpen(); }
     CheckEvent::Side side() const { return m_side; }
 
     // Every check in the table's order, with its last event.

@@ -1,0 +1,450 @@
+#include "portfolio/UnitCarteira.h"
+
+#include "core/Cmc7Line.h"
+#include "core/ReturnReason.h"
+#include "format/FieldFormat.h"
+#include "platform/Application.h"
+#include "portfolio/Cmc7Dialog.h"
+#include "portfolio/EventDialog.h"
+#include "portfolio/PortfolioListing.h"
+#include "portfolio/PortfolioModel.h"
+#include "storage/DatabaseDirectory.h"
+#include "storage/TableDefinition.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TFrmCarteira *FrmCarteira = nullptr;
+
+namespace {
+
+using Kind = CheckEvent::Kind;
+using Side = CheckEvent::Side;
+
+const QString AllSituations = QStringLiteral("(Todas)");
+
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *pushButton = new QPushButton(caption, parent);
+    pushButton->setObjectName(name);
+    pushButton->setAutoDefault(false);
+    return pushButton;
+}
+
+template <class T> T *named(T *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+QTableView *grid(PortfolioModel *model, const QString &name, QWidget *parent)
+{
+    auto *view = named(new QTableView(parent), name);
+    view->setModel(model);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setSectionResizeMode(PortfolioModel::Emitente, QHeaderView::Stretch);
+    view->setColumnWidth(PortfolioModel::Situacao, 110);
+    view->setColumnWidth(PortfolioModel::Valor, 110);
+    return view;
+}
+
+// A check as a message names it.
+QString identity(const PortfolioCheck &check)
+{
+    const QString numero =
+        check.data.numero.isEmpty() ? check.codigo.toString() : check.data.numero;
+    return QStringLiteral("Cheque %1 de %2").arg(numero, FieldFormat::currencyText(check.valor));
+}
+
+} // namespace
+
+TFrmCarteira::TFrmCarteira(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      m_received(Side::Recebido), m_issued(Side::Emitido),
+      m_receivedModel(new PortfolioModel(Side::Recebido, this)),
+      m_issuedModel(new PortfolioModel(Side::Emitido, this))
+{
+    setObjectName(QStringLiteral("FrmCarteira"));
+    setWindowTitle(QStringLiteral("Corvala 1.0 Carteira de Cheques"));
+    resize(820, 560);
+    PageControl1 = named(new QTabWidget(this), QStringLiteral("PageControl1"));
+    auto *receivedPage = new QWidget(PageControl1);
+    auto *issuedPage = new QWidget(PageControl1);
+    PageControl1->addTab(receivedPage, QStringLiteral("Recebidos"));
+    PageControl1->addTab(issuedPage, QStringLiteral("Emitidos"));
+
+    SituacaoFilter = named(new QComboBox(receivedPage), QStringLiteral("SituacaoFilter"));
+    SituacaoFilter->addItem(AllSituations);
+    SituacaoFilter->addItem(CheckEvent::situacao(Side::Recebido, std::nullopt));
+    for (Kind kind : {Kind::Depositado, Kind::Compensado, Kind::Devolvido, Kind::Reapresentado,
+                      Kind::Repassado, Kind::Resgatado})
+        SituacaoFilter->addItem(CheckEvent::situacao(Side::Recebido, kind));
+    PeriodFilter = named(new QCheckBox(QStringLiteral("&Vencimento de:"), receivedPage),
+                         QStringLiteral("PeriodFilter"));
+    DateFrom = named(new QDateEdit(receivedPage), QStringLiteral("DateFrom"));
+    DateTo = named(new QDateEdit(receivedPage), QStringLiteral("DateTo"));
+    for (QDateEdit *box : {DateFrom, DateTo}) {
+        box->setCalendarPopup(true);
+        box->setEnabled(false);
+    }
+    EmitenteFilter = named(new QLineEdit(receivedPage), QStringLiteral("EmitenteFilter"));
+    auto *filterRow = new QHBoxLayout;
+    auto *situacaoCaption = new QLabel(QStringLiteral("&Situação:"), receivedPage);
+    situacaoCaption->setBuddy(SituacaoFilter);
+    auto *emitenteCaption = new QLabel(QStringLiteral("&Emitente:"), receivedPage);
+    emitenteCaption->setBuddy(EmitenteFilter);
+    auto *toCaption = new QLabel(QStringLiteral("a&té:"), receivedPage);
+    toCaption->setBuddy(DateTo);
+    filterRow->addWidget(situacaoCaption);
+    filterRow->addWidget(SituacaoFilter);
+    filterRow->addWidget(PeriodFilter);
+    filterRow->addWidget(DateFrom);
+    filterRow->addWidget(toCaption);
+    filterRow->addWidget(DateTo);
+    filterRow->addWidget(emitenteCaption);
+    filterRow->addWidget(EmitenteFilter, 1);
+    ReceivedGrid = grid(m_receivedModel, QStringLiteral("ReceivedGrid"), receivedPage);
+    DepositarButton =
+        button(QStringLiteral("DepositarButton"), QStringLiteral("&Depositar"), receivedPage);
+    CompensadoButton =
+        button(QStringLiteral("CompensadoButton"), QStringLiteral("C&ompensado"), receivedPage);
+    DevolvidoButton =
+        button(QStringLiteral("DevolvidoButton"), QStringLiteral("De&volvido…"), receivedPage);
+    ReapresentarButton =
+        button(QStringLiteral("ReapresentarButton"), QStringLiteral("Re&apresentar"), receivedPage);
+    RepassarButton =
+        button(QStringLiteral("RepassarButton"), QStringLiteral("Re&passar…"), receivedPage);
+    ResgatadoButton =
+        button(QStringLiteral("ResgatadoButton"), QStringLiteral("&Resgatado"), receivedPage);
+    HistoricoButton =
+        button(QStringLiteral("HistoricoButton"), QStringLiteral("&Histórico"), receivedPage);
+    NovoCmc7Button =
+        button(QStringLiteral("NovoCmc7Button"), QStringLiteral("&Novo pelo CMC-7…"), receivedPage);
+    auto *actionRow = new QHBoxLayout;
+    for (QPushButton *action :
+         {DepositarButton, CompensadoButton, DevolvidoButton, ReapresentarButton, RepassarButton,
+          ResgatadoButton, HistoricoButton})
+        actionRow->addWidget(action);
+    actionRow->addStretch();
+    actionRow->addWidget(NovoCmc7Button);
+    auto *receivedLayout = new QVBoxLayout(receivedPage);
+    receivedLayout->addLayout(filterRow);
+    receivedLayout->addWidget(ReceivedGrid, 1);
+    receivedLayout->addLayout(actionRow);
+
+    IssuedGrid = grid(m_issuedModel, QStringLiteral("IssuedGrid"), issuedPage);
+    EmitidoCompensadoButton = button(QStringLiteral("EmitidoCompensadoButton"),
+                                     QStringLiteral("C&ompensado"), issuedPage);
+    SustadoButton = button(QStringLiteral("SustadoButton"), QStringLiteral("&Sustado"), issuedPage);
+    CanceladoButton =
+        button(QStringLiteral("CanceladoButton"), QStringLiteral("C&ancelado"), issuedPage);
+    auto *issuedRow = new QHBoxLayout;
+    for (QPushButton *action : {EmitidoCompensadoButton, SustadoButton, CanceladoButton})
+        issuedRow->addWidget(action);
+    issuedRow->addStretch();
+    auto *issuedLayout = new QVBoxLayout(issuedPage);
+    issuedLayout->addWidget(IssuedGrid, 1);
+    issuedLayout->addLayout(issuedRow);
+
+    CloseButton = button(QStringLiteral("CloseButton"), QStringLiteral("&Fechar"), this);
+    auto *bottomRow = new QHBoxLayout;
+    bottomRow->addStretch();
+    bottomRow->addWidget(CloseButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1, 1);
+    layout->addLayout(bottomRow);
+
+    FrmEvento = new EventDialog(this);
+    FrmCmc7 = new Cmc7Dialog(this);
+    FrmHistorico = named(new QDialog(this), QStringLiteral("FrmHistorico"));
+    FrmHistorico->setWindowTitle(QStringLiteral("Histórico do cheque"));
+    FrmHistorico->setWindowModality(Qt::WindowModal);
+    HistoryList = named(new QListWidget(FrmHistorico), QStringLiteral("HistoryList"));
+    UndoButton =
+        button(QStringLiteral("UndoButton"), QStringLiteral("&Desfazer o último"), FrmHistorico);
+    auto *historyClose =
+        button(QStringLiteral("HistoryClose"), QStringLiteral("&Fechar"), FrmHistorico);
+    auto *historyRow = new QHBoxLayout;
+    historyRow->addWidget(UndoButton);
+    historyRow->addStretch();
+    historyRow->addWidget(historyClose);
+    auto *historyLayout = new QVBoxLayout(FrmHistorico);
+    historyLayout->addWidget(HistoryList, 1);
+    historyLayout->addLayout(historyRow);
+
+    setProperty("hint", QStringLiteral("O que aconteceu com cada cheque recebido e emitido."));
+    ReceivedGrid->setProperty(
+        "hint", QStringLiteral("Selecione um ou mais cheques e escolha o que aconteceu com eles."));
+
+    const auto action = [this](QPushButton *pushButton, Side side, Kind kind) {
+        connect(pushButton, &QPushButton::clicked, this, [this, side, kind] { act(side, kind); });
+    };
+    action(DepositarButton, Side::Recebido, Kind::Depositado);
+    action(CompensadoButton, Side::Recebido, Kind::Compensado);
+    action(DevolvidoButton, Side::Recebido, Kind::Devolvido);
+    action(ReapresentarButton, Side::Recebido, Kind::Reapresentado);
+    action(RepassarButton, Side::Recebido, Kind::Repassado);
+    action(ResgatadoButton, Side::Recebido, Kind::Resgatado);
+    action(EmitidoCompensadoButton, Side::Emitido, Kind::Compensado);
+    action(SustadoButton, Side::Emitido, Kind::Sustado);
+    action(CanceladoButton, Side::Emitido, Kind::Cancelado);
+    connect(FrmEvento, &QDialog::accepted, this, &TFrmCarteira::eventAccepted);
+    connect(HistoricoButton, &QPushButton::clicked, this, &TFrmCarteira::showHistory);
+    connect(UndoButton, &QPushButton::clicked, this, &TFrmCarteira::undoLast);
+    connect(historyClose, &QPushButton::clicked, FrmHistorico, &QDialog::accept);
+    connect(NovoCmc7Button, &QPushButton::clicked, this, [this] {
+        FrmCmc7->prepare(today());
+        FrmCmc7->open();
+    });
+    connect(FrmCmc7, &Cmc7Dialog::keepAsked, this, &TFrmCarteira::keepCmc7Check);
+    connect(FrmCmc7->Cmc7Edit, &QLineEdit::editingFinished, this, &TFrmCarteira::cmc7Typed);
+    connect(SituacaoFilter, &QComboBox::currentIndexChanged, this, &TFrmCarteira::refilter);
+    connect(PeriodFilter, &QCheckBox::toggled, this, [this](bool on) {
+        DateFrom->setEnabled(on);
+        DateTo->setEnabled(on);
+        refilter();
+    });
+    connect(DateFrom, &QDateEdit::dateChanged, this, &TFrmCarteira::refilter);
+    connect(DateTo, &QDateEdit::dateChanged, this, &TFrmCarteira::refilter);
+    connect(EmitenteFilter, &QLineEdit::textChanged, this, &TFrmCarteira::refilter);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QDate TFrmCarteira::today() const
+{
+    return m_today.isValid() ? m_today : QDate::currentDate();
+}
+
+void TFrmCarteira::setToday(const QDate &today)
+{
+    m_today = today;
+}
+
+void TFrmCarteira::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!DateFrom->isEnabled()) {
+        DateFrom->setDate(today().addDays(-30));
+        DateTo->setDate(today().addDays(30));
+    }
+    reload();
+}
+
+void TFrmCarteira::reload()
+{
+    const QString dir = DatabaseDirectory::path();
+    QString error;
+    QList<PortfolioCheck> checks;
+    bool ok =
+        (m_received.isOpen() || m_received.open(dir, &error)) && m_received.checks(&checks, &error);
+    m_receivedModel->setChecks(ok ? checks : QList<PortfolioCheck>());
+    if (ok) {
+        ok = (m_issued.isOpen() || m_issued.open(dir, &error)) && m_issued.checks(&checks, &error);
+        m_issuedModel->setChecks(ok ? checks : QList<PortfolioCheck>());
+    }
+    if (ok)
+        ok = CheckPortfolio::banks(dir, &m_banks, &error);
+    if (!ok)
+        Application::instance()->showError(error);
+}
+
+void TFrmCarteira::refilter()
+{
+    PortfolioModel::Filter filter;
+    if (SituacaoFilter->currentIndex() > 0)
+        filter.situacao = SituacaoFilter->currentText();
+    if (PeriodFilter->isChecked()) {
+        filter.from = DateFrom->date();
+        filter.to = DateTo->date();
+    }
+    filter.emitente = EmitenteFilter->text();
+    m_receivedModel->setFilter(filter);
+}
+
+QList<qint64> TFrmCarteira::selectedIds(QTableView *grid, const PortfolioModel *model) const
+{
+    QList<qint64> ids;
+    for (const QModelIndex &index : grid->selectionModel()->selectedRows())
+        ids.append(model->check(index.row()).id);
+    return ids;
+}
+
+void TFrmCarteira::act(Side side, Kind kind)
+{
+    const bool received = side == Side::Recebido;
+    const PortfolioModel *model = received ? m_receivedModel : m_issuedModel;
+    const QList<qint64> ids = selectedIds(received ? ReceivedGrid : IssuedGrid, model);
+    if (ids.isEmpty()) {
+        Application::instance()->showMessage(QStringLiteral("Selecione um ou mais cheques."));
+        return;
+    }
+    for (qint64 id : ids) {
+        const PortfolioCheck *check = model->find(id);
+        const QString refusal = CheckEvent::refusal(side, check->last, kind);
+        if (!refusal.isEmpty()) {
+            Application::instance()->showMessage(
+                QStringLiteral("%1: %2").arg(identity(*check), refusal));
+            return;
+        }
+    }
+    if (kind == Kind::Depositado && m_banks.isEmpty()) {
+        Application::instance()->showMessage(
+            QStringLiteral("Cadastre antes o banco da conta em que os cheques são depositados."));
+        return;
+    }
+    m_pendingSide = side;
+    m_pendingIds = ids;
+    FrmEvento->prepare(kind, int(ids.size()), m_banks, today());
+    FrmEvento->open();
+}
+
+void TFrmCarteira::eventAccepted()
+{
+    const CheckEventRecord event = FrmEvento->event();
+    CheckPortfolio &portfolio = m_pendingSide == Side::Recebido ? m_received : m_issued;
+    QString error;
+    const bool done = portfolio.record(m_pendingIds, event, &error);
+    const QList<qint64> ids = m_pendingIds;
+    m_pendingIds.clear();
+    if (!done) {
+        reload();
+        Application::instance()->showMessage(
+            QStringLiteral("Nada foi gravado: outra cópia do programa alterou estes cheques. %1")
+                .arg(error));
+        return;
+    }
+    reload();
+    if (event.kind != Kind::Depositado)
+        return;
+    m_lastDeposit.clear();
+    for (qint64 id : ids)
+        m_lastDeposit.append(*m_receivedModel->find(id));
+    m_lastDepositAccount = FrmEvento->account();
+    PortfolioListing::preview(
+        PortfolioListing::deposit(m_lastDepositAccount, event.data, m_lastDeposit, today()),
+        PortfolioListing::depositTitle());
+}
+
+void TFrmCarteira::showHistory()
+{
+    const QList<qint64> ids = selectedIds(ReceivedGrid, m_receivedModel);
+    if (ids.size() != 1) {
+        Application::instance()->showMessage(QStringLiteral("Selecione um cheque."));
+        return;
+    }
+    const PortfolioCheck *check = m_receivedModel->find(ids.first());
+    QList<CheckEventRecord> events;
+    QString error;
+    if (!m_received.history(check->id, &events, &error)) {
+        Application::instance()->showError(error);
+        return;
+    }
+    HistoryList->clear();
+    HistoryList->addItem(QStringLiteral("%1  Recebido").arg(FieldFormat::dateText(check->emissao)));
+    for (const CheckEventRecord &event : events) {
+        QStringList parts = {FieldFormat::dateText(event.data),
+                             CheckEvent::situacao(Side::Recebido, event.kind)};
+        for (const BankAccount &bank : m_banks) {
+            if (event.conta && bank.id == event.conta)
+                parts << bank.nome;
+        }
+        if (event.motivo)
+            parts << QStringLiteral("%1 %2")
+                         .arg(event.motivo)
+                         .arg(ReturnReason::textOf(event.motivo));
+        if (!event.destino.isEmpty())
+            parts << event.destino;
+        if (!event.obs.isEmpty())
+            parts << event.obs;
+        HistoryList->addItem(parts.join(QStringLiteral("  ")));
+    }
+    m_historyCheck = check->id;
+    m_historyLastEvent = events.isEmpty() ? 0 : events.last().id;
+    UndoButton->setEnabled(m_historyLastEvent != 0);
+    FrmHistorico->open();
+}
+
+void TFrmCarteira::undoLast()
+{
+    QString error;
+    if (!m_received.undoLast(m_historyCheck, m_historyLastEvent, &error))
+        Application::instance()->showMessage(error);
+    FrmHistorico->accept();
+    reload();
+}
+
+void TFrmCarteira::cmc7Typed()
+{
+    const Cmc7Line line = Cmc7Line::read(FrmCmc7->Cmc7Edit->text());
+    if (!line.isValid()) {
+        FrmCmc7->LineLabel->setText(line.error());
+        return;
+    }
+    const QString name = CheckPortfolio::bankName(m_banks, line.banco().toInt());
+    FrmCmc7->LineLabel->setText(QStringLiteral("Banco %1%2  Agência %3  Conta %4  Número %5")
+                                    .arg(line.banco(),
+                                         name.isEmpty() ? QString() : QStringLiteral(" ") + name,
+                                         line.agencia(), line.conta(), line.numero()));
+}
+
+void TFrmCarteira::keepCmc7Check()
+{
+    Application *application = Application::instance();
+    const Cmc7Line line = Cmc7Line::read(FrmCmc7->Cmc7Edit->text());
+    if (!line.isValid()) {
+        application->showMessage(line.error());
+        FrmCmc7->Cmc7Edit->setFocus();
+        return;
+    }
+    QVariant amount;
+    QString error;
+    const TableDefinition *table = TableDefinition::find(QStringLiteral("TblChRecebido.DB"));
+    const FieldDef &valor = table->fields().at(table->indexOf(QStringLiteral("Valor")));
+    if (!FieldFormat::fromText(valor, FrmCmc7->ValorEdit->text(), &amount, &error) ||
+        amount.isNull() || amount.toDouble() <= 0) {
+        application->showMessage(error.isEmpty() ? QStringLiteral("Digite o valor do cheque.")
+                                                 : error);
+        FrmCmc7->ValorEdit->setFocus();
+        return;
+    }
+    PortfolioCheck check;
+    const QString name = CheckPortfolio::bankName(m_banks, line.banco().toInt());
+    check.banco = name.isEmpty() ? line.banco() : name;
+    check.agencia = line.agencia();
+    // The account as the check shows it, without the zeros that fill its ten digits.
+    check.conta = QString::number(line.conta().toLongLong());
+    check.codigo = line.numero().toInt();
+    check.emissao = FrmCmc7->EmissaoEdit->date();
+    check.bomPara = FrmCmc7->BomParaEdit->date();
+    check.valor = amount.toDouble();
+    check.data = {FrmCmc7->EmitenteEdit->text().trimmed(),
+                  FrmCmc7->CpfCnpjEdit->text().trimmed(),
+                  FrmCmc7->TelefoneEdit->text().trimmed(),
+                  line.numero(),
+                  line.banco(),
+                  line.digits()};
+    qint64 id = 0;
+    if (!m_received.addReceived(check, &id, &error)) {
+        application->showMessage(error);
+        return;
+    }
+    FrmCmc7->accept();
+    reload();
+}
