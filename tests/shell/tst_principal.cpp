@@ -8,6 +8,7 @@
 #include "maintenance/UnitChRecebido.h"
 #include "maintenance/UnitCheque.h"
 #include "platform/Application.h"
+#include "portfolio/UnitCarteira.h"
 #include "shell/PrinterSetupDialog.h"
 #include "shell/UnitAjuda.h"
 #include "shell/UnitInformacao.h"
@@ -167,11 +168,10 @@ void TestPrincipal::verifyDoes(const QString &does, const std::function<void()> 
     const Outcome outcome = run(command, {}, !showsNothing);
     QVERIFY2(outcome.errors.isEmpty(), qPrintable(outcome.errors.join('\n')));
 
-    const QHash<QString, QWidget *> windows = {{"FrmBanco", FrmBanco},
-                                               {"FrmChEmitido", FrmChEmitido},
-                                               {"FrmChRecebido", FrmChRecebido},
-                                               {"FrmInformacao", FrmInformacao},
-                                               {"FrmAgenda", FrmAgenda}};
+    const QHash<QString, QWidget *> windows = {
+        {"FrmBanco", FrmBanco},           {"FrmChEmitido", FrmChEmitido},
+        {"FrmChRecebido", FrmChRecebido}, {"FrmInformacao", FrmInformacao},
+        {"FrmAgenda", FrmAgenda},         {"FrmCarteira", FrmCarteira}};
     if (windows.contains(does)) {
         QCOMPARE(outcome.modal, windows.value(does));
         QVERIFY(!outcome.modal->isVisible());
@@ -251,6 +251,9 @@ void TestPrincipal::menu_data()
          "Manutenção de Cheques Emitidos Cadastro/Edição.", "", -1, "FrmChEmitido");
     item("ChequesRecebidos1", "Manutencao1", "Cheques &Recebidos",
          "Manutenção de Cheques Recebidos Cadastro/Edição.", "", -1, "FrmChRecebido");
+    item("CarteiradeCheques1", "Manutencao1", "C&arteira de Cheques",
+         "O que aconteceu com cada cheque: depositado, compensado, devolvido, repassado.", "", -1,
+         "FrmCarteira");
     separator("N1", "Manutencao1");
     item("ConfigurarImpressora1", "Manutencao1", "&Configurar Impressora",
          "Selecionar impressora que será usada para impressão", "Ctrl+P", 1, "impressora");
@@ -265,6 +268,9 @@ void TestPrincipal::menu_data()
     item("AgendadeChequesBompara1", "Relatorios1", "A&genda de Cheques (Bom para)",
          "Cheques a depositar e a compensar por data de Bom para, com totais e saldo.", "", -1,
          "FrmAgenda");
+    item("RelacaodeChequesDevolvidos1", "Relatorios1", "Relação de Cheques &Devolvidos",
+         "Cheques devolvidos pelo banco, com emitente, telefone, motivo e valor.", "", -1,
+         "visualiza");
     separator("N2", "Relatorios1");
     item("ResumodaSeguranca1", "Relatorios1", "Resumo da &Segurança", "", "", -1,
          qPrintable("mensagem:" + resumoDaSeguranca));

@@ -9,6 +9,7 @@
 #include "maintenance/UnitChRecebido.h"
 #include "maintenance/UnitCheque.h"
 #include "platform/Application.h"
+#include "portfolio/UnitCarteira.h"
 #include "reports/UnitRltBanco.h"
 #include "reports/UnitRltChEmitido.h"
 #include "reports/UnitRltChRecebido.h"
@@ -161,6 +162,7 @@ void TestStartup::createsEveryWindowInOrder()
                           "TRltChRecebido splash [TblChRecebido.DB]",
                           // Opens its bank cursor when it is first shown.
                           "TFrmAgenda splash [TblBanco.DB (fechada)]",
+                          "TFrmCarteira splash []",
                       }));
     QVERIFY(m_boxes->errors.isEmpty());
     QCOMPARE(FrmInicial, nullptr);
@@ -169,7 +171,7 @@ void TestStartup::createsEveryWindowInOrder()
     QCOMPARE(Application::instance()->mainForm(), FrmPrincipal);
     QCOMPARE(Application::instance()->forms(),
              QList<QObject *>({FrmPrincipal, FrmBanco, FrmChEmitido, FrmChRecebido, FrmInformacao,
-                               RltBanco, RltChEmitido, RltChRecebido, FrmAgenda}));
+                               RltBanco, RltChEmitido, RltChRecebido, FrmAgenda, FrmCarteira}));
     // Start-up leaves showing the main window to the event loop.
     QVERIFY(!FrmPrincipal->isVisible());
     // Brazilian Portuguese stands in for the untranslated C locale the tests run under.

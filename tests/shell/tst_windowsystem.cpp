@@ -124,8 +124,8 @@ void TestWindowSystem::splashIsDrawnBeforeTablesOpen()
     QVERIFY(Startup::start());
     disconnect(grabbing);
 
-    // Eight windows and reports, then the agenda.
-    QCOMPARE(shots.size(), 9);
+    // Eight windows and reports, then the agenda and the portfolio.
+    QCOMPARE(shots.size(), 10);
     const QColor maroon(0x80, 0x00, 0x00);
     const QColor face = QApplication::palette().color(QPalette::Button);
     for (int i = 0; i < shots.size(); ++i) {
