@@ -58,7 +58,7 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
         menu->menuAction()->setObjectName(menu->objectName());
         menu->menuAction()->setProperty("hint", menu->property("hint"));
     }
-    for (QAction *separator : {N1, N2, N3, N4, N5, N6, N7, N8})
+    for (QAction *separator : {N1, N2, N3, N4, N5, N6, N7, N8, N9})
         separator->setSeparator(true);
 
     ImageList1 = {QIcon(QStringLiteral(":/images/pagina.png")),

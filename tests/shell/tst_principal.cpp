@@ -251,15 +251,16 @@ void TestPrincipal::menu_data()
          "Manutenção de Cheques Emitidos Cadastro/Edição.", "", -1, "FrmChEmitido");
     item("ChequesRecebidos1", "Manutencao1", "Cheques &Recebidos",
          "Manutenção de Cheques Recebidos Cadastro/Edição.", "", -1, "FrmChRecebido");
-    item("CarteiradeCheques1", "Manutencao1", "C&arteira de Cheques",
-         "O que aconteceu com cada cheque: depositado, compensado, devolvido, repassado.", "", -1,
-         "FrmCarteira");
     separator("N1", "Manutencao1");
     item("ConfigurarImpressora1", "Manutencao1", "&Configurar Impressora",
          "Selecionar impressora que será usada para impressão", "Ctrl+P", 1, "impressora");
     separator("N3", "Manutencao1");
     item("Sair1", "Manutencao1", "&Sair", "Sair do programa e retornar ao windows.", "Ctrl+S", -1,
          "fecha");
+    separator("N9", "Manutencao1");
+    item("CarteiradeCheques1", "Manutencao1", "C&arteira de Cheques",
+         "O que aconteceu com cada cheque: depositado, compensado, devolvido, repassado.", "", -1,
+         "FrmCarteira");
     item("Relatorios1", "MainMenu1", "&Relatórios", "", "", -1, "submenu");
     item("Cheques1", "Relatorios1", "&Cheques", "", "", -1, "submenu");
     item("Emitidos1", "Cheques1", "Emitidos", "", "", -1, "visualiza");
@@ -268,15 +269,15 @@ void TestPrincipal::menu_data()
     item("AgendadeChequesBompara1", "Relatorios1", "A&genda de Cheques (Bom para)",
          "Cheques a depositar e a compensar por data de Bom para, com totais e saldo.", "", -1,
          "FrmAgenda");
-    item("RelacaodeChequesDevolvidos1", "Relatorios1", "Relação de Cheques &Devolvidos",
-         "Cheques devolvidos pelo banco, com emitente, telefone, motivo e valor.", "", -1,
-         "visualiza");
     separator("N2", "Relatorios1");
     item("ResumodaSeguranca1", "Relatorios1", "Resumo da &Segurança", "", "", -1,
          qPrintable("mensagem:" + resumoDaSeguranca));
     separator("N8", "Relatorios1");
     item("ExportarparaPlanilha1", "Relatorios1", "E&xportar para Planilha…",
          "Gravar uma tabela num arquivo CSV que a planilha abre.", "", -1, "TFrmExporta");
+    item("RelacaodeChequesDevolvidos1", "Relatorios1", "Relação de Cheques &Devolvidos",
+         "Cheques devolvidos pelo banco, com emitente, telefone, motivo e valor.", "", -1,
+         "visualiza");
     item("Seguranca1", "MainMenu1", "&Segurança", "", "", -1, "submenu");
     item("Usuario1", "Seguranca1", "Usuário", "", "", -1, "submenu");
     item("UsuarioSenha1", "Usuario1", "Usuário/Senha", "", "", -1, "nada");
