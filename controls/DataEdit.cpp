@@ -34,10 +34,14 @@ void DataEdit::setDataField(const QString &name)
     m_link->setFieldName(name);
 }
 
+int DataEdit::maxLengthFor(const FieldDef *field)
+{
+    return field && field->type == FieldDef::Type::String ? field->size : 32767;
+}
+
 void DataEdit::showField()
 {
-    const FieldDef *field = m_link->field();
-    setMaxLength(field && field->type == FieldDef::Type::String ? field->size : 32767);
+    setMaxLength(maxLengthFor(m_link->field()));
     setText(m_link->text());
     // A box the user is not in shows the beginning of a text too long for it, as it is read.
     if (!hasFocus())

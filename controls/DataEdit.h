@@ -4,6 +4,7 @@
 
 class DataSource;
 class FieldDataLink;
+struct FieldDef;
 
 // An edit box bound to one field of a data source. It shows the field of the current record (in
 // the field's display format, or its edit format while it has the focus), puts the cursor into
@@ -21,6 +22,10 @@ public:
     DataSource *dataSource() const;
     QString dataField() const;
     void setDataField(const QString &name);
+
+    // The most characters a box for the field takes: a text field's size; other fields are
+    // limited by what their text can be.
+    static int maxLengthFor(const FieldDef *field);
 
 signals:
     // The focus moved to another control of the window after the typed text was written.

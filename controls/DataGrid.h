@@ -8,7 +8,7 @@ class DataGridModel;
 class DataSource;
 
 // A grid of the records of a data source, one row per record, with the current record marked in
-// the row header. Cells are edited in place; Tab moves between the cells of the current row and
+// the row header. Cells are edited in place, a text field's cell taking at most its size; Tab moves between the cells of the current row and
 // leaves the grid from its last cell (Shift+Tab from its first). A cell whose typed text is
 // refused keeps its editor, and the current record stays its row. The Insert key or moving
 // below the last row starts a new record, Ctrl+Delete deletes the current record after the

@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -96,6 +97,7 @@ class TestDataControls : public DataFixture
 private slots:
     void editFollowsCurrentRecord();
     void typingEditsAndLeavingWrites();
+    void textFieldTakesAtMostItsSize_data();
     void textFieldTakesAtMostItsSize();
     void longTextShowsItsBeginning();
     void amountShownAsCurrencyTypedAsNumber();
@@ -162,16 +164,52 @@ void TestDataControls::typingEditsAndLeavingWrites()
     QVERIFY(m_boxes->errors.isEmpty());
 }
 
+void TestDataControls::textFieldTakesAtMostItsSize_data()
+{
+    QTest::addColumn<bool>("inGrid");
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("caixa, digitado") << false << false;
+    QTest::newRow("caixa, colado") << false << true;
+    QTest::newRow("grade, digitado") << true << false;
+    QTest::newRow("grade, colado") << true << true;
+}
+
+// Typing stops at the field's size and a paste is cut to what fits, in an edit box and in the
+// grid's cell editor alike, so what the user sees is what is stored.
 void TestDataControls::textFieldTakesAtMostItsSize()
 {
+    QFETCH(bool, inGrid);
+    QFETCH(bool, pasted);
     fillChecks({"A"});
     Window w;
     QVERIFY(w.open());
-    QCOMPARE(w.banco.maxLength(), 100);
-    w.banco.setFocus();
-    w.banco.selectAll();
-    typeAndTab(&w.banco, QString(120, QChar('x')));
-    QCOMPARE(w.table.value("Banco").toString(), QString(100, QChar('x')));
+    QWidget *box = &w.banco;
+    if (inGrid) {
+        w.grid.setFocus();
+        w.grid.setCurrentIndex(w.grid.model()->index(0, 1));
+        QTest::keyClick(&w.grid, Qt::Key_F2);
+        box = QApplication::focusWidget();
+        QVERIFY(box != &w.grid && w.grid.isAncestorOf(box));
+    } else {
+        QCOMPARE(w.banco.maxLength(), 100);
+        w.banco.setFocus();
+    }
+    auto *line = qobject_cast<QLineEdit *>(box);
+    QVERIFY(line);
+    line->selectAll();
+    const QString typed = QString(95, QChar('x')) + QStringLiteral("0123456789");
+    if (pasted) {
+        QApplication::clipboard()->setText(typed);
+        QTest::keySequence(line, QKeySequence::Paste);
+    } else {
+        QTest::keyClicks(line, typed);
+    }
+    const QString fits = typed.left(100);
+    QCOMPARE(line->text(), fits);
+    QTest::keyClick(line, Qt::Key_Tab);
+    QTRY_COMPARE(w.table.value("Banco").toString(), fits);
+    QVERIFY(w.table.post());
+    QCOMPARE(stored("Banco"), fits);
 }
 
 // A text too long for its box is shown from its beginning whenever the user is not in the box:
