@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 #include <QTranslator>
@@ -116,6 +117,28 @@ bool Application::askQuestion(const QString &text)
                          QApplication::activeWindow());
     fitToText(question);
     return question.exec() == QMessageBox::Yes;
+}
+
+void Application::setChoiceHandler(ChoiceHandler handler)
+{
+    m_choiceHandler = std::move(handler);
+}
+
+int Application::askChoice(const QString &text, const QStringList &choices)
+{
+    if (m_choiceHandler)
+        return m_choiceHandler(text, choices);
+    QMessageBox question(QMessageBox::Question, m_title, text, QMessageBox::NoButton,
+                         QApplication::activeWindow());
+    QList<QAbstractButton *> buttons;
+    for (const QString &choice : choices)
+        buttons << question.addButton(choice, QMessageBox::ActionRole);
+    question.setDefaultButton(qobject_cast<QPushButton *>(buttons.value(0)));
+    question.setEscapeButton(buttons.value(buttons.size() - 1));
+    fitToText(question);
+    question.exec();
+    const int chosen = buttons.indexOf(question.clickedButton());
+    return chosen >= 0 ? chosen : choices.size() - 1;
 }
 
 void Application::showError(const QString &text)

@@ -64,6 +64,13 @@ public:
     bool askQuestion(const QString &text);
     void setQuestionHandler(QuestionHandler handler);
 
+    // A question box (caption = title) with one button per choice, in their order; returns the
+    // index of the choice made, the last one when the box is closed without choosing. Tests
+    // answer it through a handler instead of a box.
+    using ChoiceHandler = std::function<int(const QString &, const QStringList &)>;
+    int askChoice(const QString &text, const QStringList &choices);
+    void setChoiceHandler(ChoiceHandler handler);
+
     // Creates a window or report, keeps it until destroyForms(), and sets reference to it. The
     // first window created this way becomes the main window.
     template <class T> T *createForm(T *&reference)
@@ -104,6 +111,7 @@ private:
     QPointer<QWidget> m_underPointer;
     BoxHandler m_boxHandler;
     QuestionHandler m_questionHandler;
+    ChoiceHandler m_choiceHandler;
     QStringList m_pendingErrors;
     QStringList m_errorsOnScreen;
     QList<QObject *> m_forms;

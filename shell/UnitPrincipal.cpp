@@ -19,7 +19,10 @@
 #include "shell/UnitRestauraCopia.h"
 #include "storage/TableCursor.h"
 
+#include "controls/FieldDataLink.h"
+
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
@@ -41,6 +44,29 @@ const QString atualizacaoViaWeb =
                    "Basta você ter uma placa de Modem e uma linha de telefone.\r"
                    "atualização do Programa está prevista para 4 meses após a utilização do "
                    "sistema.");
+
+// A record the user changed and the cursor has not written: fields written into it, a box still
+// holding text typed into it, or the user's typing having put it into edit.
+bool holdsChangedRecord(const QWidget *window, const TableCursor *cursor)
+{
+    if (cursor->state() == TableCursor::Edit)
+        return true;
+    if (cursor->state() != TableCursor::Insert)
+        return false;
+    if (cursor->isModified())
+        return true;
+    const QList<FieldDataLink *> links = window->findChildren<FieldDataLink *>();
+    return std::any_of(links.begin(), links.end(), [cursor](const FieldDataLink *link) {
+        return link->cursor() == cursor && link->isPending();
+    });
+}
+
+// Writes the record by the cursor's guarded post, the same as the windows' "Gravar"; false when
+// nothing was written.
+bool writeRecord(TableCursor *cursor)
+{
+    return cursor->post();
+}
 
 } // namespace
 
@@ -202,6 +228,54 @@ void TFrmPrincipal::ConfigurarImpressora1Click()
 void TFrmPrincipal::Sair1Click()
 {
     close();
+}
+
+void TFrmPrincipal::closeEvent(QCloseEvent *event)
+{
+    if (settlePendingRecords())
+        QMainWindow::closeEvent(event);
+    else
+        event->ignore();
+}
+
+bool TFrmPrincipal::settlePendingRecords()
+{
+    QList<TableCursor *> pending;
+    QStringList windows;
+    for (QObject *form : Application::instance()->forms()) {
+        auto *window = qobject_cast<QWidget *>(form);
+        if (!window)
+            continue;
+        for (TableCursor *cursor : window->findChildren<TableCursor *>()) {
+            if (!holdsChangedRecord(window, cursor))
+                continue;
+            pending << cursor;
+            if (!windows.contains(window->windowTitle()))
+                windows << window->windowTitle();
+        }
+    }
+    if (pending.isEmpty())
+        return true;
+    const QString question =
+        tr("Há dados digitados e ainda não gravados em:\n%1\n\nDeseja gravá-los antes de sair?")
+            .arg(windows.join(QLatin1Char('\n')));
+    enum Choice
+    {
+        Gravar,
+        Descartar,
+        Cancelar
+    };
+    const int choice = Application::instance()->askChoice(
+        question, {tr("Gravar"), tr("Descartar"), tr("Cancelar")});
+    if (choice == Cancelar)
+        return false;
+    for (TableCursor *cursor : pending) {
+        if (choice == Descartar)
+            cursor->cancel();
+        else if (!writeRecord(cursor))
+            return false;
+    }
+    return true;
 }
 
 void TFrmPrincipal::Emitidos1Click()

@@ -40,7 +40,15 @@ public:
     // Made with this window, so that F1 opens it from any window.
     TFrmAjuda *FrmAjuda;
 
+protected:
+    // Before the program ends, records typed into and not yet written are written or thrown
+    // away, as the user answers; "Cancelar" keeps the program running.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    // Asks once, naming the windows, whether to write the records still being edited in any
+    // window; true when the program may end.
+    bool settlePendingRecords();
     void buildToolBar();
     void FormCreate();
     void ShowHint();

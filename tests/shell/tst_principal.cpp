@@ -4,6 +4,7 @@
 #include "TestDataDir.h"
 #include "agenda/UnitAgenda.h"
 #include "app/Startup.h"
+#include "controls/DataEdit.h"
 #include "maintenance/UnitBanco.h"
 #include "maintenance/UnitChRecebido.h"
 #include "maintenance/UnitCheque.h"
@@ -13,6 +14,7 @@
 #include "shell/UnitAjuda.h"
 #include "shell/UnitInformacao.h"
 #include "shell/UnitPrincipal.h"
+#include "storage/TableCursor.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -20,11 +22,13 @@
 #include <QLabel>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -64,6 +68,8 @@ private slots:
     void printerSetup();
     void agendaOpensTheChosenCheck_data();
     void agendaOpensTheChosenCheck();
+    void endingAsksAboutTypedRecord_data();
+    void endingAsksAboutTypedRecord();
 
 private:
     // What a command did: the modal window it showed (closed again by the test; a window the
@@ -714,6 +720,111 @@ void TestPrincipal::agendaOpensTheChosenCheck()
     QCOMPARE(outcome.modal, FrmAgenda);
     QCOMPARE(QString(openedOver), window);
     QCOMPARE(shownCode, code);
+}
+
+void TestPrincipal::endingAsksAboutTypedRecord_data()
+{
+    QTest::addColumn<QString>("way");
+    // The window typed into (nothing is typed when empty), its box and the text.
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("ends");
+
+    for (const QString way : {"Sair", "Ctrl+S", "fechar"}) {
+        int n = 0;
+        for (const QString answer : {"Gravar", "Descartar", "Cancelar"}) {
+            QTest::addRow("%s, %s", qPrintable(way), qPrintable(answer))
+                << way << "FrmBanco"
+                << "DBEdit2" << QString("Banco %1 %2").arg(way).arg(++n) << answer
+                << (answer != "Cancelar");
+        }
+        QTest::addRow("%s, nada digitado", qPrintable(way)) << way << ""
+                                                            << ""
+                                                            << ""
+                                                            << "" << true;
+    }
+    // A date that is none is refused by the post: the program keeps running with it.
+    QTest::newRow("Sair, Gravar recusado") << "Sair"
+                                           << "FrmChEmitido"
+                                           << "DBEdit4"
+                                           << "99/99/9999"
+                                           << "Gravar" << false;
+}
+
+// Text typed into a new record and not yet written, in a window closed since, is asked about once
+// when the program ends by any of its ways; nothing is asked when nothing is pending.
+void TestPrincipal::endingAsksAboutTypedRecord()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, answer);
+    QFETCH(bool, ends);
+
+    const QHash<QString, MaintenanceFrame *> windows = {{"FrmBanco", FrmBanco},
+                                                        {"FrmChEmitido", FrmChEmitido}};
+    MaintenanceFrame *typedInto = windows.value(window);
+    if (typedInto) {
+        run([typedInto] { typedInto->exec(); },
+            [&](QWidget *modal) {
+                QTest::mouseClick(modal->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+                auto *edit = modal->findChild<DataEdit *>(box);
+                QVERIFY(edit);
+                edit->setFocus();
+                QTest::keyClicks(edit, typed);
+                modal->close();
+            });
+        QCOMPARE(typedInto->Table1->state(), TableCursor::Insert);
+        FrmPrincipal->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), FrmPrincipal);
+    }
+    // The next case starts with nothing pending, whatever this one found.
+    const auto abandon = qScopeGuard([typedInto] {
+        if (typedInto)
+            typedInto->Table1->cancel();
+    });
+    QStringList questions;
+    QStringList choices;
+    Application::instance()->setChoiceHandler([&](const QString &text, const QStringList &offered) {
+        questions << text;
+        choices = offered;
+        return int(offered.indexOf(answer));
+    });
+    if (way == "Sair")
+        FrmPrincipal->Sair1->trigger();
+    else if (way == "Ctrl+S")
+        QTest::keySequence(FrmPrincipal, QKeySequence("Ctrl+S"));
+    else
+        FrmPrincipal->windowHandle()->close();
+    Application::instance()->setChoiceHandler(nullptr);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(!FrmPrincipal->isVisible(), ends);
+    if (!typedInto) {
+        QVERIFY(questions.isEmpty());
+        return;
+    }
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions.first().contains(typedInto->windowTitle()), qPrintable(questions.first()));
+    QCOMPARE(choices, QStringList({"Gravar", "Descartar", "Cancelar"}));
+    if (window == "FrmBanco") {
+        const bool written =
+            TableContents::stored("TblBanco.DB", "Nome").split(',').contains(typed);
+        QCOMPARE(written, answer == "Gravar");
+        QCOMPARE(typedInto->Table1->state(),
+                 answer == "Cancelar" ? TableCursor::Insert : TableCursor::Browse);
+        // Cancelar keeps the typed text where it was typed.
+        if (answer == "Cancelar")
+            QCOMPARE(typedInto->findChild<DataEdit *>(box)->text(), typed);
+    } else {
+        // The refusal was said, and the record stays as typed.
+        QTRY_COMPARE(m_boxes->errors.size(), 1);
+        m_boxes->errors.clear();
+        QCOMPARE(typedInto->Table1->state(), TableCursor::Insert);
+    }
 }
 
 QTEST_MAIN(TestPrincipal)
