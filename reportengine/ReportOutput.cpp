@@ -50,6 +50,14 @@ QString writePdf(const QString &fileName, const QString &title,
     return error;
 }
 
+// The report's margins and orientation on the paper.
+QPageLayout onPaper(const ReportPages &report, const QPageSize &paper)
+{
+    const QPageLayout own = report.pageLayout();
+    return QPageLayout(paper, own.orientation(), own.margins(QPageLayout::Millimeter),
+                       QPageLayout::Millimeter);
+}
+
 } // namespace
 
 QList<int> ReportOutput::printedPages(const QPrinter &printer, int pageCount, int currentPage)
@@ -90,9 +98,7 @@ QString ReportOutput::print(ReportPages &report, QPrinter *printer, int currentP
         return tr("nenhuma página do relatório está no intervalo escolhido.");
 
     const QPageLayout chosen = printer->pageLayout();
-    const QPageLayout own = report.pageLayout();
-    const QPageLayout layout(chosen.pageSize(), own.orientation(),
-                             own.margins(QPageLayout::Millimeter), QPageLayout::Millimeter);
+    const QPageLayout layout = onPaper(report, chosen.pageSize());
     // Printing into a PDF file writes it as saving does, where a failed write is seen.
     if (printer->outputFormat() == QPrinter::PdfFormat)
         return writePdf(printer->outputFileName(), printer->docName(), [&](QPdfWriter *writer) {
@@ -109,12 +115,13 @@ QString ReportOutput::print(ReportPages &report, QPrinter *printer, int currentP
     return QString();
 }
 
-QString ReportOutput::savePdf(ReportPages &report, const QString &fileName)
+QString ReportOutput::savePdf(ReportPages &report, const QString &fileName, const QPageSize &paper)
 {
     QList<int> pages(report.pageCount());
     std::iota(pages.begin(), pages.end(), 0);
+    const QPageLayout layout = paper.isValid() ? onPaper(report, paper) : report.pageLayout();
     return writePdf(fileName, report.title(), [&](QPdfWriter *writer) {
-        writer->setPageLayout(report.pageLayout());
+        writer->setPageLayout(layout);
         return ReportPainter::paint(report, pages, writer);
     });
 }

@@ -11,12 +11,14 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -54,9 +56,10 @@ ReportPreview::ReportPreview(ReportPages *report, QPrinter *printer, QWidget *pa
 {
     setObjectName(QStringLiteral("ReportPreview"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_first = addAction(QStringLiteral("first"), tr("Primeira"), QStyle::SP_MediaSkipBackward);
-    m_previous =
-        addAction(QStringLiteral("previous"), tr("Anterior"), QStyle::SP_MediaSeekBackward);
+    m_first = addAction(QStringLiteral("first"), tr("Primeira"),
+                        style()->standardIcon(QStyle::SP_MediaSkipBackward));
+    m_previous = addAction(QStringLiteral("previous"), tr("Anterior"),
+                           style()->standardIcon(QStyle::SP_MediaSeekBackward));
     m_pageNumber = new QSpinBox(this);
     m_pageNumber->setObjectName(QStringLiteral("pageNumber"));
     m_pageNumber->setAccessibleName(tr("Página"));
@@ -66,8 +69,10 @@ ReportPreview::ReportPreview(ReportPages *report, QPrinter *printer, QWidget *pa
     m_pageCount->setObjectName(QStringLiteral("pageCount"));
     m_pageCount->setContentsMargins(4, 0, 4, 0);
     m_toolBar->addWidget(m_pageCount);
-    m_next = addAction(QStringLiteral("next"), tr("Próxima"), QStyle::SP_MediaSeekForward);
-    m_last = addAction(QStringLiteral("last"), tr("Última"), QStyle::SP_MediaSkipForward);
+    m_next = addAction(QStringLiteral("next"), tr("Próxima"),
+                       style()->standardIcon(QStyle::SP_MediaSeekForward));
+    m_last = addAction(QStringLiteral("last"), tr("Última"),
+                       style()->standardIcon(QStyle::SP_MediaSkipForward));
     m_toolBar->addSeparator();
     m_zoom = new QComboBox(this);
     m_zoom->setObjectName(QStringLiteral("zoom"));
@@ -76,14 +81,21 @@ ReportPreview::ReportPreview(ReportPages *report, QPrinter *printer, QWidget *pa
         m_zoom->addItem(tr(choice.text));
     m_toolBar->addWidget(m_zoom);
     m_toolBar->addSeparator();
-    m_print = addAction(QStringLiteral("print"), tr("Imprimir..."), QStyle::SP_FileIcon);
-    m_pdf = addAction(QStringLiteral("pdf"), tr("Salvar em PDF..."), QStyle::SP_DialogSaveButton);
+    // The printer of the main window's tool bar.
+    m_print = addAction(QStringLiteral("print"), tr("Imprimir..."),
+                        QIcon(QStringLiteral(":/images/impressora.png")));
+    m_pdf = addAction(QStringLiteral("pdf"), tr("Salvar em PDF..."),
+                      style()->standardIcon(QStyle::SP_DialogSaveButton));
+    // The keys users press in a preview.
+    m_print->setShortcut(QKeySequence::Print);
+    m_pdf->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     // Printing and saving are named beside their icons; the paging arrows speak for themselves.
     for (QAction *named : {m_print, m_pdf})
         qobject_cast<QToolButton *>(m_toolBar->widgetForAction(named))
             ->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toolBar->addSeparator();
-    QAction *close = addAction(QStringLiteral("close"), tr("Fechar"), QStyle::SP_DialogCloseButton);
+    QAction *close = addAction(QStringLiteral("close"), tr("Fechar"),
+                               style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     m_progress->setFormat(tr("Preparando as páginas... %p%"));
     m_progress->setRange(0, std::max(1, m_report->recordCount()));
@@ -132,10 +144,9 @@ void ReportPreview::run(ReportPages *report)
     preview.exec();
 }
 
-QAction *ReportPreview::addAction(const QString &name, const QString &text,
-                                  QStyle::StandardPixmap icon)
+QAction *ReportPreview::addAction(const QString &name, const QString &text, const QIcon &icon)
 {
-    QAction *action = m_toolBar->addAction(style()->standardIcon(icon), text);
+    QAction *action = m_toolBar->addAction(icon, text);
     action->setObjectName(name);
     action->setToolTip(text);
     return action;
@@ -235,7 +246,9 @@ void ReportPreview::savePdf()
     dialog.selectFile(offered.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString error = ReportOutput::savePdf(*m_report, dialog.selectedFiles().constFirst());
+    // On the paper of the printer setup, as a print of it would be.
+    const QString error = ReportOutput::savePdf(*m_report, dialog.selectedFiles().constFirst(),
+                                                m_printer->pageLayout().pageSize());
     if (!error.isEmpty())
         Application::instance()->showError(
             tr("Não foi possível salvar o relatório em PDF: %1").arg(error));

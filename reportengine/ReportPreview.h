@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QDialog>
-#include <QStyle>
 
 class QAction;
 class QComboBox;
+class QIcon;
 class QLabel;
 class QPrinter;
 class QProgressBar;
@@ -48,7 +48,7 @@ private:
     void pageShown(int index);
     void goToTypedPage();
     void zoomChosen(int index);
-    QAction *addAction(const QString &name, const QString &text, QStyle::StandardPixmap icon);
+    QAction *addAction(const QString &name, const QString &text, const QIcon &icon);
     // The report's name as a PDF file in the user's documents.
     QString pdfFileOffered() const;
 

@@ -109,11 +109,14 @@ private slots:
     void printedPages_data();
     void printedPages();
     void printsPageRangeAndCopiesOnChosenPaper();
+    void savesPdfUnderReportName_data();
     void savesPdfUnderReportName();
     void printDialogOffersReportName_data();
     void printDialogOffersReportName();
     void failedOutputReported_data();
     void failedOutputReported();
+    void keysPrintAndSave_data();
+    void keysPrintAndSave();
 
 private:
     // Calls act with the first modal widget of type T once it shows, from the event loop. A
@@ -428,10 +431,22 @@ void TestReportPreview::printsPageRangeAndCopiesOnChosenPaper()
     m_printer->setCopyCount(1);
 }
 
+void TestReportPreview::savesPdfUnderReportName_data()
+{
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("A4") << QPageSize::A4 << "pts (A4)";
+    QTest::newRow("Carta") << QPageSize::Letter << "612 x 792 pts (letter)";
+}
+
+// The PDF is laid out on the paper chosen in the printer setup, as a print of it is.
 void TestReportPreview::savesPdfUnderReportName()
 {
+    QFETCH(QPageSize::PageSizeId, paper);
+    QFETCH(QString, size);
     if (!PdfWords::available("pdfinfo"))
         QSKIP("pdfinfo is not installed");
+    m_printer->setPageSize(QPageSize(paper));
     const std::unique_ptr<ReportPreview> preview = openPreview(50);
     QVERIFY(preview);
     QTemporaryDir out;
@@ -446,7 +461,7 @@ void TestReportPreview::savesPdfUnderReportName()
     QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->errors.join('\n')));
     const QString info = PdfWords::toolOutput("pdfinfo", {pdf});
     QVERIFY2(info.contains(QRegularExpression("Pages:\\s+2\\n")), qPrintable(info));
-    QVERIFY2(info.contains("612 x 792 pts (letter)"), qPrintable(info));
+    QVERIFY2(info.contains(size), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression("Title:\\s+Talvix Corvala 1.0\\n")),
              qPrintable(info));
 }
@@ -549,6 +564,37 @@ void TestReportPreview::failedOutputReported()
     if (place == "plain")
         QVERIFY(!QFile::exists(target));
     QVERIFY(preview->isVisible());
+}
+
+void TestReportPreview::keysPrintAndSave_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QByteArray>("opens");
+    QTest::newRow("Ctrl+P") << QKeySequence("Ctrl+P") << QByteArray("QPrintDialog");
+    QTest::newRow("Ctrl+Shift+S") << QKeySequence("Ctrl+Shift+S") << QByteArray("QFileDialog");
+}
+
+// The keys users press in a preview print and save; the print button shows the printer of the
+// main window's tool bar.
+void TestReportPreview::keysPrintAndSave()
+{
+    QFETCH(QKeySequence, keys);
+    QFETCH(QByteArray, opens);
+    const std::unique_ptr<ReportPreview> preview = openPreview(10);
+    QVERIFY(preview);
+    preview->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(preview.get()));
+    const QImage printer = QIcon(":/images/impressora.png").pixmap(16, 16).toImage();
+    QVERIFY(!printer.isNull());
+    QCOMPARE(button(preview.get(), "print")->icon().pixmap(16, 16).toImage(), printer);
+    QByteArray opened;
+    whenModal<QDialog>([&](QDialog *dialog) {
+        opened = dialog->metaObject()->className();
+        dialog->reject();
+    });
+    QTest::keySequence(preview->view(), keys);
+    QCOMPARE(opened, opens);
+    QVERIFY(m_boxes->errors.isEmpty());
 }
 
 QTEST_MAIN(TestReportPreview)
