@@ -10,6 +10,7 @@
 #include "maintenance/UnitCheque.h"
 #include "platform/Application.h"
 #include "portfolio/UnitCarteira.h"
+#include "reportengine/ReportPreview.h"
 #include "shell/PrinterSetupDialog.h"
 #include "shell/UnitAjuda.h"
 #include "shell/UnitInformacao.h"
@@ -19,13 +20,17 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWindow>
@@ -68,6 +73,7 @@ private slots:
     void printerSetup();
     void agendaOpensTheChosenCheck_data();
     void agendaOpensTheChosenCheck();
+    void listingPdfOnPaperOfSetup();
     void endingAsksAboutTypedRecord_data();
     void endingAsksAboutTypedRecord();
 
@@ -720,6 +726,51 @@ void TestPrincipal::agendaOpensTheChosenCheck()
     QCOMPARE(outcome.modal, FrmAgenda);
     QCOMPARE(QString(openedOver), window);
     QCOMPARE(shownCode, code);
+}
+
+// After A4 is chosen in the printer setup, a listing saved as PDF from its preview is on A4.
+void TestPrincipal::listingPdfOnPaperOfSetup()
+{
+    QPrinter *printer = Application::instance()->printer();
+    printer->setPageSize(QPageSize(QPageSize::Letter));
+    run([] { FrmPrincipal->ConfigurarImpressora1->trigger(); },
+        [](QWidget *modal) {
+            QComboBox *papers = modal->findChildren<QComboBox *>().value(1);
+            QVERIFY(papers);
+            papers->setCurrentIndex(papers->findText(QPageSize(QPageSize::A4).name()));
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+    QCOMPARE(printer->pageLayout().pageSize().id(), QPageSize::A4);
+
+    TableContents::fill("TblBanco.DB", "Nome", {"Banco do Papel"});
+    QTemporaryDir out;
+    const QString pdf = out.filePath("bancos.pdf");
+    QTimer fileChooser;
+    fileChooser.setInterval(5);
+    connect(&fileChooser, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        fileChooser.stop();
+        dialog->findChild<QLineEdit *>("fileNameEdit")->setText(pdf);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    const Outcome outcome =
+        run([] { FrmPrincipal->Bancos1->trigger(); },
+            [&](QWidget *modal) {
+                auto *preview = qobject_cast<ReportPreview *>(modal);
+                QVERIFY(preview);
+                QVERIFY(QTest::qWaitFor([preview] { return preview->isCounted(); }, 20000));
+                fileChooser.start();
+                preview->findChild<QAction *>("pdf")->trigger();
+            });
+    QVERIFY2(outcome.errors.isEmpty(), qPrintable(outcome.errors.join('\n')));
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {pdf});
+    if (!pdfinfo.waitForFinished())
+        QSKIP("pdfinfo is not installed");
+    const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    QVERIFY2(info.contains("pts (A4)"), qPrintable(info));
 }
 
 void TestPrincipal::endingAsksAboutTypedRecord_data()
