@@ -11,6 +11,7 @@
 #include "reports/UnitRltChEmitido.h"
 #include "reports/UnitRltChRecebido.h"
 #include "shell/PrinterSetupDialog.h"
+#include "shell/ToolBarGlyph.h"
 #include "shell/UnitAjuda.h"
 #include "shell/UnitCopiaSeguranca.h"
 #include "shell/UnitEmpresa.h"
@@ -160,17 +161,15 @@ void TFrmPrincipal::buildToolBar()
         ToolBar1->addWidget(line);
         return line;
     };
-    ToolButton1 = button(QStringLiteral("ToolButton1"));
-    ToolButton2 = button(QStringLiteral("ToolButton2"));
-    ToolButton3 = button(QStringLiteral("ToolButton3"));
-    // These three open the maintenance windows but have no image: a thin outline lets them be
-    // seen and found without the mouse passing over them.
-    for (QToolButton *imageless : {ToolButton1, ToolButton2, ToolButton3})
-        imageless->setStyleSheet(QStringLiteral(
-            "QToolButton { border: 1px solid palette(mid); border-radius: 2px; margin: 2px; }"
-            "QToolButton:hover { background: palette(light); }"
-            "QToolButton:pressed { background: palette(midlight); }"));
-    // Without image or caption, they are named for a screen reader by the items they stand for.
+    // These three open the maintenance windows; ImageList1 has no image for them, so each
+    // draws a look of its own that tells what it opens.
+    ToolButton1 =
+        button(QStringLiteral("ToolButton1"), ToolBarGlyph::icon(ToolBarGlyph::Kind::Bancos));
+    ToolButton2 = button(QStringLiteral("ToolButton2"),
+                         ToolBarGlyph::icon(ToolBarGlyph::Kind::ChequesEmitidos));
+    ToolButton3 = button(QStringLiteral("ToolButton3"),
+                         ToolBarGlyph::icon(ToolBarGlyph::Kind::ChequesRecebidos));
+    // Without a caption, they are named for a screen reader by the items they stand for.
     ToolButton1->setAccessibleName(ManutencaoDeBancos1->iconText());
     ToolButton2->setAccessibleName(ChequesEmitidos1->iconText());
     ToolButton3->setAccessibleName(ChequesRecebidos1->iconText());

@@ -43,6 +43,8 @@ namespace {
 
 const QString greeting = QStringLiteral("Bem vindo ao Talvix Corvala 1.0");
 const QString toolBarHint = QStringLiteral("Barra de Ferramentas.");
+// A tool-bar button whose look is its own, drawn by it, not an image of ImageList1.
+constexpr int OwnLook = -2;
 
 } // namespace
 
@@ -374,6 +376,8 @@ void TestPrincipal::toolBarLayout()
                                  "ToolButton11", "ToolButton6", "ToolButton10"}));
     for (QFrame *separator : {FrmPrincipal->ToolButton4, FrmPrincipal->ToolButton5})
         QCOMPARE(separator->width(), 8);
+    // The image list keeps its four images, none for the first three buttons.
+    QCOMPARE(FrmPrincipal->ImageList1.size(), 4);
     // Buttons sit side by side.
     QCOMPARE(FrmPrincipal->ToolButton2->x(), FrmPrincipal->ToolButton1->geometry().right() + 1);
     QCOMPARE(FrmPrincipal->ToolButton7->x(), FrmPrincipal->ToolButton4->geometry().right() + 1);
@@ -381,16 +385,17 @@ void TestPrincipal::toolBarLayout()
 
 void TestPrincipal::toolBar_data()
 {
+    // The index of the button's image in ImageList1; -1 none.
     QTest::addColumn<int>("image");
     QTest::addColumn<QString>("does");
     // What a screen reader names the button; the buttons that do nothing stay unnamed.
     QTest::addColumn<QString>("spoken");
 
-    QTest::newRow("ToolButton1") << -1 << "FrmBanco"
+    QTest::newRow("ToolButton1") << OwnLook << "FrmBanco"
                                  << "Manutenção de Bancos";
-    QTest::newRow("ToolButton2") << -1 << "FrmChEmitido"
+    QTest::newRow("ToolButton2") << OwnLook << "FrmChEmitido"
                                  << "Cheques Emitidos";
-    QTest::newRow("ToolButton3") << -1 << "FrmChRecebido"
+    QTest::newRow("ToolButton3") << OwnLook << "FrmChRecebido"
                                  << "Cheques Recebidos";
     QTest::newRow("ToolButton7") << 1 << "impressora"
                                  << "Configurar Impressora";
@@ -417,7 +422,18 @@ void TestPrincipal::toolBar()
     QCOMPARE(button->size(), QSize(35, 35));
     QVERIFY(button->autoRaise());
     QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
-    if (image < 0)
+    if (image == OwnLook) {
+        // Drawn by the button: none of ImageList1's images, and unlike the other two buttons'.
+        QVERIFY(!button->icon().isNull());
+        const QImage look = button->icon().pixmap(16, 16).toImage();
+        for (const QIcon &listed : FrmPrincipal->ImageList1)
+            QVERIFY(look != listed.pixmap(16, 16).toImage());
+        for (QToolButton *other :
+             {FrmPrincipal->ToolButton1, FrmPrincipal->ToolButton2, FrmPrincipal->ToolButton3}) {
+            if (other != button)
+                QVERIFY(look != other->icon().pixmap(16, 16).toImage());
+        }
+    } else if (image < 0)
         QVERIFY(button->icon().isNull());
     else
         QCOMPARE(button->icon().cacheKey(), FrmPrincipal->ImageList1.at(image).cacheKey());
