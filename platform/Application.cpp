@@ -2,6 +2,7 @@
 
 #include "core/Notifier.h"
 #include "platform/QtTranslations.h"
+#include "platform/ScreenFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,6 +77,7 @@ Application::Application()
     Notifier::setMessageHandler([this](const QString &text) { showMessage(text); });
     Notifier::setQuestionHandler([this](const QString &text) { return askQuestion(text); });
     QCoreApplication::instance()->installEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(new ScreenFit(this));
     // The windows are drawn in MS Sans Serif; Liberation Sans has the closest metrics elsewhere.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }

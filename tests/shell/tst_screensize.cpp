@@ -1,0 +1,156 @@
+#include "BoxRecorder.h"
+#include "TestDataDir.h"
+#include "app/Startup.h"
+#include "platform/Application.h"
+#include "shell/UnitAjuda.h"
+#include "shell/UnitPrincipal.h"
+
+#include <QFile>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+// Every window of the main menu, and the main window, on a screen of the size the platform is
+// given (1024x768 unless the first argument names another, such as 800x600): each opens within
+// the screen's available area, shows all its controls and is no smaller than its layout needs.
+class TestScreenSize : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestScreenSize(const QSize &screen) : m_screen(screen) {}
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void mainWindowFits();
+    void windowFits_data();
+    void windowFits();
+
+private:
+    void verifyFits(QWidget *window);
+
+    QSize m_screen;
+    std::unique_ptr<TestDataDir> m_dir;
+    std::unique_ptr<BoxRecorder> m_boxes;
+};
+
+void TestScreenSize::initTestCase()
+{
+    QCOMPARE(QGuiApplication::primaryScreen()->size(), m_screen);
+    m_dir = std::make_unique<TestDataDir>();
+    m_boxes = std::make_unique<BoxRecorder>();
+    QApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY(Startup::start());
+    FrmPrincipal->show();
+    QVERIFY(QTest::qWaitForWindowActive(FrmPrincipal));
+}
+
+void TestScreenSize::cleanupTestCase()
+{
+    Application::instance()->destroyForms();
+}
+
+void TestScreenSize::verifyFits(QWidget *window)
+{
+    const QRect room = window->screen()->availableGeometry();
+    QVERIFY2(room.contains(window->frameGeometry()),
+             qPrintable(QString("%1: %2,%3 %4x%5 em %6x%7")
+                            .arg(window->metaObject()->className())
+                            .arg(window->frameGeometry().x())
+                            .arg(window->frameGeometry().y())
+                            .arg(window->frameGeometry().width())
+                            .arg(window->frameGeometry().height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    if (window->layout())
+        QVERIFY(window->size().expandedTo(window->minimumSizeHint()) == window->size());
+    for (QWidget *child : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && !child->isWindow())
+            QVERIFY2(window->rect().contains(child->geometry()), qPrintable(child->objectName()));
+    }
+}
+
+void TestScreenSize::mainWindowFits()
+{
+    verifyFits(FrmPrincipal);
+    // Every tool-bar button is on the bar, none pushed into an overflow menu.
+    QToolBar *bar = FrmPrincipal->ToolBar1;
+    for (QAction *action : bar->actions())
+        QVERIFY(bar->widgetForAction(action)->isVisible());
+}
+
+void TestScreenSize::windowFits_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char *action :
+         {"ManutencaoDeBancos1", "ChequesEmitidos1", "ChequesRecebidos1", "ConfigurarImpressora1",
+          "Emitidos1", "Recebidos1", "Bancos1", "AgendadeChequesBompara1", "ExportarparaPlanilha1",
+          "Empresa1", "CopiadeSeguranca1", "RestaurarCopia1", "Ajuda1", "SobreoPrograma1"})
+        QTest::newRow(action) << QString(action);
+}
+
+void TestScreenSize::windowFits()
+{
+    QFETCH(QString, action);
+    auto *item = FrmPrincipal->findChild<QAction *>(action);
+    QVERIFY(item);
+    if (action == "Ajuda1") {
+        // The help window is not modal: it stays open beside the others.
+        item->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(FrmPrincipal->FrmAjuda));
+        verifyFits(FrmPrincipal->FrmAjuda);
+        FrmPrincipal->FrmAjuda->close();
+        return;
+    }
+    // A window the command made for itself is gone once closed.
+    bool checked = false;
+    QTimer checker;
+    checker.setInterval(5);
+    connect(&checker, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        checker.stop();
+        checked = true;
+        verifyFits(modal);
+        modal->close();
+    });
+    checker.start();
+    item->trigger();
+    QVERIFY(checked);
+}
+
+int main(int argc, char **argv)
+{
+    QByteArray size = "1024x768";
+    std::vector<char *> args(argv, argv + argc);
+    if (args.size() > 1 && QByteArray(args[1]).contains('x')) {
+        size = args[1];
+        args.erase(args.begin() + 1);
+    }
+    const QList<QByteArray> sides = size.split('x');
+    const QSize screen(sides.value(0).toInt(), sides.value(1).toInt());
+    // The offscreen platform takes its screens from a file.
+    QTemporaryDir dir;
+    QFile config(dir.filePath("screens.json"));
+    if (!config.open(QIODevice::WriteOnly))
+        return 1;
+    config.write(QString(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": %1,)"
+                         R"( "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                     .arg(screen.width())
+                     .arg(screen.height())
+                     .toUtf8());
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    int count = int(args.size());
+    QApplication application(count, args.data());
+    TestScreenSize test(screen);
+    return QTest::qExec(&test, count, args.data());
+}
+
+#include "tst_screensize.moc"
