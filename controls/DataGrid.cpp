@@ -1,6 +1,6 @@
 #include "controls/DataGrid.h"
 
-#include "controls/DataEdit.h"
+#include "controls/DataGridDelegate.h"
 #include "controls/DataGridModel.h"
 #include "controls/DataSource.h"
 #include "controls/RowMarkerHeader.h"
@@ -40,6 +40,7 @@ bool movesOrChangesRecord(int key)
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new DataGridDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
@@ -160,12 +161,8 @@ bool DataGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
     if (editor)
         editor->installEventFilter(this);
     // Typing into the cell puts the record into edit, as typing into an edit box does, so that
-    // the cell's text is written (or refused) before the record is written or left. Like the
-    // edit box, the cell takes at most the field's size, a pasted text cut to what fits.
+    // the cell's text is written (or refused) before the record is written or left.
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-        const int field = m_model->fieldIndex(index.column());
-        line->setMaxLength(
-            DataEdit::maxLengthFor(field >= 0 ? &m_model->cursor()->field(field) : nullptr));
         connect(line, &QLineEdit::textEdited, this, [this] {
             if (TableCursor *table = m_model->cursor())
                 table->edit();

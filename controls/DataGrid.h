@@ -8,13 +8,13 @@ class DataGridModel;
 class DataSource;
 
 // A grid of the records of a data source, one row per record, with the current record marked in
-// the row header. Cells are edited in place, a text field's cell taking at most its size; Tab moves between the cells of the current row and
-// leaves the grid from its last cell (Shift+Tab from its first). A cell whose typed text is
-// refused keeps its editor, and the current record stays its row. The Insert key or moving
-// below the last row starts a new record, Ctrl+Delete deletes the current record after the
-// question "Delete record?", and a new record nobody has typed into is abandoned when the focus
-// leaves the grid, unless the grid is being hidden with its page. Rows have one fixed height and
-// only the rows on screen are read.
+// the row header. Cells are edited in place, a text field's cell taking at most its size; Tab moves
+// between the cells of the current row and leaves the grid from its last cell (Shift+Tab from its
+// first). A cell whose typed text is refused keeps its editor, and the current record stays its
+// row. The Insert key or moving below the last row starts a new record, Ctrl+Delete deletes the
+// current record after the question "Delete record?", and a new record nobody has typed into is
+// abandoned when the focus leaves the grid, unless the grid is being hidden with its page. Rows
+// have one fixed height and only the rows on screen are read.
 class DataGrid : public QTableView
 {
     Q_OBJECT

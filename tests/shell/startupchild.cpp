@@ -1,7 +1,8 @@
 // Runs the program's start-up and event loop in a process of its own, so that the tests can see
 // how the program ends. Every box is written to standard output, one line each, instead of being
 // shown. With the argument "sair", once the main window is active it leaves a new bank record
-// pending in the bank window and presses Ctrl+S in the main window.
+// pending in the bank window and presses Ctrl+S in the main window; the question about the
+// pending record is answered "Descartar".
 #include "app/Startup.h"
 #include "maintenance/UnitBanco.h"
 #include "platform/Application.h"
@@ -22,6 +23,11 @@ int main(int argc, char **argv)
         std::printf("%s %s\n", box == Application::Box::Error ? "erro" : "mensagem",
                     text.toUtf8().constData());
         std::fflush(stdout);
+    });
+    Application::instance()->setChoiceHandler([](const QString &text, const QStringList &choices) {
+        std::printf("pergunta %s\n", QString(text).replace('\n', ' ').toUtf8().constData());
+        std::fflush(stdout);
+        return int(choices.indexOf(QStringLiteral("Descartar")));
     });
 
     QTimer sair;

@@ -254,7 +254,8 @@ void TestStartup::programEnds_data()
 }
 
 // The whole program in a process of its own: a report without its table ends it with a failure
-// status; Ctrl+S in the main window ends it normally, abandoning a record still being inserted.
+// status; Ctrl+S in the main window ends it normally, a record still being inserted thrown away
+// once the user answers the question about it so.
 void TestStartup::programEnds()
 {
     QFETCH(Damage, damage);
@@ -273,13 +274,22 @@ void TestStartup::programEnds()
     QCOMPARE(program.exitCode() == 0, success);
 
     QStringList shownErrors;
+    QStringList questions;
     const QStringList lines = QString::fromUtf8(program.readAllStandardOutput())
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &line : lines) {
+        if (line.startsWith(QStringLiteral("pergunta "))) {
+            questions << line.mid(9);
+            continue;
+        }
         QVERIFY2(line.startsWith(QStringLiteral("erro ")), qPrintable(line));
         shownErrors << line.mid(5);
     }
     compareErrors(shownErrors, errors);
+    // The record left pending is asked about once, naming its window, and then thrown away.
+    QCOMPARE(questions.size(), argument == "sair" ? 1 : 0);
+    if (!questions.isEmpty())
+        QVERIFY2(questions.first().contains("Manutenção de Bancos"), qPrintable(questions.first()));
 
     if (success) {
         TableCursor banco(QStringLiteral("TblBanco.DB"));
