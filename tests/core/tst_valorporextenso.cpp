@@ -94,6 +94,11 @@ void TestValorPorExtenso::words_data()
         {999999.994, "Novecentos e Noventa e Nove Mil, Novecentos e Noventa e Nove Reais, e "
                      "Noventa e Nove Centavos."},
         {-0.004, "."},
+        // Just under their whole cents as doubles (0,29 × 100 is 28,999…): rounded, not cut.
+        {0.29, "Vinte e Nove Centavos."},
+        {1.15, "Um Real, e Quinze Centavos."},
+        {4.35, "Quatro Reais, e Trinta e Cinco Centavos."},
+        {1234.57, "Um Mil, Duzentos e Trinta e Quatro Reais, e Cinquenta e Sete Centavos."},
     };
     for (const auto &[amount, words] : worked)
         QTest::addRow("%s", qPrintable(QString::number(amount, 'f', 3)))

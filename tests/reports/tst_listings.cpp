@@ -628,6 +628,9 @@ void TestListings::total_data()
                               << "R$\u00a02.000.000,00" << true;
     QTest::newRow("billions") << "ChRecebido" << QVariantList{999999999999.99, 999999999999.99}
                               << "R$\u00a01.999.999.999.999,98" << true;
+    // Amounts just under their whole cents as doubles (0,29 × 100 is 28,999…) still count whole.
+    QTest::newRow("cents just under as doubles")
+        << "ChEmitido" << QVariantList{0.29, 1.15, 4.35, 1234.57} << "R$\u00a01.240,36" << false;
 }
 
 void TestListings::total()
@@ -687,25 +690,33 @@ void TestListings::totalCoversEveryPage()
 void TestListings::totalWhicheverPageComesFirst_data()
 {
     QTest::addColumn<QList<int>>("order"); // pages asked for, from 0; the last one is 2
-    QTest::newRow("in order") << QList<int>{0, 1, 2};
-    QTest::newRow("last first") << QList<int>{2};
-    QTest::newRow("skipping one") << QList<int>{0, 2};
-    QTest::newRow("back and forth") << QList<int>{1, 0, 0, 1, 2, 2};
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QList<int>>("details"); // records on each page
+    const QList<int> fourOnLast{32, 39, 4};
+    QTest::newRow("in order") << QList<int>{0, 1, 2} << 75 << fourOnLast;
+    QTest::newRow("last first") << QList<int>{2} << 75 << fourOnLast;
+    QTest::newRow("skipping one") << QList<int>{0, 2} << 75 << fourOnLast;
+    QTest::newRow("back and forth") << QList<int>{1, 0, 0, 1, 2, 2} << 75 << fourOnLast;
+    // The second page is full, so the total stands alone on the last one.
+    QTest::newRow("total alone, last first") << QList<int>{2} << 71 << QList<int>{32, 39, 0};
 }
 
 void TestListings::totalWhicheverPageComesFirst()
 {
     QFETCH(QList<int>, order);
-    addRecords("ChEmitido", 75, 2.5);
+    QFETCH(int, records);
+    QFETCH(QList<int>, details);
+    addRecords("ChEmitido", records, 2.5);
+    const QString total = QLocale().toCurrencyString(records * 2.5);
     TRltChEmitido listing;
     ReportGenerator generator(listing.layout(), listing.Table1);
     QVERIFY(generator.start());
     QCOMPARE(generator.pageCount(), 3);
     for (int page : order) {
         const ReportPage laidOut = generator.page(page);
-        QCOMPARE(detailTops(laidOut).size(), QList<int>({32, 39, 4}).at(page));
+        QCOMPARE(detailTops(laidOut).size(), details.at(page));
         if (page == 2)
-            QCOMPARE(textItem(laidOut, "R$\u00a0187,50").text, "R$\u00a0187,50");
+            QCOMPARE(textItem(laidOut, total).text, total);
     }
     QVERIFY(generator.isCounted());
 }
