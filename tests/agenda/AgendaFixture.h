@@ -53,31 +53,38 @@ inline void fill()
              {"Nominal", "Conceicao Ltda"},
              {"Valor", 10.0},
              {"BomPara", day(-2)}},
+            // Amounts just under their whole cents as doubles, on a day only their own row lists.
+            {{"Codigo", 20}, {"Banco", "Caixa"}, {"Valor", 0.29}, {"BomPara", day(100)}},
+            {{"Codigo", 21}, {"Banco", "Caixa"}, {"Valor", 1.15}, {"BomPara", day(100)}},
         });
-    TableContents::fill("TblChEmitido.db", {
-                                               {{"Codigo", 10},
-                                                {"Banco", "Caixa"},
-                                                {"Nominal", "Aluguel"},
-                                                {"Valor", 300.0},
-                                                {"BomPara", today()}},
-                                               {{"Codigo", 11},
-                                                {"Banco", "Banco do Brasil"},
-                                                {"Nominal", "Luz"},
-                                                {"Valor", 80.25},
-                                                {"BomPara", day(-7)}},
-                                               {{"Codigo", 12},
-                                                {"Banco", "Caixa"},
-                                                {"Nominal", "Escola São José"},
-                                                {"Valor", 500.0},
-                                                {"Emissao", day(6)}},
-                                               // BomPara counts, not the later Emissao.
-                                               {{"Codigo", 13},
-                                                {"Banco", "Caixa"},
-                                                {"Nominal", "Mercado"},
-                                                {"Valor", 20.0},
-                                                {"Emissao", day(8)},
-                                                {"BomPara", day(-12)}},
-                                           });
+    TableContents::fill(
+        "TblChEmitido.db",
+        {
+            {{"Codigo", 10},
+             {"Banco", "Caixa"},
+             {"Nominal", "Aluguel"},
+             {"Valor", 300.0},
+             {"BomPara", today()}},
+            {{"Codigo", 11},
+             {"Banco", "Banco do Brasil"},
+             {"Nominal", "Luz"},
+             {"Valor", 80.25},
+             {"BomPara", day(-7)}},
+            {{"Codigo", 12},
+             {"Banco", "Caixa"},
+             {"Nominal", "Escola São José"},
+             {"Valor", 500.0},
+             {"Emissao", day(6)}},
+            // BomPara counts, not the later Emissao.
+            {{"Codigo", 13},
+             {"Banco", "Caixa"},
+             {"Nominal", "Mercado"},
+             {"Valor", 20.0},
+             {"Emissao", day(8)},
+             {"BomPara", day(-12)}},
+            {{"Codigo", 24}, {"Banco", "Caixa"}, {"Valor", 4.35}, {"BomPara", day(100)}},
+            {{"Codigo", 25}, {"Banco", "Caixa"}, {"Valor", 1234.57}, {"BomPara", day(100)}},
+        });
 }
 
 } // namespace AgendaFixture

@@ -116,6 +116,10 @@ void TestCheckAgenda::listsAndSums_data()
         << CheckAgenda::Filter{day(-30), day(30), "caixa", "o", 10.0, 600.0} << ""
         << "13,12"
         << "10: 0.00 - 20.00 = -20.00; 28: 0.00 - 500.00 = -500.00" << qint64(0) << qint64(52000);
+    QTest::newRow("cents just under as doubles")
+        << CheckAgenda::Filter{day(100), day(100)} << "20,21"
+        << "24,25"
+        << "1: 1.44 - 1238.92 = -1237.48" << qint64(144) << qint64(123892);
 }
 
 void TestCheckAgenda::listsAndSums()
@@ -212,7 +216,8 @@ void TestCheckAgenda::moveToMakesTheCheckCurrent()
     QVERIFY(table.moveToId(pedro.id));
     QCOMPARE(table.value("Nominal").toString(), QString("Pedro"));
     QCOMPARE(table.recNo(), 3);
-    QCOMPARE(TableContents::stored("TblChRecebido.DB", "Codigo"), QString("1,99,2,3,4,5,6,7"));
+    QCOMPARE(TableContents::stored("TblChRecebido.DB", "Codigo"),
+             QString("1,99,2,3,4,5,6,7,20,21"));
 
     QVERIFY(table.remove());
     QVERIFY(!table.moveToId(pedro.id));

@@ -352,7 +352,7 @@ void TestFrmAgenda::checkSavedInAWindowAppearsAtTheNextShowing()
         QTest::keyClicks(edit, text);
     }
     QTest::mouseClick(checks.findChild<QPushButton *>("BitBtn3"), Qt::LeftButton);
-    QCOMPARE(TableContents::stored("TblChEmitido.db", "Codigo"), QString("77,10,11,12,13"));
+    QCOMPARE(TableContents::stored("TblChEmitido.db", "Codigo"), QString("77,10,11,12,13,24,25"));
     checks.hide();
 
     agenda->show();

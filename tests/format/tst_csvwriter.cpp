@@ -136,6 +136,11 @@ void TestCsvWriter::values_data()
     // Rounded to cents as the windows and listings show it, half away from zero.
     QTest::newRow("half a cent") << T::Currency << QVariant(1.005) << "1,01";
     QTest::newRow("negative amount") << T::Currency << QVariant(-3.2) << "-3,20";
+    // Just under their whole cents as doubles (0,29 × 100 is 28,999…): rounded, not cut.
+    QTest::newRow("0,29") << T::Currency << QVariant(0.29) << "0,29";
+    QTest::newRow("1,15") << T::Currency << QVariant(1.15) << "1,15";
+    QTest::newRow("4,35") << T::Currency << QVariant(4.35) << "4,35";
+    QTest::newRow("1 234,57") << T::Currency << QVariant(1234.57) << "1234,57";
     QTest::newRow("date") << T::Date << QVariant(QDate(2026, 1, 5)) << "05/01/2026";
     QTest::newRow("empty amount") << T::Currency << QVariant() << "";
     QTest::newRow("empty date") << T::Date << QVariant() << "";
