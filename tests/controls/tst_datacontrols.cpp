@@ -117,6 +117,7 @@ private slots:
     void gridDeleteAsks_data();
     void gridDeleteAsks();
     void gridEditsInPlace();
+    void gridEditorOpensOnTheTypedText();
     void gridRefusesBadCellText();
     void gridShowsDamagedRecordOnce();
     void errorsOfOneActionComeAfterItInOneBox();
@@ -577,6 +578,27 @@ void TestDataControls::gridEditsInPlace()
     // The navigator writes the changed record when it moves.
     QTest::mouseClick(w.button(RecordNavigator::First), Qt::LeftButton);
     QCOMPARE(stored("Valor"), QString("~,12.5"));
+}
+
+// A cell's editor opens on the amount as it is typed, not as it is shown, so F2 and Return on it
+// change nothing.
+void TestDataControls::gridEditorOpensOnTheTypedText()
+{
+    TableContents::fill("TblChEmitido.db", {{{"Codigo", 1}, {"Valor", 1500.0}}});
+    Window w;
+    QVERIFY(w.open());
+    w.grid.setFocus();
+    w.grid.setCurrentIndex(w.grid.model()->index(0, 2));
+    QCOMPARE(w.grid.currentIndex().data().toString(), QString("R$\u00a01.500,00"));
+    QTest::keyClick(&w.grid, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor && w.grid.isAncestorOf(editor));
+    QCOMPARE(editor->text(), QString("1500,00"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), &w.grid);
+    QCOMPARE(m_boxes->errors, QStringList());
+    QCOMPARE(w.table.state(), TableCursor::Browse);
+    QCOMPARE(stored("Valor"), QString("1500"));
 }
 
 void TestDataControls::gridRefusesBadCellText()
