@@ -202,6 +202,7 @@ void TestBackup::refused_data()
     QTest::newRow("cut in half") << "truncate" << damaged;
     QTest::newRow("pages overwritten") << "overwrite" << damaged;
     QTest::newRow("a count that does not match") << "count" << damaged;
+    QTest::newRow("a count one short") << "count one short" << damaged;
     QTest::newRow("a table missing") << "drop" << damaged;
     QTest::newRow("missing file") << "missing"
                                   << "não foi encontrado";
@@ -238,6 +239,8 @@ void TestBackup::refused()
         writeFile(file, broken);
     } else if (damage == "count") {
         runSql(file, "UPDATE TalvixTabela SET registros = 9 WHERE tabela = 'TblChRecebido'");
+    } else if (damage == "count one short") {
+        runSql(file, "UPDATE TalvixTabela SET registros = 1 WHERE tabela = 'TblChRecebido'");
     } else if (damage == "drop") {
         runSql(file, "DROP TABLE TblChEmitido");
     } else {

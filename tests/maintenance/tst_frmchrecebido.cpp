@@ -181,8 +181,11 @@ void TestFrmChRecebido::excluirAsks_data()
 {
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QString>("left");
-    QTest::newRow("yes") << true << "1,3";
-    QTest::newRow("no") << false << "1,2,3";
+    QTest::addColumn<bool>("inserting"); // a new record started on the second one
+    QTest::newRow("yes") << true << "1,3" << false;
+    QTest::newRow("no") << false << "1,2,3" << false;
+    // Only the new record goes; the one it was started on stays.
+    QTest::newRow("a new record") << true << "1,2,3" << true;
 }
 
 void TestFrmChRecebido::excluirAsks()
@@ -198,6 +201,9 @@ void TestFrmChRecebido::excluirAsks()
         return answer;
     });
     QVERIFY(window.Table1->next());
+    QFETCH(bool, inserting);
+    if (inserting)
+        QVERIFY(window.Table1->insert());
     click(&window, "BitBtn2");
     QCOMPARE(asked, QStringList{"Delete record?"});
     QCOMPARE(stored(Table, "Codigo"), left);
