@@ -280,6 +280,8 @@ void TestFrmImprimeCheque::payeeWarning_data()
     QTest::newRow("above 100 without payee, not printed") << 100.01 << "" << false << true << false;
     QTest::newRow("above 100 without payee, printed anyway") << 150.0 << "" << true << true << true;
     QTest::newRow("100 without payee") << 100.0 << "" << false << false << true;
+    // Stored unrounded by another program, it is R$ 100,00 as shown and printed.
+    QTest::newRow("100,004 without payee") << 100.004 << "" << false << false << true;
     QTest::newRow("above 100 with payee") << 150.0 << "Fulano" << false << false << true;
 }
 
