@@ -102,6 +102,9 @@ void TestFindBar::findsByShownText_data()
                                         << "1.234.567,00" << 3;
     QTest::newRow("amount with cents") << "Valor"
                                        << "22,50" << 2;
+    // Past the last record the search goes on from the very first one.
+    QTest::newRow("round to the first record") << "Nominal"
+                                               << "souza" << 0;
 }
 
 // The search starts after the current record (here the second one) and goes round.
