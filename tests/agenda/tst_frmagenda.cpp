@@ -165,16 +165,21 @@ void TestFrmAgenda::quickChoices_data()
     QTest::addColumn<QDate>("to");
     QTest::addColumn<QString>("received");
     QTest::addColumn<QString>("issued");
+    QTest::addColumn<QDate>("shownOn"); // the day taken as today
 
     QTest::newRow("Vencidos e hoje") << "OverdueButton" << QDate(1900, 1, 1) << today() << "1,7,2,4"
-                                     << "13,11,10";
+                                     << "13,11,10" << today();
     QTest::newRow("Próximos 7 dias") << "WeekButton" << today() << day(7) << "2,4,3"
-                                     << "10,12";
+                                     << "10,12" << today();
     QTest::newRow("Próximos 30 dias") << "MonthButton" << today() << day(30) << "2,4,3"
-                                      << "10,12";
+                                      << "10,12" << today();
     QTest::newRow("Este mês") << "ThisMonthButton" << QDate(2026, 12, 1) << QDate(2026, 12, 31)
                               << "1,7,2,4,3"
-                              << "13,11,10,12";
+                              << "13,11,10,12" << today();
+    // A month of thirty days ends on its thirtieth.
+    QTest::newRow("Este mês, abril")
+        << "ThisMonthButton" << QDate(2027, 4, 1) << QDate(2027, 4, 30) << "20,21"
+        << "24,25" << QDate(2027, 4, 10);
 }
 
 void TestFrmAgenda::quickChoices()
@@ -182,8 +187,10 @@ void TestFrmAgenda::quickChoices()
     QFETCH(QString, button);
     QFETCH(QString, received);
     QFETCH(QString, issued);
+    QFETCH(QDate, shownOn);
     AgendaFixture::fill();
     const auto window = shownAgenda();
+    window->setToday(shownOn);
     QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
     QTEST(window->DateFrom->date(), "from");
     QTEST(window->DateTo->date(), "to");
