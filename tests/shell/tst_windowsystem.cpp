@@ -369,7 +369,10 @@ void TestWindowSystem::refusedCellKeepsTheFocusAfterItsBox()
     connect(&driver, &QTimer::timeout, this, [&] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!editor) {
-            if (modal != &window || !window.windowHandle()->isExposed())
+            // The click gives the grid the focus only once the window manager made the window
+            // active, which may come some time after it is shown.
+            if (modal != &window || !window.windowHandle()->isExposed() ||
+                QApplication::activeWindow() != &window)
                 return;
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                               grid->visualRect(valor).center());
