@@ -37,7 +37,7 @@ public:
         if (!m_server.waitForStarted(10000))
             return fail(QStringLiteral("Xvfb não pôde ser iniciado: ") + m_server.errorString());
         QByteArray number;
-        const QDeadlineTimer deadline(20000);
+        const QDeadlineTimer deadline(60000);
         while (!number.contains('\n') && !deadline.hasExpired() &&
                m_server.state() == QProcess::Running) {
             m_server.waitForReadyRead(100);
