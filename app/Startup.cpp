@@ -4,6 +4,7 @@
 #include "app/QuitWhenShown.h"
 #include "app/UnitInicial.h"
 #include "backup/BackupFolder.h"
+#include "backup/TableReplacement.h"
 #include "maintenance/UnitBanco.h"
 #include "maintenance/UnitChRecebido.h"
 #include "maintenance/UnitCheque.h"
@@ -33,6 +34,8 @@ namespace {
 
 // How long the start-up waits at most for the window system to show the splash.
 constexpr int SplashMappingWait = 2000;
+// How long the start-up waits at most for a restore in another copy to end.
+constexpr int RestoreWait = 120000;
 
 // Starts reading the record order of every table on threads of their own, which the windows'
 // cursors take when they open their tables. The snapshots are held until the windows are made.
@@ -91,11 +94,17 @@ bool Startup::start()
     // The desktop entry's name: without it Wayland shows no icon for the windows.
     QGuiApplication::setDesktopFileName(QStringLiteral("br.com.corvala.Talvix"));
 
+    // A restore running in another copy ends first, and one that was interrupted is finished
+    // before any table is opened, so that no table is made empty in its place. The lock is held
+    // until the windows have their tables open, so that no restore starts in between.
+    const QString dir = DatabaseDirectory::path();
+    const TableReplacement::Lock lock(dir, RestoreWait);
     // A new user gets the directory and empty tables; if that fails, the windows report
     // their tables themselves.
     QString error;
     QString notice;
-    if (!DatabaseDirectory::prepare(&error, &notice))
+    if (!TableReplacement::finishInterrupted(dir, &error) ||
+        !DatabaseDirectory::prepare(&error, &notice))
         application->showError(error);
     else if (!notice.isEmpty())
         application->showMessage(notice);

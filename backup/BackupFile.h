@@ -1,8 +1,11 @@
 #pragma once
 
+#include "backup/TableReplacement.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -12,30 +15,55 @@ struct BackupInfo
     QDateTime date;
     QString version;
     bool automatic = false;
-    // The tables' files as they were when the copy was taken (see BackupFile::fingerprint).
+    // The tables' and kept files as they were when the copy was taken (see
+    // BackupFile::fingerprint).
     QString fingerprint;
     // Records of each table, in the order of TableDefinition::all().
     QList<int> counts;
+    // False for a backup written before backups carried the sums of their contents: its records
+    // can be read but not verified, and it carries no kept files.
+    bool verified = true;
 };
 
 // One backup file: an SQLite database holding the three tables of a database directory as they
-// stood at one moment, with the date, the program's version and each table's record count.
+// stood at one moment, the files kept beside them (keptFiles()), and a description: the date,
+// the program's version, each table's record count and a SHA-256 of each table's records and of
+// each kept file. A backup is data, never code: it is read read-only and immutable (nothing is
+// made or applied beside it), everything in it but our own tables is refused, and restored
+// tables are made from the program's own table definitions.
 class BackupFile
 {
 public:
-    // Copies the three tables of dir into file in one read transaction, so the copy is consistent
-    // while the program runs; records still being edited are not in the tables and so not in the
-    // copy. The file appears only once it is complete; a file already there is replaced.
-    static bool write(const QString &dir, const QString &file, bool automatic, QString *error);
-    // Checks that file is a whole backup of ours (its pages, its description, every table with
-    // its fields and as many records as it says) and returns its description.
+    enum class Placement
+    {
+        // A file already at the name is replaced (the user chose so).
+        Replace,
+        // A name already taken, even by another copy of the program at the same moment, gives
+        // way to the next free one: "x (2).backup", "x (3).backup"...
+        NextFreeName
+    };
+
+    // The files beside the tables that a backup carries and a restore puts back.
+    static QStringList keptFiles();
+    // file with " (n)" before its suffix; file itself for n below 2.
+    static QString numbered(const QString &file, int n);
+    // Copies the three tables of dir and its kept files into file in one read transaction, so
+    // the copy is consistent while the program runs; records still being edited are not in the
+    // tables and so not in the copy. The file, readable by the user only, appears only once it
+    // is complete; *written (when given) is the name it got.
+    static bool write(const QString &dir, const QString &file, bool automatic, Placement placement,
+                      QString *error, QString *written = nullptr);
+    // Checks that file is a whole backup of ours: nothing in it but our tables, every page sound,
+    // each table laid out as the program's, as many records as it says and their sums as
+    // written. Returns its description; error says in Portuguese what is wrong.
     static std::optional<BackupInfo> read(const QString &file, QString *error);
-    // The description alone, without checking the tables; for listing backups quickly.
+    // The description alone, without checking the records; for listing backups quickly.
     static std::optional<BackupInfo> info(const QString &file);
-    // Replaces the three tables of dir with those of file, all of them or none: each new table is
-    // complete under a temporary name before the three take the tables' names, and a failure on
-    // the way puts the old tables back. No cursor may have the tables open meanwhile.
-    static bool restore(const QString &file, const QString &dir, QString *error);
-    // Changes whenever a table of dir is written: the size and time of each table's files.
+    // Replaces the three tables of dir and its kept files with those of file, all of them or
+    // none, even when killed on the way (see TableReplacement). No cursor may have the tables
+    // open meanwhile. beforeStep is handed to TableReplacement::replace.
+    static bool restore(const QString &file, const QString &dir, QString *error,
+                        const TableReplacement::Step &beforeStep = {});
+    // Changes whenever a table or kept file of dir is written: the size and time of each file.
     static QString fingerprint(const QString &dir);
 };

@@ -1,13 +1,41 @@
 #include "backup/BackupFolder.h"
 
 #include "backup/BackupFile.h"
+#include "storage/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QRegularExpression>
 
 #include <algorithm>
+
+namespace {
+
+// The fingerprint of the tables when the last backup the user asked for was written.
+QString lastManualFile(const QString &dir)
+{
+    return QDir(BackupFolder::path(dir)).filePath(QStringLiteral(".talvix-ultima-copia"));
+}
+
+QString lastManual(const QString &dir)
+{
+    QFile file(lastManualFile(dir));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool makeFolder(const QString &dir, QString *error)
+{
+    const QString folder = BackupFolder::path(dir);
+    if (PrivateFile::makeFolder(folder))
+        return true;
+    *error =
+        QObject::tr("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(folder));
+    return false;
+}
+
+} // namespace
 
 QString BackupFolder::path(const QString &dir)
 {
@@ -20,30 +48,42 @@ QString BackupFolder::fileName(const QDateTime &when)
         .arg(when.toString(QStringLiteral("yyyy-MM-dd HH-mm")));
 }
 
+bool BackupFolder::isAutomaticName(const QString &fileName)
+{
+    static const QRegularExpression name(
+        QStringLiteral("^Talvix \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d( \\(\\d+\\))?\\.backup$"));
+    return name.match(fileName).hasMatch();
+}
+
 QString BackupFolder::newFile(const QString &folder)
 {
-    const QString name = fileName(QDateTime::currentDateTime());
-    QString file = QDir(folder).filePath(name);
-    for (int n = 2; QFileInfo::exists(file); ++n)
-        file = QDir(folder).filePath(QString(name).replace(QStringLiteral(".backup"),
-                                                           QStringLiteral(" (%1).backup").arg(n)));
-    return file;
+    const QString file = QDir(folder).filePath(fileName(QDateTime::currentDateTime()));
+    QString free = file;
+    for (int n = 2; QFileInfo::exists(free) || QFileInfo(free).isSymLink(); ++n)
+        free = BackupFile::numbered(file, n);
+    return free;
+}
+
+bool BackupFolder::saveManual(const QString &dir, const QString &file, bool replace, QString *error,
+                              QString *written)
+{
+    const QString fingerprint = BackupFile::fingerprint(dir);
+    if (!BackupFile::write(dir, file, false,
+                           replace ? BackupFile::Placement::Replace
+                                   : BackupFile::Placement::NextFreeName,
+                           error, written))
+        return false;
+    QString ignored;
+    if (makeFolder(dir, &ignored))
+        PrivateFile::write(lastManualFile(dir), fingerprint.toUtf8(), &ignored);
+    return true;
 }
 
 bool BackupFolder::saveCurrent(const QString &dir, QString *error, QString *written)
 {
-    const QString folder = path(dir);
-    if (!QDir().mkpath(folder)) {
-        *error =
-            QObject::tr("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(folder));
-        return false;
-    }
-    const QString file = newFile(folder);
-    if (!BackupFile::write(dir, file, true, error))
-        return false;
-    if (written)
-        *written = file;
-    return true;
+    return makeFolder(dir, error) &&
+           BackupFile::write(dir, newFile(path(dir)), true, BackupFile::Placement::NextFreeName,
+                             error, written);
 }
 
 bool BackupFolder::saveAutomatic(const QString &dir, QString *error, QString *written)
@@ -65,7 +105,9 @@ bool BackupFolder::saveAutomatic(const QString &dir, QString *error, QString *wr
     std::sort(backups.begin(), backups.end(),
               [](const Kept &a, const Kept &b) { return a.info.date > b.info.date; });
 
-    if (!backups.isEmpty() && backups.first().info.fingerprint == BackupFile::fingerprint(dir))
+    const QString fingerprint = BackupFile::fingerprint(dir);
+    if ((!backups.isEmpty() && backups.first().info.fingerprint == fingerprint) ||
+        lastManual(dir) == fingerprint)
         return true;
     if (!saveCurrent(dir, error, written))
         return false;
@@ -73,7 +115,8 @@ bool BackupFolder::saveAutomatic(const QString &dir, QString *error, QString *wr
     // The new one counts among those kept.
     int automatic = 1;
     for (const Kept &backup : backups) {
-        if (backup.info.automatic && ++automatic > BackupFolder::Kept)
+        if (backup.info.automatic && isAutomaticName(QFileInfo(backup.file).fileName()) &&
+            ++automatic > BackupFolder::Kept)
             QFile::remove(backup.file);
     }
     return true;

@@ -14,15 +14,25 @@ public:
     static QString path(const QString &dir);
     // A backup file name carrying the date and time, e.g. "Talvix 2026-12-22 09-30.backup".
     static QString fileName(const QDateTime &when);
-    // A new file in folder for a backup taken now; a second one in the same minute gets a number.
+    // True for a name fileName() gives, numbered or not ("Talvix 2026-12-22 09-30 (2).backup").
+    static bool isAutomaticName(const QString &fileName);
+    // A file in folder for a backup taken now, not yet taken; a second one in the same minute
+    // gets a number.
     static QString newFile(const QString &folder);
+
+    // Writes a backup the user asked for into file (replacing what is there when replace is
+    // set, else taking the next free name), and remembers that the tables as they are now have
+    // a backup, so that the exit makes no automatic one of them.
+    static bool saveManual(const QString &dir, const QString &file, bool replace, QString *error,
+                           QString *written = nullptr);
 
     // Writes an automatic backup of dir's tables into the folder now, removing none; used before
     // a restore, whose backup file must not be rotated away under it.
     static bool saveCurrent(const QString &dir, QString *error, QString *written = nullptr);
 
-    // Writes an automatic backup of dir's tables into the folder when a table was written since
-    // the newest backup there, then keeps only the newest automatic ones. *written (when given) is
-    // the new file, or empty when nothing had changed.
+    // Writes an automatic backup of dir's tables into the folder when a table or kept file was
+    // written since the last backup, then keeps only the newest automatic ones: files named as
+    // fileName() names them whose contents say automatic; a file renamed or copied by the user
+    // is never removed. *written (when given) is the new file, or empty when nothing had changed.
     static bool saveAutomatic(const QString &dir, QString *error, QString *written = nullptr);
 };

@@ -1,10 +1,10 @@
 #include "shell/UnitCopiaSeguranca.h"
 
-#include "backup/BackupFile.h"
 #include "backup/BackupFolder.h"
 #include "platform/Application.h"
 #include "shell/FileField.h"
 #include "storage/DatabaseDirectory.h"
+#include "storage/PrivateFile.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -27,8 +27,9 @@ TFrmCopiaSeguranca::TFrmCopiaSeguranca(QWidget *parent) : QDialog(parent)
         "hint", QStringLiteral("Arquivo da cópia; de preferência num pen drive."));
     Label1->setBuddy(FileField1->Edit1);
     Label2 = new QLabel(QStringLiteral("A cópia terá os bancos, os cheques emitidos e os cheques "
-                                       "recebidos como estão gravados agora. Um registro que ainda "
-                                       "está sendo digitado não entra nela."));
+                                       "recebidos como estão gravados agora, os dados da empresa e "
+                                       "os leiautes de cheque. Um registro que ainda está sendo "
+                                       "digitado não entra nela."));
     Label2->setWordWrap(true);
     auto *buttons = new QDialogButtonBox;
     BitBtn1 = buttons->addButton(QStringLiteral("&Gravar"), QDialogButtonBox::AcceptRole);
@@ -50,7 +51,7 @@ void TFrmCopiaSeguranca::showEvent(QShowEvent *event)
     // A new name each time, in the folder of the backups (made now, so the file dialog opens in
     // it).
     const QString folder = BackupFolder::path(DatabaseDirectory::path());
-    QDir().mkpath(folder);
+    PrivateFile::makeFolder(folder);
     FileField1->setFileName(BackupFolder::newFile(folder));
     QDialog::showEvent(event);
 }
@@ -63,16 +64,18 @@ void TFrmCopiaSeguranca::BitBtn1Click()
         application->showMessage(QStringLiteral("Informe o arquivo da cópia de segurança."));
         return;
     }
-    const QString shown = QDir::toNativeSeparators(file);
-    if (QFileInfo::exists(file) &&
-        !application->askQuestion(
-            QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(shown)))
+    const bool exists = QFileInfo::exists(file);
+    if (exists && !application->askQuestion(QStringLiteral("O arquivo %1 já existe. Deseja "
+                                                           "substituí-lo?")
+                                                .arg(QDir::toNativeSeparators(file))))
         return;
     QString error;
-    if (!BackupFile::write(DatabaseDirectory::path(), file, false, &error)) {
+    QString written;
+    if (!BackupFolder::saveManual(DatabaseDirectory::path(), file, exists, &error, &written)) {
         application->showError(error);
         return;
     }
-    application->showMessage(QStringLiteral("Cópia de segurança gravada em %1.").arg(shown));
+    application->showMessage(
+        QStringLiteral("Cópia de segurança gravada em %1.").arg(QDir::toNativeSeparators(written)));
     accept();
 }

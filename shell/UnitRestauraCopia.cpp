@@ -65,6 +65,15 @@ TFrmRestauraCopia::TFrmRestauraCopia(QWidget *parent) : QDialog(parent)
     layout->addWidget(buttons);
 
     connect(FileField1, &FileField::fileChosen, this, &TFrmRestauraCopia::FileField1Chosen);
+    // A typed name is looked at at once (its description only, which is quick); the whole file
+    // is checked when the name is left and before restoring.
+    connect(FileField1->Edit1, &QLineEdit::textEdited, this, [this] {
+        const QString file = FileField1->fileName();
+        const std::optional<BackupInfo> info =
+            file.isEmpty() ? std::nullopt : BackupFile::info(file);
+        Label2->setText(info ? describe(*info) : QString());
+        BitBtn1->setEnabled(bool(info));
+    });
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmRestauraCopia::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -103,12 +112,18 @@ void TFrmRestauraCopia::BitBtn1Click()
         FileField1Chosen();
         return;
     }
+    const QString unverified =
+        info->verified ? QString()
+                       : QStringLiteral("Esta cópia foi feita por uma versão anterior do Talvix, "
+                                        "que não guardava a soma dos registros: não é possível "
+                                        "conferir que ela está intacta, e os dados da empresa e "
+                                        "os leiautes de cheque atuais ficam como estão.\n");
     if (!application->askQuestion(
-            QStringLiteral("As tabelas atuais serão substituídas pelas da cópia:\n%1\n"
+            QStringLiteral("As tabelas atuais serão substituídas pelas da cópia:\n%1\n%2"
                            "Antes disso, elas são copiadas para a pasta \"Cópias de "
                            "Segurança\". Registros em edição que não foram gravados serão "
                            "descartados.\nRestaurar a cópia?")
-                .arg(describe(*info))))
+                .arg(describe(*info), unverified)))
         return;
     if (!restore(file, &error)) {
         application->showError(error);

@@ -1,11 +1,15 @@
 #include "storage/Company.h"
 
+#include "storage/PrivateFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
 #include <QObject>
-#include <QSaveFile>
+#include <QPair>
 
 namespace {
 
@@ -28,32 +32,47 @@ Company Company::load(const QString &dir, QString *error)
     QFile file(fileName(dir));
     if (!file.exists())
         return {};
-    QString reason;
-    QJsonObject object;
     if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
-    } else {
-        QJsonParseError parse;
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parse);
-        if (parse.error != QJsonParseError::NoError)
-            reason = parse.errorString();
-        else if (!document.isObject())
-            reason = QObject::tr("o conteúdo não é um objeto JSON");
-        object = document.object();
-    }
-    if (!reason.isEmpty()) {
         if (error)
             *error = QObject::tr("Não foi possível ler os dados da empresa em %1: %2")
-                         .arg(QDir::toNativeSeparators(file.fileName()), reason);
+                         .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
         return {};
     }
+    QJsonParseError parse;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parse);
+    file.close();
+    QString reason;
+    if (parse.error != QJsonParseError::NoError)
+        reason = parse.errorString();
+    else if (!document.isObject())
+        reason = QObject::tr("o conteúdo não é um objeto JSON");
+    const QJsonObject object = document.object();
     Company company;
-    company.nome = object.value(Nome).toString();
-    company.telefone = object.value(Telefone).toString();
-    company.cnpjCpf = object.value(CnpjCpf).toString();
-    company.endereco = object.value(Endereco).toString();
-    company.cidade = object.value(Cidade).toString();
-    return company;
+    const QList<QPair<QString, QString *>> fields = {{Nome, &company.nome},
+                                                     {Telefone, &company.telefone},
+                                                     {CnpjCpf, &company.cnpjCpf},
+                                                     {Endereco, &company.endereco},
+                                                     {Cidade, &company.cidade}};
+    for (const auto &field : fields) {
+        const QJsonValue value = object.value(field.first);
+        if (value.isString())
+            *field.second = value.toString();
+        else if (reason.isEmpty() && !value.isUndefined() && !value.isNull())
+            reason = QObject::tr("o campo \"%1\" não é um texto").arg(field.first);
+    }
+    if (reason.isEmpty())
+        return company;
+    // A damaged file is kept aside, so that the next save does not overwrite what may still be
+    // rescued from it.
+    const QString aside = PrivateFile::setAside(file.fileName());
+    if (error)
+        *error = (aside.isEmpty()
+                      ? QObject::tr("Os dados da empresa em %1 estão danificados (%2).")
+                      : QObject::tr("Os dados da empresa em %1 estão danificados (%2). O arquivo "
+                                    "foi guardado como %3 e os dados da empresa estão em branco."))
+                     .arg(QDir::toNativeSeparators(file.fileName()), reason,
+                          QDir::toNativeSeparators(aside));
+    return {};
 }
 
 bool Company::save(const QString &dir, QString *error) const
@@ -63,12 +82,11 @@ bool Company::save(const QString &dir, QString *error) const
                              {CnpjCpf, cnpjCpf},
                              {Endereco, endereco},
                              {Cidade, cidade}};
-    QSaveFile file(fileName(dir));
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) >= 0 && file.commit())
+    QString reason;
+    if (PrivateFile::write(fileName(dir), QJsonDocument(object).toJson(QJsonDocument::Indented),
+                           &reason))
         return true;
-    *error = QObject::tr("Não foi possível gravar os dados da empresa em %1: %2")
-                 .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+    *error = QObject::tr("Os dados da empresa não foram gravados: %1.").arg(reason);
     return false;
 }
 

@@ -15,10 +15,11 @@ struct Company
     // The company file of a database directory.
     static QString fileName(const QString &dir);
     // The company kept in dir; empty when nothing was kept yet. A file that cannot be read gives
-    // the empty company and, when error is given, the reason.
+    // the empty company and, when error is given, the reason; a damaged one (not JSON, or a
+    // value that is not a text) is also set aside as "Empresa.json.danificado".
     static Company load(const QString &dir, QString *error = nullptr);
-    // Writes the file whole or not at all: the new text replaces the old one only once it is
-    // complete on disk.
+    // Writes the file whole or not at all, readable by the user only: the new text replaces the
+    // old one only once every write of it and its flush to disk succeeded.
     bool save(const QString &dir, QString *error) const;
 
     bool operator==(const Company &other) const;

@@ -1,5 +1,6 @@
 #include "storage/DatabaseDirectory.h"
 
+#include "storage/PrivateFile.h"
 #include "storage/SqlConnection.h"
 #include "storage/TableDefinition.h"
 
@@ -12,16 +13,6 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUuid>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -60,41 +51,6 @@ bool occupied(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-// Puts the finished file temp at target only if nothing stands there yet; never replaces.
-// Returns false with *taken set when another program was quicker.
-bool placeFile(const QString &temp, const QString &target, bool *taken, QString *error)
-{
-    *taken = false;
-#ifdef Q_OS_WIN
-    if (MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(temp).utf16()),
-                    reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
-                    MOVEFILE_WRITE_THROUGH))
-        return true;
-    const DWORD code = GetLastError();
-    *taken = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
-    *error = QString::number(code);
-    return false;
-#else
-    const QByteArray from = QFile::encodeName(temp);
-    const QByteArray to = QFile::encodeName(target);
-    // A hard link fails if the name is taken, by anything, a dangling link included.
-    if (::link(from.constData(), to.constData()) == 0)
-        return true;
-    int code = errno;
-#ifdef Q_OS_LINUX
-    // File systems without hard links can still rename without replacing.
-    if (code != EEXIST &&
-        ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (code != EEXIST)
-        code = errno;
-#endif
-    *taken = code == EEXIST;
-    *error = QString::fromLocal8Bit(std::strerror(code));
-    return false;
-#endif
-}
-
 // Makes the table complete under a name of its own in dir, then moves it to its place if the
 // name is still free. A table that another copy of the program put there first is kept.
 bool createTable(const QString &dir, const TableDefinition &table, QString *error)
@@ -121,7 +77,7 @@ bool createTable(const QString &dir, const TableDefinition &table, QString *erro
     bool placed = false;
     if (made) {
         QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner);
-        placed = placeFile(temp, target, &taken, &reason);
+        placed = PrivateFile::placeNew(temp, target, &taken, &reason);
     }
     // The temporary file is ours alone; after a link it is the table's second name.
     QFile::remove(temp);
@@ -261,11 +217,10 @@ bool DatabaseDirectory::prepare(QString *error, QString *notice)
                          .arg(QDir::toNativeSeparators(dir), whatIsAt(dir));
             return false;
         }
-        if (!QDir().mkpath(dir)) {
+        if (!PrivateFile::makeFolder(dir)) {
             *error = tr("Não foi possível criar o diretório %1.").arg(dir);
             return false;
         }
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     for (const TableDefinition &table : TableDefinition::all()) {
         const QString file = tableFile(dir, table.fileName());

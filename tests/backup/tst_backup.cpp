@@ -134,7 +134,7 @@ void TestBackup::backupAndRestore()
     const QString file = m_dir->home() + "/pen drive/Talvix.backup";
     QVERIFY(QDir().mkpath(m_dir->home() + "/pen drive"));
     QString error;
-    QVERIFY2(BackupFile::write(m_dir->path(), file, false, &error), qPrintable(error));
+    QVERIFY2(BackupFile::write(m_dir->path(), file, false, BackupFile::Placement::Replace, &error), qPrintable(error));
     pending.close();
     QVERIFY(leftovers(m_dir->home() + "/pen drive").isEmpty());
     // Reading the tables left none of their log files behind.
@@ -175,7 +175,7 @@ void TestBackup::emptyTables()
 {
     const QString file = m_dir->home() + "/vazia.backup";
     QString error;
-    QVERIFY2(BackupFile::write(m_dir->path(), file, true, &error), qPrintable(error));
+    QVERIFY2(BackupFile::write(m_dir->path(), file, true, BackupFile::Placement::Replace, &error), qPrintable(error));
     const std::optional<BackupInfo> info = BackupFile::read(file, &error);
     QVERIFY2(info, qPrintable(error));
     QCOMPARE(info->counts, QList<int>({0, 0, 0}));
@@ -216,7 +216,7 @@ void TestBackup::refused()
     const QString original = contents();
     const QString file = m_dir->home() + "/x.backup";
     QString error;
-    QVERIFY(BackupFile::write(m_dir->path(), file, false, &error));
+    QVERIFY(BackupFile::write(m_dir->path(), file, false, BackupFile::Placement::Replace, &error));
     QFile backup(file);
     QVERIFY(backup.open(QIODevice::ReadOnly));
     const QByteArray bytes = backup.readAll();
@@ -276,7 +276,7 @@ void TestBackup::restoreFailingHalfWay()
     QFETCH(QString, obstacle);
     const QString file = m_dir->home() + "/x.backup";
     QString error;
-    QVERIFY(BackupFile::write(m_dir->path(), file, false, &error));
+    QVERIFY(BackupFile::write(m_dir->path(), file, false, BackupFile::Placement::Replace, &error));
     fillTables();
     const QString original = contents();
     TableCursor open("TblChRecebido.DB");
@@ -331,7 +331,7 @@ void TestBackup::restoreLeavesWhatIsNotATable()
     fillTables();
     const QString backup = m_dir->home() + "/x.backup";
     QString error;
-    QVERIFY(BackupFile::write(m_dir->path(), backup, false, &error));
+    QVERIFY(BackupFile::write(m_dir->path(), backup, false, BackupFile::Placement::Replace, &error));
     const QString table = m_dir->file("TblBanco.DB");
     const QString elsewhere = m_dir->home() + "/outro disco/TblBanco.DB";
     QVERIFY(QDir().mkpath(QFileInfo(elsewhere).path()));
@@ -423,7 +423,7 @@ void TestBackup::rotationKeepsTen()
     QVERIFY(QDir().mkpath(folder));
     // A backup the user took into the folder is not one of the automatic ones.
     const QString own = folder + "/minha.backup";
-    QVERIFY(BackupFile::write(m_dir->path(), own, false, &error));
+    QVERIFY(BackupFile::write(m_dir->path(), own, false, BackupFile::Placement::Replace, &error));
     QStringList written;
     for (int i = 0; i < 13; ++i) {
         TableContents::fill("TblBanco.DB", "Nome", {QString::number(i)});

@@ -259,7 +259,7 @@ void TestShellDialogs::restoreReachesEveryWindow()
     TableContents::fill("TblChEmitido.DB", {{{"Codigo", 1}, {"Banco", "Banco Um"}}});
     const QString file = m_dir->home() + "/antes.backup";
     QString error;
-    QVERIFY(BackupFile::write(m_dir->path(), file, false, &error));
+    QVERIFY(BackupFile::write(m_dir->path(), file, false, BackupFile::Placement::Replace, &error));
     TableContents::fill("TblBanco.DB", "Nome", {"Banco Depois"});
     TableContents::fill("TblChRecebido.DB", "Banco", {"Recebido Depois"});
 
