@@ -465,11 +465,16 @@ std::optional<BackupInfo> describe(QSqlDatabase &db, QString *error)
     info.fingerprint = facts.value(QStringLiteral("impressao"));
     info.verified = format == Format;
     QSqlQuery query(db);
+    QString reason;
     for (const TableDefinition &table : TableDefinition::all()) {
         if (!run(query, QStringLiteral("SELECT registros FROM %1 WHERE tabela = ?").arg(CountTable),
-                 {table.sqlName()}, error) ||
-            !query.next())
+                 {table.sqlName()}, &reason) ||
+            !query.next()) {
+            *error =
+                QObject::tr("a contagem de registros de %1 não pode ser lida (%2)")
+                    .arg(table.fileName(), reason.isEmpty() ? query.lastError().text() : reason);
             return std::nullopt;
+        }
         const qint64 count = query.value(0).toLongLong();
         if (count < 0 || count > INT_MAX) {
             *error = QObject::tr("a contagem de registros de %1 não é válida (%2)")

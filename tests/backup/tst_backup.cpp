@@ -10,14 +10,19 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #endif
 
 namespace {
@@ -55,13 +60,28 @@ void fillTables()
                                              {"Nominal", "José; \"Zé\""},
                                              {"Dia", "22"}}});
     TableContents::fill("TblChRecebido.DB",
-                        {{{"Valor", 0.01}, {"BomPara", QDate(2027, 1, 5)}}, {{"Banco", "Outro"}}});
+                        {{{"Valor", 0.01}, {"BomPara", QDate(2027, 1, 5)}, {"Nominal", "Maria"}},
+                         {{"Banco", "Outro"}}});
 }
 
 QStringList leftovers(const QString &dir)
 {
-    return QDir(dir).entryList({"*.restaurando", "*.anterior", "*.parcial"},
-                               QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    return QDir(dir).entryList(
+        {"*.restaurando", "*.anterior", "*.parcial*", ".talvix-restauracao*"},
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QByteArray readAll(const QString &file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// The tables and both kept files, as a start of the program would find them.
+QString everything(const QString &dir)
+{
+    return contents() + "\n" + readAll(dir + "/Empresa.json") + "\n" +
+           readAll(dir + "/LayoutsCheque.json");
 }
 
 void writeFile(const QString &file, const QByteArray &bytes)
@@ -71,17 +91,25 @@ void writeFile(const QString &file, const QByteArray &bytes)
     out.write(bytes);
 }
 
-void runSql(const QString &file, const QString &sql)
+void runSql(const QString &file, const QStringList &statements)
 {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "edit");
         db.setDatabaseName(file);
         QVERIFY(db.open());
         QSqlQuery query(db);
-        QVERIFY(query.exec(sql));
+        for (const QString &sql : statements)
+            QVERIFY2(query.exec(sql), qPrintable(sql + ": " + query.lastError().text()));
     }
     QSqlDatabase::removeDatabase("edit");
 }
+
+void runSql(const QString &file, const QString &sql)
+{
+    runSql(file, QStringList{sql});
+}
+
+const BackupFile::Placement Replace = BackupFile::Placement::Replace;
 
 } // namespace
 
@@ -134,7 +162,7 @@ void TestBackup::backupAndRestore()
     const QString file = m_dir->home() + "/pen drive/Talvix.backup";
     QVERIFY(QDir().mkpath(m_dir->home() + "/pen drive"));
     QString error;
-    QVERIFY2(BackupFile::write(m_dir->path(), file, false, BackupFile::Placement::Replace, &error), qPrintable(error));
+    QVERIFY2(BackupFile::write(m_dir->path(), file, false, Replace, &error), qPrintable(error));
     pending.close();
     QVERIFY(leftovers(m_dir->home() + "/pen drive").isEmpty());
     // Reading the tables left none of their log files behind.
@@ -175,7 +203,7 @@ void TestBackup::emptyTables()
 {
     const QString file = m_dir->home() + "/vazia.backup";
     QString error;
-    QVERIFY2(BackupFile::write(m_dir->path(), file, true, BackupFile::Placement::Replace, &error), qPrintable(error));
+    QVERIFY2(BackupFile::write(m_dir->path(), file, true, Replace, &error), qPrintable(error));
     const std::optional<BackupInfo> info = BackupFile::read(file, &error);
     QVERIFY2(info, qPrintable(error));
     QCOMPARE(info->counts, QList<int>({0, 0, 0}));
@@ -206,6 +234,30 @@ void TestBackup::refused_data()
     QTest::newRow("a table missing") << "drop" << damaged;
     QTest::newRow("missing file") << "missing"
                                   << "não foi encontrado";
+    const QString altered = "foi alterada ou está danificada: os registros de ";
+    QTest::newRow("a bit flipped in a record") << "flip" << altered + "TblBanco.DB não conferem";
+    QTest::newRow("a kept file changed") << "kept"
+                                         << "o arquivo Empresa.json guardado nela não confere";
+    QTest::newRow("fields in another order")
+        << "reorder"
+        << "o campo 9 da tabela TblChRecebido.DB é \"Nominal TEXT\"";
+    // The layout as ours, the two fields' values exchanged.
+    QTest::newRow("two fields swapped") << "swap" << altered + "TblChRecebido.DB não conferem";
+    QTest::newRow("a field added") << "add"
+                                   << "tem o campo Extra, que não é do Talvix";
+    QTest::newRow("a check the table does not have")
+        << "constraint"
+        << "TblBanco.DB não foi criada como as do Talvix";
+    QTest::newRow("a count off by 2^32") << "wrap"
+                                         << "a contagem de registros de TblChRecebido.DB";
+    QTest::newRow("a folder") << "folder"
+                              << "é uma pasta";
+    QTest::newRow("a trigger") << "trigger"
+                               << "contém um gatilho (trigger) apaga";
+    QTest::newRow("an endless view") << "view"
+                                     << "contém uma visão (view) TalvixCopia";
+    QTest::newRow("an index") << "index"
+                              << "contém um índice porNome";
 }
 
 void TestBackup::refused()
@@ -213,10 +265,11 @@ void TestBackup::refused()
     QFETCH(QString, damage);
     QFETCH(QString, message);
     fillTables();
+    writeFile(m_dir->path() + "/Empresa.json", "{\"Nome\": \"Padaria\"}");
     const QString original = contents();
     const QString file = m_dir->home() + "/x.backup";
     QString error;
-    QVERIFY(BackupFile::write(m_dir->path(), file, false, BackupFile::Placement::Replace, &error));
+    QVERIFY(BackupFile::write(m_dir->path(), file, false, Replace, &error));
     QFile backup(file);
     QVERIFY(backup.open(QIODevice::ReadOnly));
     const QByteArray bytes = backup.readAll();
@@ -243,6 +296,51 @@ void TestBackup::refused()
         runSql(file, "UPDATE TalvixTabela SET registros = 1 WHERE tabela = 'TblChRecebido'");
     } else if (damage == "drop") {
         runSql(file, "DROP TABLE TblChEmitido");
+    } else if (damage == "flip") {
+        QByteArray flipped = bytes;
+        const qsizetype at = flipped.indexOf("Caixa Econ");
+        QVERIFY(at > 0);
+        flipped[at + 1] = char(flipped.at(at + 1) ^ 0x20);
+        writeFile(file, flipped);
+    } else if (damage == "kept") {
+        runSql(file, "UPDATE TalvixArquivo SET conteudo = CAST('{\"Nome\": \"Outra\"}' AS BLOB)");
+    } else if (damage == "reorder" || damage == "swap") {
+        const QString columns = "_id, _ordem, Codigo, Banco, Agencia, Conta, Emissao, Valor, "
+                                "%1, %2, BomPara";
+        runSql(file, {"ALTER TABLE TblChRecebido RENAME TO velha",
+                      "CREATE TABLE \"TblChRecebido\" (_id INTEGER PRIMARY KEY, _ordem REAL NOT "
+                      "NULL, \"Codigo\" INTEGER, \"Banco\" TEXT, \"Agencia\" TEXT, \"Conta\" "
+                      "TEXT, \"Emissao\" TEXT, \"Valor\" REAL, \"" +
+                          QString(damage == "reorder" ? "Nominal\" TEXT, \"ValorExtenso"
+                                                      : "ValorExtenso\" TEXT, \"Nominal") +
+                          "\" TEXT, \"BomPara\" TEXT)",
+                      "INSERT INTO TblChRecebido SELECT " +
+                          (damage == "reorder" ? columns.arg("Nominal", "ValorExtenso")
+                                               : columns.arg("Nominal", "ValorExtenso")) +
+                          " FROM velha",
+                      "DROP TABLE velha"});
+    } else if (damage == "add") {
+        runSql(file, "ALTER TABLE TblBanco ADD COLUMN Extra TEXT");
+    } else if (damage == "constraint") {
+        runSql(file, {"ALTER TABLE TblBanco RENAME TO velha",
+                      TableDefinition::find("TblBanco.DB")->createStatement().chopped(1) +
+                          ", CHECK (length(Nome) < 1000))",
+                      "INSERT INTO TblBanco SELECT * FROM velha", "DROP TABLE velha"});
+    } else if (damage == "wrap") {
+        runSql(file, "UPDATE TalvixTabela SET registros = registros + 4294967296 WHERE tabela = "
+                     "'TblChRecebido'");
+    } else if (damage == "folder") {
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file + "/dentro"));
+    } else if (damage == "trigger") {
+        runSql(file, "CREATE TRIGGER apaga AFTER UPDATE ON TblBanco BEGIN DELETE FROM TblBanco; "
+                     "END");
+    } else if (damage == "view") {
+        runSql(file, {"DROP TABLE TalvixCopia",
+                      "CREATE VIEW TalvixCopia AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
+                      "SELECT n + 1 FROM r) SELECT 'formato' AS chave, n AS valor FROM r"});
+    } else if (damage == "index") {
+        runSql(file, "CREATE INDEX porNome ON TblBanco (Nome)");
     } else {
         QVERIFY(QFile::remove(file));
     }
@@ -250,25 +348,34 @@ void TestBackup::refused()
     QVERIFY(!BackupFile::read(file, &error));
     QVERIFY2(error.contains(message), qPrintable(error));
     QVERIFY2(error.contains("x.backup"), qPrintable(error));
+    // Said in Portuguese; the engine's own words only in parentheses.
+    QVERIFY2(!error.section('(', 0, 0).contains("malformed"), qPrintable(error));
     error.clear();
     QVERIFY(!BackupFile::restore(file, m_dir->path(), &error));
     QVERIFY2(error.contains(message), qPrintable(error));
     QCOMPARE(contents(), original);
     QVERIFY(leftovers(m_dir->path()).isEmpty());
+    // The rotation's quick look refuses what is not only tables as well, and nothing is left
+    // beside the backup.
+    if (damage == "view" || damage == "trigger")
+        QVERIFY(!BackupFile::info(file));
+    QCOMPARE(QDir(m_dir->home()).entryList({"x.backup-*"}, QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 void TestBackup::restoreFailingHalfWay_data()
 {
     QTest::addColumn<QString>("obstacle");
 
-    // Something that is not ours where the last new table would be built: the first two are
-    // complete by then.
-    QTest::newRow("while building") << "TblChRecebido.DB.restaurando";
-    // Something where the last old table would step aside: the first two new tables have
+#ifdef Q_OS_UNIX
+    // The disk is full while the new tables are made.
+    QTest::newRow("while building") << "full";
+    // Something stands where the last old table would step aside: the first two new tables have
     // already taken their names and must give them back.
-    QTest::newRow("while swapping") << "TblChRecebido.DB.anterior";
+    QTest::newRow("while swapping") << "swap";
+#endif
     // A table still open elsewhere keeps its log beside it, which must not meet the new table.
-    QTest::newRow("a table still open") << "";
+    QTest::newRow("a table still open") << "open";
 }
 
 void TestBackup::restoreFailingHalfWay()
@@ -276,30 +383,48 @@ void TestBackup::restoreFailingHalfWay()
     QFETCH(QString, obstacle);
     const QString file = m_dir->home() + "/x.backup";
     QString error;
-    QVERIFY(BackupFile::write(m_dir->path(), file, false, BackupFile::Placement::Replace, &error));
+    QVERIFY(BackupFile::write(m_dir->path(), file, false, Replace, &error));
     fillTables();
     const QString original = contents();
     TableCursor open("TblChRecebido.DB");
-    if (obstacle.isEmpty())
+    if (obstacle == "open")
         QVERIFY(open.open());
-    else
-        QVERIFY(QDir(m_dir->path()).mkpath(obstacle + "/dentro"));
-
-    QVERIFY(!BackupFile::restore(file, m_dir->path(), &error));
+    bool restored = true;
+#ifdef Q_OS_UNIX
+    rlimit old{};
+    if (obstacle == "full") {
+        std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 2048;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+#endif
+    restored = BackupFile::restore(file, m_dir->path(), &error, [&](int step) {
+        // Steps 1 to 4 move the first two tables; 5 moves the old third one aside.
+        if (obstacle == "swap" && step == 5) {
+            const QStringList folders =
+                QDir(m_dir->path()).entryList({".talvix-restauracao-*"}, QDir::Dirs | QDir::Hidden);
+            QCOMPARE(folders.size(), 1);
+            QDir(m_dir->path()).mkpath(folders.first() + "/TblChRecebido.DB.anterior/dentro");
+        }
+    });
+#ifdef Q_OS_UNIX
+    if (obstacle == "full")
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
+#endif
+    QVERIFY(!restored);
     QVERIFY2(error.contains("As tabelas ficaram como estavam"), qPrintable(error));
-    QVERIFY2(error.contains(obstacle.isEmpty() ? "ainda está aberta" : obstacle),
-             qPrintable(error));
-    if (obstacle.isEmpty()) {
+    if (obstacle == "open")
+        QVERIFY2(error.contains("ainda está aberta"), qPrintable(error));
+    if (obstacle == "swap")
+        QVERIFY2(error.contains("TblChRecebido.DB.anterior"), qPrintable(error));
+    if (obstacle == "open") {
         QCOMPARE(open.recordCount(), 2);
         open.close();
     }
     QCOMPARE(contents(), original);
-    if (obstacle.isEmpty()) {
-        QCOMPARE(leftovers(m_dir->path()), QStringList());
-    } else {
-        QCOMPARE(leftovers(m_dir->path()), QStringList{obstacle});
-        QVERIFY(QDir(m_dir->path() + "/" + obstacle + "/dentro").exists());
-    }
+    QCOMPARE(leftovers(m_dir->path()), QStringList());
 }
 
 void TestBackup::restoreLeavesWhatIsNotATable_data()
@@ -331,7 +456,7 @@ void TestBackup::restoreLeavesWhatIsNotATable()
     fillTables();
     const QString backup = m_dir->home() + "/x.backup";
     QString error;
-    QVERIFY(BackupFile::write(m_dir->path(), backup, false, BackupFile::Placement::Replace, &error));
+    QVERIFY(BackupFile::write(m_dir->path(), backup, false, Replace, &error));
     const QString table = m_dir->file("TblBanco.DB");
     const QString elsewhere = m_dir->home() + "/outro disco/TblBanco.DB";
     QVERIFY(QDir().mkpath(QFileInfo(elsewhere).path()));
@@ -423,7 +548,7 @@ void TestBackup::rotationKeepsTen()
     QVERIFY(QDir().mkpath(folder));
     // A backup the user took into the folder is not one of the automatic ones.
     const QString own = folder + "/minha.backup";
-    QVERIFY(BackupFile::write(m_dir->path(), own, false, BackupFile::Placement::Replace, &error));
+    QVERIFY(BackupFile::write(m_dir->path(), own, false, Replace, &error));
     QStringList written;
     for (int i = 0; i < 13; ++i) {
         TableContents::fill("TblBanco.DB", "Nome", {QString::number(i)});
