@@ -4,6 +4,7 @@
 #include "backup/BackupFile.h"
 #include "backup/BackupFolder.h"
 #include "storage/DatabaseDirectory.h"
+#include "storage/SqlConnection.h"
 #include "storage/TableCursor.h"
 #include "storage/TableDefinition.h"
 
@@ -17,6 +18,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -128,6 +131,11 @@ private slots:
     void restoreFailingHalfWay();
     void restoreLeavesWhatIsNotATable_data();
     void restoreLeavesWhatIsNotATable();
+    void keptFilesAndPrivacy();
+    void oldBackupWithoutSums();
+    void foreignLogBesideBackup();
+    void killedRestore();
+    void namesNeverShared();
     void automaticOnlyWhenChanged();
     void rotationKeepsTen();
 
@@ -511,6 +519,212 @@ void TestBackup::restoreLeavesWhatIsNotATable()
     QCOMPARE(leftovers(m_dir->path()), QStringList());
 }
 
+void TestBackup::keptFilesAndPrivacy()
+{
+    fillTables();
+    const QByteArray company = "{\"Nome\": \"Padaria\"}";
+    const QByteArray layouts = "{\"leiautes\": [\"Banco Um\", \"Caixa\"]}";
+    writeFile(m_dir->path() + "/Empresa.json", company);
+    writeFile(m_dir->path() + "/LayoutsCheque.json", layouts);
+    const QString original = everything(m_dir->path());
+    const QString file = m_dir->home() + "/x.backup";
+    QString error;
+    QVERIFY2(BackupFile::write(m_dir->path(), file, false, Replace, &error), qPrintable(error));
+    QCOMPARE(QFile::permissions(file) & 0x0077, QFile::Permissions());
+
+    writeFile(m_dir->path() + "/Empresa.json", "{\"Nome\": \"Outra\"}");
+    QVERIFY(QFile::remove(m_dir->path() + "/LayoutsCheque.json"));
+    TableContents::fill("TblBanco.DB", "Nome", {"depois"});
+    QVERIFY2(BackupFile::restore(file, m_dir->path(), &error), qPrintable(error));
+    QCOMPARE(everything(m_dir->path()), original);
+    QCOMPARE(QFile::permissions(m_dir->path() + "/Empresa.json") & 0x0077, QFile::Permissions());
+    QCOMPARE(QFile::permissions(m_dir->path() + "/LayoutsCheque.json") & 0x0077,
+             QFile::Permissions());
+
+    // A backup taken without kept files takes them away again, with the tables.
+    QVERIFY(QFile::remove(m_dir->path() + "/Empresa.json"));
+    QVERIFY(QFile::remove(m_dir->path() + "/LayoutsCheque.json"));
+    QVERIFY(BackupFile::write(m_dir->path(), file, false, Replace, &error));
+    writeFile(m_dir->path() + "/Empresa.json", company);
+    QVERIFY2(BackupFile::restore(file, m_dir->path(), &error), qPrintable(error));
+    QVERIFY(!QFile::exists(m_dir->path() + "/Empresa.json"));
+    QCOMPARE(leftovers(m_dir->path()), QStringList());
+
+    // The folder of the automatic backups is the user's only.
+    QString written;
+    QVERIFY(BackupFolder::saveCurrent(m_dir->path(), &error, &written));
+    QCOMPARE(QFile::permissions(BackupFolder::path(m_dir->path())) & 0x0077, QFile::Permissions());
+    QCOMPARE(QFile::permissions(written) & 0x0077, QFile::Permissions());
+}
+
+// A backup from before sums is read after a question and restored from the program's own
+// layout: the statements it keeps are never run.
+void TestBackup::oldBackupWithoutSums()
+{
+    fillTables();
+    writeFile(m_dir->path() + "/Empresa.json", "{\"Nome\": \"Atual\"}");
+    const QString original = contents();
+    const QString file = m_dir->home() + "/velha.backup";
+    QString error;
+    QVERIFY(BackupFile::write(m_dir->path(), file, false, Replace, &error));
+    const QString outside = m_dir->home() + "/fora.db";
+    runSql(file, {"UPDATE TalvixCopia SET valor = 'Talvix cópia de segurança 1' WHERE chave = "
+                  "'formato'",
+                  "DROP TABLE TalvixArquivo",
+                  "CREATE TABLE TalvixEsquema (tabela TEXT, ordem INTEGER, sql TEXT)",
+                  "INSERT INTO TalvixEsquema VALUES ('TblBanco', 0, 'ATTACH DATABASE ''" + outside +
+                      "'' AS fora')",
+                  "INSERT INTO TalvixEsquema VALUES ('TblBanco', 1, 'CREATE TRIGGER apaga AFTER "
+                  "UPDATE ON TblBanco BEGIN DELETE FROM TblBanco; END')"});
+    const std::optional<BackupInfo> info = BackupFile::read(file, &error);
+    QVERIFY2(info, qPrintable(error));
+    QVERIFY(!info->verified);
+    TableContents::fill("TblBanco.DB", "Nome", {"depois"});
+    QVERIFY2(BackupFile::restore(file, m_dir->path(), &error), qPrintable(error));
+    QCOMPARE(contents(), original);
+    QVERIFY(!QFile::exists(outside));
+    QCOMPARE(readAll(m_dir->path() + "/Empresa.json"), QByteArray("{\"Nome\": \"Atual\"}"));
+    {
+        SqlConnection restored;
+        QVERIFY(restored.open(m_dir->file("TblBanco.DB"), SqlConnection::Mode::Inspect));
+        QSqlQuery query(restored.database());
+        QVERIFY(query.exec("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 0);
+    }
+}
+
+// A log beside a backup, even one of the same file, is neither applied nor made.
+void TestBackup::foreignLogBesideBackup()
+{
+    fillTables();
+    const QString original = contents();
+    const QString file = m_dir->home() + "/x.backup";
+    QString error;
+    QVERIFY(BackupFile::write(m_dir->path(), file, false, Replace, &error));
+    runSql(file, "PRAGMA journal_mode = WAL");
+    const QString other = m_dir->home() + "/outra.backup";
+    QVERIFY(QFile::copy(file, other));
+    QByteArray log;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "wal");
+        db.setDatabaseName(other);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec("PRAGMA wal_autocheckpoint = 0"));
+        QVERIFY(query.exec("UPDATE TblBanco SET Nome = 'do log'"));
+        log = readAll(other + "-wal");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("wal");
+    QVERIFY(!log.isEmpty());
+    writeFile(file + "-wal", log);
+    TableContents::fill("TblBanco.DB", "Nome", {"depois"});
+    QVERIFY2(BackupFile::restore(file, m_dir->path(), &error), qPrintable(error));
+    QCOMPARE(contents(), original);
+    QCOMPARE(readAll(file + "-wal"), log);
+    QVERIFY(!QFile::exists(file + "-shm"));
+}
+
+// A restore killed before each step of its replacement: the next start finds either every old
+// table and kept file or every new one, never a mix and never a table made empty, and nothing
+// left behind that would stop a later restore.
+void TestBackup::killedRestore()
+{
+#ifndef RESTORE_CHILD
+    QSKIP("needs a child process killed by a signal");
+#else
+    writeFile(m_dir->path() + "/Empresa.json", "{\"Nome\": \"Antes\"}");
+    TableContents::fill("TblBanco.DB", "Nome", {"antigo"});
+    const QString oldFile = m_dir->home() + "/antes.backup";
+    QString error;
+    QVERIFY(BackupFile::write(m_dir->path(), oldFile, false, Replace, &error));
+    const QString before = everything(m_dir->path());
+    fillTables();
+    writeFile(m_dir->path() + "/Empresa.json", "{\"Nome\": \"Depois\"}");
+    writeFile(m_dir->path() + "/LayoutsCheque.json", "{}");
+    const QString newFile = m_dir->home() + "/depois.backup";
+    QVERIFY(BackupFile::write(m_dir->path(), newFile, false, Replace, &error));
+    const QString after = everything(m_dir->path());
+
+    for (int step = 0;; ++step) {
+        QVERIFY2(BackupFile::restore(oldFile, m_dir->path(), &error), qPrintable(error));
+        QCOMPARE(everything(m_dir->path()), before);
+        QProcess child;
+        child.start(RESTORE_CHILD, {newFile, QString::number(step)});
+        QVERIFY(child.waitForFinished(60000));
+        const bool killed = child.exitStatus() == QProcess::CrashExit;
+        if (!killed)
+            QCOMPARE(child.exitCode(), 0);
+        {
+            const TableReplacement::Lock lock(m_dir->path(), 0);
+            QVERIFY(lock.isLocked());
+            QVERIFY2(TableReplacement::finishInterrupted(m_dir->path(), &error), qPrintable(error));
+        }
+        QCOMPARE(leftovers(m_dir->path()), QStringList());
+        // Before its intent is written the old files stay; from then on the new ones win.
+        QCOMPARE(everything(m_dir->path()), step == 0 && killed ? before : after);
+        if (!killed)
+            break;
+    }
+#endif
+}
+
+// Two writers never share a backup's name, nor touch what stands at a temporary name.
+void TestBackup::namesNeverShared()
+{
+    QString error;
+    const QString file = m_dir->home() + "/x.backup";
+    writeFile(file, "do usuário");
+#ifdef Q_OS_UNIX
+    const QString elsewhere = m_dir->home() + "/importante.txt";
+    writeFile(elsewhere, "não apagar");
+    QVERIFY(QFile::link(elsewhere, file + ".parcial"));
+    // What a writer that was killed left: its temporary file and a lock of a process gone.
+    QProcess gone;
+    gone.start("true");
+    QVERIFY(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    const QString left = m_dir->home() + "/y.backup.parcial";
+    writeFile(left, "meio");
+    writeFile(left + ".lock",
+              QByteArray::number(pid) + "\ntalvix\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+#endif
+    QStringList written(8);
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 8; ++i)
+        writers.emplace_back([&, i] {
+            QString reason;
+            BackupFile::write(m_dir->path(), file, true, BackupFile::Placement::NextFreeName,
+                              &reason, &written[i]);
+        });
+    for (std::thread &writer : writers)
+        writer.join();
+    QCOMPARE(readAll(file), QByteArray("do usuário"));
+    QStringList names = written;
+    names.removeDuplicates();
+    QCOMPARE(names.size(), 8);
+    for (const QString &name : written) {
+        QVERIFY2(name != file && BackupFile::read(name, &error), qPrintable(name + error));
+        QCOMPARE(QFile::permissions(name) & 0x0077, QFile::Permissions());
+    }
+#ifdef Q_OS_UNIX
+    QVERIFY(QFileInfo(file + ".parcial").isSymLink());
+    QCOMPARE(readAll(elsewhere), QByteArray("não apagar"));
+    QVERIFY(!QFile::exists(left));
+#endif
+    QCOMPARE(QDir(m_dir->home()).entryList({"*.parcial*"}, QDir::Files | QDir::System),
+             QStringList{"x.backup.parcial"});
+    // A failed backup removes only what it made.
+    QVERIFY(QFile::remove(m_dir->file("TblChEmitido.DB")));
+    QVERIFY(!BackupFile::write(m_dir->path(), file, true, Replace, &error));
+    QVERIFY2(error.contains("não foi encontrada"), qPrintable(error));
+    QCOMPARE(readAll(file), QByteArray("do usuário"));
+    QCOMPARE(QDir(m_dir->home()).entryList({"*.parcial*"}, QDir::Files | QDir::System),
+             QStringList{"x.backup.parcial"});
+}
+
 void TestBackup::automaticOnlyWhenChanged()
 {
     // The files are named by the minute: the test starts early enough in one to end in it.
@@ -569,6 +783,23 @@ void TestBackup::rotationKeepsTen()
     QVERIFY(BackupFolder::saveCurrent(m_dir->path(), &error, &before));
     QCOMPARE(QDir(folder).entryList({"*.backup"}).size(), 12);
     QVERIFY(QFile::exists(folder + "/" + written.at(3)));
+
+    // The user's copy of an automatic backup, under a name of the user's, is never rotated
+    // away; a backup the user made leaves nothing for the exit to do.
+    const QString copy = folder + "/minha cópia de antes da mudança.backup";
+    QVERIFY(QFile::copy(before, copy));
+    for (int i = 0; i < 11; ++i) {
+        TableContents::fill("TblBanco.DB", "Nome", {QString::number(i)});
+        QVERIFY(BackupFolder::saveAutomatic(m_dir->path(), &error));
+    }
+    QVERIFY(QFile::exists(copy));
+    TableContents::fill("TblBanco.DB", "Nome", {"antes do pen drive"});
+    QString manual;
+    QVERIFY(BackupFolder::saveManual(m_dir->path(), m_dir->home() + "/pen.backup", false, &error,
+                                     &manual));
+    QString atExit;
+    QVERIFY(BackupFolder::saveAutomatic(m_dir->path(), &error, &atExit));
+    QCOMPARE(atExit, QString());
 }
 
 QTEST_GUILESS_MAIN(TestBackup)
