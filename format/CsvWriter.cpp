@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 // Rows between two reports of progress.
@@ -19,6 +21,43 @@ QString quotedIfNeeded(const QString &text)
         return text;
     return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) +
            QLatin1Char('"');
+}
+
+// True when a spreadsheet could read the text as something other than that text: a formula (it
+// starts with "=", "+", "-" or "@", or a tab or line break before one), a number, a code whose
+// leading zeros would go, a date, a time, a percentage (each of them has a digit) or a truth value.
+bool spreadsheetWouldConvert(const QString &text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r\n");
+    static const QStringList truths = {QStringLiteral("verdadeiro"), QStringLiteral("falso"),
+                                       QStringLiteral("true"), QStringLiteral("false")};
+    if (text.isEmpty())
+        return false;
+    if (formulaStarts.contains(text.front()) || truths.contains(text.trimmed().toLower()))
+        return true;
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+// A text cell as a formula that gives back exactly the text: ="..." with its quotes doubled and
+// its line breaks as CHAR(10) and CHAR(13) (a line break inside the quotes would stop the
+// spreadsheet from reading it as a formula). The spreadsheet shows the text itself and
+// evaluates nothing else.
+QString textCell(const QString &text)
+{
+    if (!spreadsheetWouldConvert(text))
+        return quotedIfNeeded(text);
+    QString formula = QStringLiteral("=\"");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            formula += QLatin1String("\"\"");
+        else if (c == QLatin1Char('\n'))
+            formula += QLatin1String("\"&CHAR(10)&\"");
+        else if (c == QLatin1Char('\r'))
+            formula += QLatin1String("\"&CHAR(13)&\"");
+        else
+            formula += c;
+    }
+    return quotedIfNeeded(formula + QLatin1Char('"'));
 }
 
 } // namespace
@@ -39,14 +78,15 @@ QString CsvWriter::cell(const FieldDef &field, const QVariant &value)
     case FieldDef::Type::Memo:
         break;
     }
-    return quotedIfNeeded(value.toString());
+    return textCell(value.toString());
 }
 
 bool CsvWriter::write(const QString &file, const QList<FieldDef> &fields, int rows,
                       const Value &value, const Progress &progress, QString *error)
 {
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.open(QIODevice::WriteOnly) ||
+        !out.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
         *error = QObject::tr("Não foi possível gravar o arquivo %1: %2")
                      .arg(QDir::toNativeSeparators(file), out.errorString());
         return false;

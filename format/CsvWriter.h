@@ -10,8 +10,12 @@
 
 // Writes rows as a CSV file that a spreadsheet set to Brazilian Portuguese opens without
 // questions: UTF-8 with a byte-order mark, ";" between cells, a header row with the field names,
-// amounts with a decimal comma and no grouping, dates as dd/mm/aaaa. A cell holding ";", a quote
-// or a line break is quoted, its quotes doubled and its line breaks kept.
+// amounts with a decimal comma and no grouping, dates as dd/mm/aaaa, so that amounts stay
+// numbers and dates stay dates. A text the spreadsheet would take for a formula, a number, a
+// code losing its leading zeros, a date, a percentage or a truth value is written as the formula
+// ="text", which shows exactly the stored text and runs nothing. A cell holding ";", a quote or
+// a line break is quoted, its quotes doubled and its line breaks kept. The file is readable by
+// the user only.
 class CsvWriter
 {
 public:

@@ -5,7 +5,11 @@
 
 #include <QDate>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -49,6 +53,17 @@ QList<QStringList> parse(const QString &text)
     return rows;
 }
 
+// The text a spreadsheet shows for a cell written as the formula ="...".
+QString shownText(const QString &cell)
+{
+    if (!cell.startsWith("=\"") || !cell.endsWith('"'))
+        return cell;
+    return cell.mid(2, cell.size() - 3)
+        .replace("\"&CHAR(10)&\"", "\n")
+        .replace("\"&CHAR(13)&\"", "\r")
+        .replace("\"\"", "\"");
+}
+
 QByteArray readAll(const QString &file)
 {
     QFile in(file);
@@ -69,6 +84,7 @@ private slots:
     void values();
     void wholeTable();
     void stoppedWritingLeavesNoFile();
+    void spreadsheetShowsWhatIsStored();
 };
 
 void TestCsvWriter::texts_data()
@@ -80,18 +96,43 @@ void TestCsvWriter::texts_data()
                            << "Banco Um";
     QTest::newRow("accents") << "Caixa Econômica São João"
                              << "Caixa Econômica São João";
-    QTest::newRow("separator") << "Rua A; nº 5"
-                               << "\"Rua A; nº 5\"";
+    QTest::newRow("separator") << "Rua A; fundos"
+                               << "\"Rua A; fundos\"";
+    QTest::newRow("separator and a number") << "Rua A; nº 5"
+                                            << "\"=\"\"Rua A; nº 5\"\"\"";
     QTest::newRow("quotes") << "o \"Zé\""
                             << "\"o \"\"Zé\"\"\"";
-    QTest::newRow("line break") << "linha 1\nlinha 2"
-                                << "\"linha 1\nlinha 2\"";
+    QTest::newRow("line break") << "linha um\nlinha dois"
+                                << "\"linha um\nlinha dois\"";
+    QTest::newRow("line break and numbers") << "linha 1\nlinha 2"
+                                            << "\"=\"\"linha 1\"\"&CHAR(10)&\"\"linha 2\"\"\"";
     QTest::newRow("windows line break") << "a\r\nb"
                                         << "\"a\r\nb\"";
     QTest::newRow("only a quote") << "\""
                                   << "\"\"\"\"";
     QTest::newRow("comma stays") << "1,5 e 2"
-                                 << "1,5 e 2";
+                                 << "\"=\"\"1,5 e 2\"\"\"";
+    // What a spreadsheet would run or convert is written as a formula giving back the text.
+    QTest::newRow("formula") << "=1+1"
+                             << "\"=\"\"=1+1\"\"\"";
+    QTest::newRow("link") << "=HYPERLINK(\"http://x\")"
+                          << "\"=\"\"=HYPERLINK(\"\"\"\"http://x\"\"\"\")\"\"\"";
+    QTest::newRow("plus") << "+x"
+                          << "\"=\"\"+x\"\"\"";
+    QTest::newRow("minus") << "-x"
+                           << "\"=\"\"-x\"\"\"";
+    QTest::newRow("at") << "@x"
+                        << "\"=\"\"@x\"\"\"";
+    QTest::newRow("leading zeros") << "0001"
+                                   << "\"=\"\"0001\"\"\"";
+    QTest::newRow("day and month") << "22/12"
+                                   << "\"=\"\"22/12\"\"\"";
+    QTest::newRow("percentage") << "12%"
+                                << "\"=\"\"12%\"\"\"";
+    QTest::newRow("truth value") << "Verdadeiro"
+                                 << "\"=\"\"Verdadeiro\"\"\"";
+    QTest::newRow("line break in a formula") << "=a\nb"
+                                             << "\"=\"\"=a\"\"&CHAR(10)&\"\"b\"\"\"";
     QTest::newRow("spaces kept") << "  dois  "
                                  << "  dois  ";
 }
@@ -119,7 +160,10 @@ void TestCsvWriter::texts()
     const QList<QStringList> rows = parse(QString::fromUtf8(bytes.mid(3)));
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.at(0), QStringList({"Nome", "Obs", "Vazio"}));
-    QCOMPARE(rows.at(1), QStringList({text, text, ""}));
+    QCOMPARE(rows.at(1).size(), 3);
+    QCOMPARE(shownText(rows.at(1).at(0)), text);
+    QCOMPARE(shownText(rows.at(1).at(1)), text);
+    QCOMPARE(rows.at(1).at(2), QString());
     QCOMPARE(rows.at(2), QStringList({"depois", "depois", ""}));
 }
 
@@ -202,6 +246,155 @@ void TestCsvWriter::stoppedWritingLeavesNoFile()
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(file));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+namespace {
+
+// One cell as the spreadsheet holds it: its type and its value ("string", "float", "date"...).
+struct SheetCell
+{
+    QString type;
+    QString value;
+};
+
+// The cells of the first sheet of a flat OpenDocument spreadsheet, row by row; a string cell's
+// value is the text it shows.
+QList<QList<SheetCell>> readSheet(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&in);
+    QList<QList<SheetCell>> rows;
+    SheetCell *cell = nullptr;
+    int paragraphs = 0;
+    bool inParagraph = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const QStringView name = xml.qualifiedName();
+        if (xml.isEndElement() && name == u"table:table")
+            break;
+        if (xml.isStartElement() && name == u"table:table-row") {
+            rows.append(QList<SheetCell>());
+        } else if (xml.isStartElement() && name == u"table:table-cell") {
+            const QXmlStreamAttributes a = xml.attributes();
+            const int repeated =
+                qMin(20, qMax(1, a.value("table:number-columns-repeated").toInt()));
+            const QString type = a.value("office:value-type").toString();
+            QString value =
+                a.value(type == "date" ? "office:date-value" : "office:value").toString();
+            if (type == "boolean")
+                value = a.value("office:boolean-value").toString();
+            for (int i = 0; i < repeated; ++i)
+                rows.last().append({type, value});
+            cell = &rows.last().last();
+            paragraphs = 0;
+            if (a.hasAttribute("office:string-value")) {
+                cell->value = a.value("office:string-value").toString();
+                cell = nullptr;
+            }
+        } else if (cell && cell->type == "string" && xml.isStartElement()) {
+            if (name == u"text:p") {
+                inParagraph = true;
+                if (paragraphs++ > 0)
+                    cell->value += '\n';
+            } else if (name == u"text:s")
+                cell->value += QString(qMax(1, xml.attributes().value("text:c").toInt()), ' ');
+            else if (name == u"text:line-break")
+                cell->value += '\n';
+            else if (name == u"text:tab")
+                cell->value += '\t';
+        } else if (xml.isEndElement() && name == u"text:p") {
+            inParagraph = false;
+        } else if (cell && inParagraph && xml.isCharacters()) {
+            cell->value += xml.text();
+        } else if (xml.isEndElement() && name == u"table:table-cell") {
+            cell = nullptr;
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+// The export opened by LibreOffice Calc with the Brazilian import options: every text shows as
+// stored and runs nothing, codes keep their zeros, amounts stay numbers and dates dates.
+void TestCsvWriter::spreadsheetShowsWhatIsStored()
+{
+    const QString calc = QStandardPaths::findExecutable("soffice");
+    if (calc.isEmpty())
+        QSKIP("LibreOffice Calc is not installed (Debian package libreoffice-calc-nogui): the "
+              "export is not checked against a spreadsheet");
+    const QStringList texts = {"Banco Um",
+                               "=1+1",
+                               "=HYPERLINK(\"http://exemplo\";\"clique\")",
+                               "+55 41 3333-4444",
+                               "-x",
+                               "@SOMA(1)",
+                               "0001",
+                               "000987",
+                               "22/12",
+                               "12%",
+                               "VERDADEIRO",
+                               "falso",
+                               "1,5 e 2",
+                               "1e5",
+                               "R$ 10,00",
+                               "dez/26",
+                               "12:30",
+                               "linha 1\nlinha 2",
+                               "=a\r\nb",
+                               "  dois  ",
+                               "o \"Zé\"",
+                               "Rua A; nº 5",
+                               "Caixa Econômica São João"};
+    const QList<FieldDef> fields = {{"Codigo", FieldDef::Type::Integer, 0},
+                                    {"Nome", FieldDef::Type::String, 100},
+                                    {"Valor", FieldDef::Type::Currency, 0},
+                                    {"Emissao", FieldDef::Type::Date, 0}};
+    QTemporaryDir dir;
+    const QString file = dir.filePath("cheques.csv");
+    QString error;
+    QVERIFY2(CsvWriter::write(
+                 file, fields, texts.size(),
+                 [&](int row, int field) -> QVariant {
+                     switch (field) {
+                     case 0:
+                         return row + 1;
+                     case 1:
+                         return texts.at(row);
+                     case 2:
+                         return 1500.5 + row;
+                     default:
+                         return QDate(2026, 12, 22).addDays(row);
+                     }
+                 },
+                 {}, &error),
+             qPrintable(error));
+    QCOMPARE(QFile::permissions(file) & QFile::Permissions(0x0077), QFile::Permissions());
+
+    QProcess process;
+    process.start(
+        calc,
+        {"--headless", "--norestore",
+         "-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("perfil")).toString(),
+         "--infilter=CSV:59,34,76,1,,1046", "--convert-to", "fods", "--outdir", dir.path(), file});
+    QVERIFY(process.waitForFinished(180000));
+    QCOMPARE(process.exitCode(), 0);
+    const QList<QList<SheetCell>> rows = readSheet(dir.filePath("cheques.fods"));
+    QVERIFY2(rows.size() > texts.size(), qPrintable(QString::number(rows.size())));
+    for (int row = 0; row < texts.size(); ++row) {
+        const QList<SheetCell> &cells = rows.at(row + 1);
+        QVERIFY(cells.size() >= 4);
+        QCOMPARE(cells.at(0).type, QString("float"));
+        QCOMPARE(cells.at(0).value, QString::number(row + 1));
+        QCOMPARE(cells.at(1).type, QString("string"));
+        QCOMPARE(cells.at(1).value, texts.at(row));
+        QCOMPARE(cells.at(2).type, QString("float"));
+        QCOMPARE(cells.at(2).value.toDouble(), 1500.5 + row);
+        QCOMPARE(cells.at(3).type, QString("date"));
+        QCOMPARE(cells.at(3).value, QDate(2026, 12, 22).addDays(row).toString(Qt::ISODate));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCsvWriter)

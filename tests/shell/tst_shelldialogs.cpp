@@ -382,7 +382,7 @@ void TestShellDialogs::exportWindow()
         text,
         QString("\uFEFFCodigo;Banco;Agencia;Conta;Emissao;Valor;ValorExtenso;Nominal;BomPara\r\n"
                 "1;\"Itaú; Centro\";;;;10,50;;;\r\n"
-                "2;;;;;;;\"linha 1\nlinha 2\";\r\n"
+                "2;;;;;;;\"=\"\"linha 1\"\"&CHAR(10)&\"\"linha 2\"\"\";\r\n"
                 "3;;;;;;;;\r\n"));
 }
 
