@@ -5,6 +5,7 @@
 #include "checkprint/MillimetreBox.h"
 #include "checkprint/UnitAjustaPosicoes.h"
 #include "platform/Application.h"
+#include "platform/SaveLocation.h"
 #include "reportengine/DocumentPages.h"
 #include "reportengine/ReportOutput.h"
 #include "reportengine/ReportPainter.h"
@@ -185,7 +186,7 @@ QString TFrmImprimeCheque::printPdf(const ReportDocument &document, QString file
     if (fileName.isEmpty()) {
         QFileDialog dialog(this, QStringLiteral("Salvar em PDF"),
                            m_pdfFolder.isEmpty()
-                               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                               ? SaveLocation::folder()
                                : m_pdfFolder,
                            QStringLiteral("Arquivos PDF (*.pdf)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);

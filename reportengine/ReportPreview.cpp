@@ -1,6 +1,7 @@
 #include "reportengine/ReportPreview.h"
 
 #include "platform/Application.h"
+#include "platform/SaveLocation.h"
 #include "reportengine/ReportOutput.h"
 #include "reportengine/ReportPageView.h"
 #include "reportengine/ReportPages.h"
@@ -207,8 +208,7 @@ void ReportPreview::zoomChosen(int index)
 
 QString ReportPreview::pdfFileOffered() const
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(m_report->title() + QStringLiteral(".pdf"));
+    return SaveLocation::file(m_report->title(), QStringLiteral("pdf"));
 }
 
 void ReportPreview::print()

@@ -4,6 +4,7 @@
 #include "agenda/UnitAgenda.h"
 #include "format/CsvWriter.h"
 #include "platform/Application.h"
+#include "platform/SaveLocation.h"
 #include "shell/FileField.h"
 #include "shell/TableCaption.h"
 #include "storage/DatabaseDirectory.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 TFrmExporta::TFrmExporta(QWidget *parent) : QDialog(parent)
@@ -63,12 +63,14 @@ TFrmExporta::TFrmExporta(QWidget *parent) : QDialog(parent)
 
 void TFrmExporta::ComboBox1Change()
 {
-    // The file is named after the table, in the folder chosen last (the documents at first).
+    // The file is named after the table and the day, in the folder chosen last (the documents
+    // at first).
     const QString chosen = FileField1->fileName();
-    const QString folder = chosen.isEmpty()
-                               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                               : QFileInfo(chosen).absolutePath();
-    FileField1->setFileName(QDir(folder).filePath(ComboBox1->currentText() + ".csv"));
+    const QString offered = SaveLocation::file(ComboBox1->currentText(), QStringLiteral("csv"));
+    FileField1->setFileName(
+        chosen.isEmpty()
+            ? offered
+            : QDir(QFileInfo(chosen).absolutePath()).filePath(QFileInfo(offered).fileName()));
     ProgressBar1->setValue(0);
 }
 

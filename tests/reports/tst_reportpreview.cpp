@@ -457,7 +457,7 @@ void TestReportPreview::savesPdfUnderReportName()
         chooseFile(dialog, pdf);
     });
     QTest::mouseClick(button(preview.get(), "pdf"), Qt::LeftButton);
-    QCOMPARE(offered, QString("Talvix Corvala 1.0.pdf"));
+    QCOMPARE(offered, "Talvix Corvala 1.0 " + QDate::currentDate().toString(Qt::ISODate) + ".pdf");
     QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->errors.join('\n')));
     const QString info = PdfWords::toolOutput("pdfinfo", {pdf});
     QVERIFY2(info.contains(QRegularExpression("Pages:\\s+2\\n")), qPrintable(info));
@@ -496,7 +496,7 @@ void TestReportPreview::printDialogOffersReportName()
             dialog->reject();
     });
     QTest::mouseClick(button(preview.get(), "print"), Qt::LeftButton);
-    QCOMPARE(QFileInfo(offered).fileName(), QString("Talvix Corvala 1.0.pdf"));
+    QCOMPARE(QFileInfo(offered).fileName(), "Talvix Corvala 1.0 " + QDate::currentDate().toString(Qt::ISODate) + ".pdf");
     QCOMPARE(QFile::exists(pdf), printed);
     QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->errors.join('\n')));
     QCOMPARE(m_printer->outputFormat(), QPrinter::PdfFormat);

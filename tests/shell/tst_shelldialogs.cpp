@@ -366,8 +366,10 @@ void TestShellDialogs::exportWindow()
     QVERIFY(showActive(window));
     QCOMPARE(window->ComboBox1->count(), 4);
     window->ComboBox1->setCurrentIndex(2);
+    // In a folder that exists, named after what it holds and the day.
     QCOMPARE(QFileInfo(window->FileField1->fileName()).fileName(),
-             QString("Cheques Recebidos.csv"));
+             "Cheques Recebidos " + QDate::currentDate().toString(Qt::ISODate) + ".csv");
+    QVERIFY(QFileInfo(window->FileField1->fileName()).absoluteDir().exists());
     const QString file = m_dir->home() + "/recebidos.csv";
     window->FileField1->setFileName(file);
     QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
