@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
@@ -137,12 +138,14 @@ QString TFrmAjuda::pageFor(const QWidget *window)
         // The listings' preview is captioned with the report title.
         {QStringLiteral("Talvix Corvala 1.0"), QStringLiteral("listagens.html")},
     };
-    // A box or dialog of a window tells about that window.
+    // A box or dialog of a window tells about that window; a message box carries the program's
+    // title, which is no window's own.
     for (const QWidget *w = window; w;
          w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
         if (w == Application::instance()->mainForm())
             return QStringLiteral("principal.html");
-        const QString page = byCaption.value(w->windowTitle());
+        const QString page =
+            qobject_cast<const QMessageBox *>(w) ? QString() : byCaption.value(w->windowTitle());
         if (!page.isEmpty())
             return page;
     }

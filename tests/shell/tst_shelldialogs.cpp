@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -91,10 +92,12 @@ private slots:
     void backupWindow();
     void restoreReachesEveryWindow();
     void restoreRefusesAlienFile();
+    void restoreTypedName();
     void exportWindow();
     void exportAgenda();
     void helpForWindowInFront_data();
     void helpForWindowInFront();
+    void helpForBoxOfWindow();
     void helpIndexAndSearch();
     void helpLinksLeadToPages();
     void altKeysOnePerControl_data();
@@ -356,6 +359,26 @@ void TestShellDialogs::restoreRefusesAlienFile()
     QVERIFY(QDir(BackupFolder::path(m_dir->path())).entryList({"*.backup"}).isEmpty());
 }
 
+// A typed name is looked at as it is typed: "Restaurar" is offered without leaving the box.
+void TestShellDialogs::restoreTypedName()
+{
+    const QString file = m_dir->home() + "/digitada.backup";
+    QString error;
+    QVERIFY(BackupFile::write(m_dir->path(), file, false, BackupFile::Placement::Replace, &error));
+    TFrmRestauraCopia *window = dialog<TFrmRestauraCopia>();
+    QVERIFY(showActive(window));
+    window->FileField1->Edit1->clear();
+    window->FileField1->Edit1->setFocus();
+    QTest::keyClicks(window->FileField1->Edit1, file.chopped(1));
+    QVERIFY(!window->BitBtn1->isEnabled());
+    QTest::keyClicks(window->FileField1->Edit1, file.right(1));
+    QVERIFY(window->FileField1->Edit1->hasFocus());
+    QVERIFY(window->BitBtn1->isEnabled());
+    QVERIFY2(window->Label2->text().contains("Bancos: 0 registros"),
+             qPrintable(window->Label2->text()));
+    window->close();
+}
+
 void TestShellDialogs::exportWindow()
 {
     TableContents::fill("TblChRecebido.DB",
@@ -487,6 +510,23 @@ void TestShellDialogs::helpForWindowInFront()
     help->close();
     if (front != FrmPrincipal)
         front->close();
+}
+
+// A message box shown over a window, titled with the program's name, leads to that window's page.
+void TestShellDialogs::helpForBoxOfWindow()
+{
+    QVERIFY(showActive(FrmBanco));
+    QMessageBox box(QMessageBox::Critical, Application::instance()->title(), "Erro",
+                    QMessageBox::Ok, FrmBanco);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    TFrmAjuda *help = FrmPrincipal->FrmAjuda;
+    QTest::keyClick(&box, Qt::Key_F1);
+    QTRY_VERIFY(help->isVisible());
+    QCOMPARE(help->currentPage(), QString("bancos.html"));
+    help->close();
+    box.close();
+    FrmBanco->close();
 }
 
 void TestShellDialogs::helpIndexAndSearch()
