@@ -2,10 +2,17 @@
 #include "core/CnpjCpf.h"
 #include "storage/Company.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
 
 Q_DECLARE_METATYPE(CnpjCpf::Kind)
 
@@ -19,6 +26,8 @@ private slots:
     void missingOrBrokenFile_data();
     void missingOrBrokenFile();
     void failedSaveIsReported();
+    void fullDiskKeepsOldFile();
+    void privateToUser();
     void checkDigits_data();
     void checkDigits();
 };
@@ -62,6 +71,9 @@ void TestCompany::missingOrBrokenFile_data()
     QTest::newRow("not json") << QByteArray("Nome=Padaria") << true;
     QTest::newRow("a list") << QByteArray("[\"Padaria\"]") << true;
     QTest::newRow("cut short") << QByteArray("{\"Nome\": \"Pada") << true;
+    QTest::newRow("a number where a text goes")
+        << QByteArray("{\"Nome\": \"P\", \"Telefone\": 41}") << true;
+    QTest::newRow("a list where a text goes") << QByteArray("{\"Cidade\": [\"Curitiba\"]}") << true;
 }
 
 void TestCompany::missingOrBrokenFile()
@@ -77,8 +89,25 @@ void TestCompany::missingOrBrokenFile()
     QString error;
     QCOMPARE(Company::load(dir.path(), &error), Company());
     QCOMPARE(!error.isEmpty(), reported);
-    if (reported)
-        QVERIFY(error.contains("Empresa.json"));
+    if (!reported)
+        return;
+    QVERIFY(error.contains("Empresa.json"));
+    // Set aside, so that the next save does not overwrite what may be rescued; a second damaged
+    // file gets a name of its own.
+    QVERIFY2(error.contains("Empresa.json.danificado"), qPrintable(error));
+    QVERIFY(!QFile::exists(Company::fileName(dir.path())));
+    QFile aside(Company::fileName(dir.path()) + ".danificado");
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), content);
+    QVERIFY((Company{"Nova", "", "", "", ""}.save(dir.path(), &error)));
+    {
+        QFile again(Company::fileName(dir.path()));
+        QVERIFY(again.open(QIODevice::WriteOnly));
+        again.write(content);
+    }
+    error.clear();
+    QCOMPARE(Company::load(dir.path(), &error), Company());
+    QVERIFY2(error.contains("Empresa.json.danificado2"), qPrintable(error));
 }
 
 void TestCompany::failedSaveIsReported()
@@ -88,6 +117,44 @@ void TestCompany::failedSaveIsReported()
     QVERIFY(!(Company{"Nova", "", "", "", ""}.save(dir.path() + "/nowhere", &error)));
     QVERIFY(error.contains("nowhere"));
     QVERIFY(error.contains("Empresa.json"));
+}
+
+// A disk that takes no more than part of the file: the save says so and the old file stays
+// whole, with no temporary file left beside it.
+void TestCompany::fullDiskKeepsOldFile()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the full disk is made with a file size limit");
+#else
+    TestDataDir dir;
+    QString error;
+    const Company old{"Padaria", "1234", "", "", ""};
+    QVERIFY(old.save(dir.path(), &error));
+    const Company big{QString(20000, QChar(0x00E7)), "", "", "", ""};
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    small.rlim_cur = 8192;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = big.save(dir.path(), &error);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    QVERIFY(!saved);
+    QVERIFY2(error.contains("não foram gravados") && error.contains("Empresa.json"),
+             qPrintable(error));
+    QCOMPARE(Company::load(dir.path(), &error), old);
+    QCOMPARE(QDir(dir.path()).entryList({"Empresa*"}, QDir::Files | QDir::Hidden),
+             QStringList{"Empresa.json"});
+#endif
+}
+
+void TestCompany::privateToUser()
+{
+    TestDataDir dir;
+    QString error;
+    QVERIFY((Company{"Padaria", "", "", "", ""}.save(dir.path(), &error)));
+    QCOMPARE(QFile::permissions(Company::fileName(dir.path())) & QFile::Permissions(0x0077),
+             QFile::Permissions());
 }
 
 void TestCompany::checkDigits_data()
