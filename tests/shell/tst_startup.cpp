@@ -1,4 +1,5 @@
 #include "BoxRecorder.h"
+#include "TableContents.h"
 #include "TestDataDir.h"
 #include "agenda/UnitAgenda.h"
 #include "app/Startup.h"
@@ -17,8 +18,10 @@
 #include "shell/UnitPrincipal.h"
 #include "storage/TableCursor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -68,6 +71,20 @@ void damage(TestDataDir &dir, Damage what)
 }
 
 // Each error must name its table (or the directory), in order.
+// Copies a folder with everything in it but lock files, which belong to the running test.
+void copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    const QFileInfoList entries = QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir())
+            copyTree(entry.filePath(), to + "/" + entry.fileName());
+        else if (entry.suffix() != "lock")
+            QFile::copy(entry.filePath(), to + "/" + entry.fileName());
+    }
+}
+
 void compareErrors(const QStringList &errors, const QStringList &expected)
 {
     QCOMPARE(errors.size(), expected.size());
@@ -95,6 +112,8 @@ private slots:
     void programEnds_data();
     void programEnds();
     void programQuitsOnceShownWhenAsked();
+    void finishesInterruptedRestore_data();
+    void finishesInterruptedRestore();
 
 private:
     std::unique_ptr<BoxRecorder> m_boxes;
@@ -316,6 +335,55 @@ void TestStartup::programEnds()
 
 // The program itself, as a package check starts it: on a first start it creates the tables,
 // shows its main window, writes the window's title and ends by itself.
+void TestStartup::finishesInterruptedRestore_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("banks");
+    // Before the intent is written the old tables stay; after it the new ones are put in place,
+    // even with the bank table then standing nowhere but in the restore's folder.
+    QTest::newRow("new tables made") << 0 << 1;
+    QTest::newRow("old bank table moved aside") << 2 << 2;
+    QTest::newRow("all in place") << 7 << 2;
+}
+
+// The start-up finds a restore stopped at a step, as a killed program leaves it, and finishes
+// or undoes it before the windows open the tables: none is made empty in the place of one.
+void TestStartup::finishesInterruptedRestore()
+{
+    QFETCH(int, step);
+    QFETCH(int, banks);
+    TestDataDir dir;
+    TableContents::fill("TblBanco.DB", "Nome", {"novo 1", "novo 2"});
+    const QString file = dir.home() + "/x.backup";
+    QString error;
+    QVERIFY(BackupFile::write(dir.path(), file, false, BackupFile::Placement::Replace, &error));
+    {
+        TableCursor cursor("TblBanco.DB");
+        QVERIFY(cursor.open());
+        while (!cursor.isEmpty())
+            QVERIFY(cursor.remove());
+    }
+    TableContents::fill("TblBanco.DB", "Nome", {"antigo"});
+    QTemporaryDir stopped;
+    const QString stoppedDir = stopped.path() + "/Corvala/Talvix";
+    QVERIFY2(BackupFile::restore(file, dir.path(), &error,
+                                 [&](int at) {
+                                     if (at == step)
+                                         copyTree(dir.path(), stoppedDir);
+                                 }),
+             qPrintable(error));
+    QVERIFY(QFileInfo::exists(stoppedDir));
+
+    TestDataDir::setHome(stopped.path());
+    QVERIFY(Startup::start());
+    QVERIFY2(m_boxes->errors.isEmpty(), qPrintable(m_boxes->errors.join('\n')));
+    QCOMPARE(FrmBanco->Table1->recordCount(), banks);
+    QCOMPARE(QDir(stoppedDir).entryList({".talvix-restauracao*"}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
+    Application::instance()->destroyForms();
+    TestDataDir::setHome(dir.home());
+}
+
 void TestStartup::programQuitsOnceShownWhenAsked()
 {
 #ifdef Q_OS_WIN

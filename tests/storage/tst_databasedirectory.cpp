@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -32,6 +33,7 @@ private slots:
     void choose();
     void inspect_data();
     void inspect();
+    void privateFolders();
 };
 
 void TestDatabaseDirectory::choose_data()
@@ -123,6 +125,25 @@ void TestDatabaseDirectory::inspect()
     // Looking leaves nothing behind.
     if (exists)
         QVERIFY(QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// The folders made for the tables, the data folder and those above it that were missing, and
+// the tables are the user's only.
+void TestDatabaseDirectory::privateFolders()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("on Windows the user's profile keeps the folders private");
+#endif
+    QTemporaryDir home;
+    DatabaseDirectory::setDataHome(home.path());
+    QString error;
+    QVERIFY2(DatabaseDirectory::prepare(&error), qPrintable(error));
+    const QString dir = DatabaseDirectory::path();
+    DatabaseDirectory::setDataHome(QString());
+    const QFile::Permissions others(0x0077);
+    QCOMPARE(QFile::permissions(dir) & others, QFile::Permissions());
+    QCOMPARE(QFile::permissions(QFileInfo(dir).path()) & others, QFile::Permissions());
+    QCOMPARE(QFile::permissions(dir + "/TblBanco.DB") & others, QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseDirectory)
