@@ -136,6 +136,7 @@ private slots:
     void foreignLogBesideBackup();
     void killedRestore();
     void namesNeverShared();
+    void noRestoreWhileAnotherCopyStarts();
     void automaticOnlyWhenChanged();
     void rotationKeepsTen();
 
@@ -723,6 +724,31 @@ void TestBackup::namesNeverShared()
     QCOMPARE(readAll(file), QByteArray("do usuário"));
     QCOMPARE(QDir(m_dir->home()).entryList({"*.parcial*"}, QDir::Files | QDir::System),
              QStringList{"x.backup.parcial"});
+}
+
+// A copy of the program that is starting holds the tables' lock until its windows have them
+// open: a restore meanwhile changes nothing and says why.
+void TestBackup::noRestoreWhileAnotherCopyStarts()
+{
+    fillTables();
+    const QString original = contents();
+    const QString file = m_dir->home() + "/x.backup";
+    QString error;
+    QVERIFY(BackupFile::write(m_dir->path(), file, false, Replace, &error));
+    TableContents::fill("TblBanco.DB", "Nome", {"depois"});
+    const QString now = contents();
+    QVERIFY(QFile::exists(m_dir->path()));
+    {
+        const TableReplacement::Lock lock(m_dir->path(), 0);
+        QVERIFY(lock.isLocked());
+        QVERIFY(!BackupFile::restore(file, m_dir->path(), &error));
+        QVERIFY2(error.contains("outra cópia do Talvix está abrindo as tabelas"),
+                 qPrintable(error));
+        QCOMPARE(contents(), now);
+        QCOMPARE(leftovers(m_dir->path()), QStringList());
+    }
+    QVERIFY2(BackupFile::restore(file, m_dir->path(), &error), qPrintable(error));
+    QCOMPARE(contents(), original);
 }
 
 void TestBackup::automaticOnlyWhenChanged()

@@ -36,6 +36,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -93,6 +95,7 @@ private slots:
     void restoreReachesEveryWindow();
     void restoreRefusesAlienFile();
     void restoreTypedName();
+    void restoreAsksForOldBackup();
     void exportWindow();
     void exportAgenda();
     void helpForWindowInFront_data();
@@ -377,6 +380,38 @@ void TestShellDialogs::restoreTypedName()
     QVERIFY2(window->Label2->text().contains("Bancos: 0 registros"),
              qPrintable(window->Label2->text()));
     window->close();
+}
+
+// A backup from before sums can still be restored, once the user has been told that it cannot
+// be verified.
+void TestShellDialogs::restoreAsksForOldBackup()
+{
+    TableContents::fill("TblBanco.DB", "Nome", {"Banco Velho"});
+    const QString file = m_dir->home() + "/velha.backup";
+    QString error;
+    QVERIFY(BackupFile::write(m_dir->path(), file, false, BackupFile::Placement::Replace, &error));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "velha");
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec("UPDATE TalvixCopia SET valor = 'Talvix cópia de segurança 1' WHERE "
+                           "chave = 'formato'"));
+        QVERIFY(query.exec("DROP TABLE TalvixArquivo"));
+    }
+    QSqlDatabase::removeDatabase("velha");
+    emptyTables();
+    TFrmRestauraCopia *window = dialog<TFrmRestauraCopia>();
+    QVERIFY(showActive(window));
+    window->FileField1->setFileName(file);
+    emit window->FileField1->fileChosen();
+    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+    QCOMPARE(m_questions.size(), 1);
+    QVERIFY2(m_questions.first().contains("não é possível conferir que ela está intacta"),
+             qPrintable(m_questions.first()));
+    QCOMPARE(TableContents::stored("TblBanco.DB", "Nome"), QString("Banco Velho"));
+    for (const QString &name : QDir(BackupFolder::path(m_dir->path())).entryList({"*.backup"}))
+        QVERIFY(QFile::remove(BackupFolder::path(m_dir->path()) + "/" + name));
 }
 
 void TestShellDialogs::exportWindow()
