@@ -1,5 +1,6 @@
 #include "backup/BackupFile.h"
 
+#include "storage/CheckPortfolio.h"
 #include "storage/Company.h"
 #include "storage/DatabaseDirectory.h"
 #include "storage/PrivateFile.h"
@@ -110,12 +111,101 @@ QString quoted(const QString &name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-// Every column of a table of ours, in the order of its definition.
-QString columnList(const TableDefinition &table)
+// The columns of a table as SQLite describes them, hidden ones included: name, type, whether
+// it may be null and its place in the primary key; names (when given) gets the names alone.
+QStringList columnsOf(QSqlDatabase &db, const QString &table, QStringList *names = nullptr)
 {
-    QStringList columns = {QStringLiteral("_id"), QStringLiteral("_ordem")};
-    for (const FieldDef &field : table.fields())
-        columns << quoted(field.name);
+    QSqlQuery query(db);
+    QString error;
+    QStringList columns;
+    if (!run(query, QStringLiteral("PRAGMA table_xinfo(%1)").arg(quoted(table)), {}, &error))
+        return columns;
+    while (query.next()) {
+        columns << QStringLiteral("%1 %2%3%4%5")
+                       .arg(query.value(1).toString(), query.value(2).toString().toUpper(),
+                            query.value(3).toInt() ? QStringLiteral(" NOT NULL") : QString(),
+                            query.value(5).toInt() ? QStringLiteral(" PRIMARY KEY") : QString(),
+                            query.value(6).toInt() ? QStringLiteral(" oculto") : QString());
+        if (names)
+            *names << query.value(1).toString();
+    }
+    return columns;
+}
+
+// A table a backup carries: one of the three, or one the portfolio keeps inside a check table's
+// file; always made from the program's own statement.
+struct Carried
+{
+    const TableDefinition *file = nullptr;
+    // Of file in TableDefinition::all().
+    int index = 0;
+    QString name;
+    QString create;
+    // The file's own table, not one kept beside it.
+    bool own = false;
+
+    QString label() const
+    {
+        return own ? file->fileName() : QObject::tr("%1 de %2").arg(name, file->fileName());
+    }
+};
+
+const QList<Carried> &carriedTables()
+{
+    static const QList<Carried> carried = [] {
+        QList<Carried> list;
+        const QList<TableDefinition> &tables = TableDefinition::all();
+        for (int i = 0; i < tables.size(); ++i) {
+            list.append(
+                {&tables.at(i), i, tables.at(i).sqlName(), tables.at(i).createStatement(), true});
+            for (const CheckPortfolio::Table &beside : CheckPortfolio::tablesBeside(tables.at(i)))
+                list.append({&tables.at(i), i, beside.name, beside.create, false});
+        }
+        return list;
+    }();
+    return carried;
+}
+
+// A table as SQLite describes it once made from the program's statement in an empty database:
+// each column, the column names and the statement as SQLite keeps it.
+struct Layout
+{
+    QStringList described;
+    QStringList names;
+    QString sql;
+};
+
+const Layout &layoutOf(const Carried &table)
+{
+    // Made once, for every thread that writes or reads a backup.
+    static const QHash<QString, Layout> layouts = [] {
+        QHash<QString, Layout> made;
+        for (const Carried &carried : carriedTables()) {
+            Layout layout;
+            SqlConnection memory;
+            QString error;
+            if (memory.open(QStringLiteral(":memory:"), SqlConnection::Mode::Create) &&
+                run(memory.database(), carried.create, {}, &error)) {
+                layout.described = columnsOf(memory.database(), carried.name, &layout.names);
+                QSqlQuery statement(memory.database());
+                if (run(statement, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
+                        {carried.name}, &error) &&
+                    statement.next())
+                    layout.sql = statement.value(0).toString();
+            }
+            made.insert(carried.name, layout);
+        }
+        return made;
+    }();
+    return layouts.find(table.name).value();
+}
+
+// Every column of a table, in the order of its definition.
+QString columnList(const Carried &table)
+{
+    QStringList columns;
+    for (const QString &name : layoutOf(table).names)
+        columns << quoted(name);
     return columns.join(QStringLiteral(", "));
 }
 
@@ -148,19 +238,18 @@ void addValue(QCryptographicHash &hash, const QVariant &value)
     hash.addData(bytes);
 }
 
-// The SHA-256 of every column of every record of a table, in _id order, in hex; empty with
-// error set when the table cannot be read.
-QString recordSum(QSqlDatabase &db, const QString &schema, const TableDefinition &table,
-                  QString *error)
+// The SHA-256 of every column of every record of a table, in the order of its key, in hex;
+// empty with error set when the table cannot be read.
+QString recordSum(QSqlDatabase &db, const QString &schema, const Carried &table, QString *error)
 {
     QSqlQuery query(db);
     if (!run(query,
-             QStringLiteral("SELECT %1 FROM %2.%3 ORDER BY _id")
-                 .arg(columnList(table), schema, quoted(table.sqlName())),
+             QStringLiteral("SELECT %1 FROM %2.%3 ORDER BY rowid")
+                 .arg(columnList(table), schema, quoted(table.name)),
              {}, error))
         return QString();
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    const int columns = table.fields().size() + 2;
+    const int columns = layoutOf(table).names.size();
     while (query.next()) {
         for (int i = 0; i < columns; ++i)
             addValue(hash, query.value(i));
@@ -218,26 +307,41 @@ bool copyTables(QSqlDatabase &db, const QString &dir, bool automatic, QString *e
              {}, error))
         return false;
 
-    for (int i = 0; i < tables.size(); ++i) {
-        const TableDefinition &table = tables.at(i);
-        const QString source = QStringLiteral("t%1").arg(i);
+    for (const Carried &table : carriedTables()) {
+        const QString source = QStringLiteral("t%1").arg(table.index);
+        const QString file = shown(DatabaseDirectory::tableFile(dir, table.file->fileName()));
         QString reason;
-        if (!run(db, table.createStatement(), {}, error) ||
-            !run(db,
-                 QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1 ORDER BY _id")
-                     .arg(quoted(table.sqlName()), columnList(table), source),
-                 {}, &reason)) {
-            *error = QObject::tr("o arquivo %1 não é uma tabela do Talvix (%2)")
-                         .arg(shown(DatabaseDirectory::tableFile(dir, table.fileName())), reason);
+        QSqlQuery facts(db);
+        // A table kept beside a check table is there once the portfolio has been opened.
+        bool present = table.own;
+        if (!present) {
+            if (!run(facts,
+                     QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND "
+                                    "name = ?")
+                         .arg(source),
+                     {table.name}, error))
+                return false;
+            present = facts.next();
+            facts.finish();
+        }
+        if (!run(db, table.create, {}, error) ||
+            (present &&
+             !run(db,
+                  QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%1 ORDER BY rowid")
+                      .arg(quoted(table.name), columnList(table), source),
+                  {}, &reason))) {
+            *error = QObject::tr("o arquivo %1 não é uma tabela do Talvix (%2)").arg(file, reason);
             return false;
         }
-        QSqlQuery facts(db);
-        if (!run(facts, QStringLiteral("PRAGMA %1.user_version").arg(source), {}, error) ||
-            !facts.next())
-            return false;
-        const int version = facts.value(0).toInt();
-        if (!run(facts, QStringLiteral("SELECT count(*) FROM main.%1").arg(quoted(table.sqlName())),
-                 {}, error) ||
+        int version = 0;
+        if (table.own) {
+            if (!run(facts, QStringLiteral("PRAGMA %1.user_version").arg(source), {}, error) ||
+                !facts.next())
+                return false;
+            version = facts.value(0).toInt();
+        }
+        if (!run(facts, QStringLiteral("SELECT count(*) FROM main.%1").arg(quoted(table.name)), {},
+                 error) ||
             !facts.next())
             return false;
         const qint64 count = facts.value(0).toLongLong();
@@ -245,7 +349,7 @@ bool copyTables(QSqlDatabase &db, const QString &dir, bool automatic, QString *e
         const QString sum = recordSum(db, QStringLiteral("main"), table, error);
         if (sum.isEmpty() ||
             !run(db, QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?)").arg(CountTable),
-                 {table.sqlName(), table.fileName(), count, version, sum}, error))
+                 {table.name, table.file->fileName(), count, version, sum}, error))
             return false;
     }
     for (const QString &name : BackupFile::keptFiles()) {
@@ -388,65 +492,34 @@ QString foreignContent(QSqlDatabase &db, QString *error)
     return QString();
 }
 
-// The columns of a table as SQLite describes them, hidden ones included: name, type, whether
-// it may be null, its default and its place in the primary key.
-QStringList columnsOf(QSqlDatabase &db, const QString &table)
-{
-    QSqlQuery query(db);
-    QString error;
-    QStringList columns;
-    if (!run(query, QStringLiteral("PRAGMA table_xinfo(%1)").arg(quoted(table)), {}, &error))
-        return columns;
-    while (query.next())
-        columns << QStringLiteral("%1 %2%3%4%5")
-                       .arg(query.value(1).toString(), query.value(2).toString().toUpper(),
-                            query.value(3).toInt() ? QStringLiteral(" NOT NULL") : QString(),
-                            query.value(5).toInt() ? QStringLiteral(" PRIMARY KEY") : QString(),
-                            query.value(6).toInt() ? QStringLiteral(" oculto") : QString());
-    return columns;
-}
-
-// The columns of a table made from our definition, to compare a backup's table with.
-QStringList definedColumns(const TableDefinition &table)
-{
-    static QHash<QString, QStringList> defined;
-    if (!defined.contains(table.fileName())) {
-        SqlConnection memory;
-        QString error;
-        if (memory.open(QStringLiteral(":memory:"), SqlConnection::Mode::Create) &&
-            run(memory.database(), table.createStatement(), {}, &error))
-            defined.insert(table.fileName(), columnsOf(memory.database(), table.sqlName()));
-    }
-    return defined.value(table.fileName());
-}
-
 // How a backup's table differs from the program's layout of it, in words; empty when it is laid
 // out the same (names, types and order of its fields, and nothing more).
-QString layoutDifference(QSqlDatabase &db, const TableDefinition &table)
+QString layoutDifference(QSqlDatabase &db, const Carried &table)
 {
-    const QStringList wanted = definedColumns(table);
-    const QStringList found = columnsOf(db, table.sqlName());
+    const Layout &layout = layoutOf(table);
+    const QStringList &wanted = layout.described;
+    const QStringList found = columnsOf(db, table.name);
     if (found.isEmpty())
-        return QObject::tr("falta a tabela %1").arg(table.fileName());
+        return QObject::tr("falta a tabela %1").arg(table.label());
     for (int i = 0; i < qMax(wanted.size(), found.size()); ++i) {
         if (i >= found.size())
             return QObject::tr("falta o campo %1 da tabela %2")
-                .arg(wanted.at(i).section(QLatin1Char(' '), 0, 0), table.fileName());
+                .arg(layout.names.at(i), table.label());
         if (i >= wanted.size())
             return QObject::tr("a tabela %1 tem o campo %2, que não é do Talvix")
-                .arg(table.fileName(), found.at(i).section(QLatin1Char(' '), 0, 0));
+                .arg(table.label(), found.at(i).section(QLatin1Char(' '), 0, 0));
         if (found.at(i).compare(wanted.at(i), Qt::CaseInsensitive) != 0)
             return QObject::tr("o campo %1 da tabela %2 é \"%3\" em vez de \"%4\"")
                 .arg(i + 1)
-                .arg(table.fileName(), found.at(i), wanted.at(i));
+                .arg(table.label(), found.at(i), wanted.at(i));
     }
     QSqlQuery query(db);
     QString error;
     if (!run(query,
              QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
-             {table.sqlName()}, &error) ||
-        !query.next() || query.value(0).toString() != table.createStatement())
-        return QObject::tr("a tabela %1 não foi criada como as do Talvix").arg(table.fileName());
+             {table.name}, &error) ||
+        !query.next() || query.value(0).toString() != layout.sql)
+        return QObject::tr("a tabela %1 não foi criada como as do Talvix").arg(table.label());
     return QString();
 }
 
@@ -576,32 +649,41 @@ bool checkContents(QSqlDatabase &db, const QString &file, const BackupInfo &info
             return refuse(damaged, QObject::tr("as páginas do arquivo não conferem (%1)")
                                        .arg(problems.mid(0, 3).join(QStringLiteral("; "))));
     }
-    const QList<TableDefinition> &tables = TableDefinition::all();
-    for (int i = 0; i < tables.size(); ++i) {
-        const TableDefinition &table = tables.at(i);
+    for (const Carried &table : carriedTables()) {
+        // Backups without sums carried only the three tables.
+        if (!table.own && !info.verified)
+            continue;
         const QString difference = layoutDifference(db, table);
         if (!difference.isEmpty())
             return refuse(damaged, difference);
         QSqlQuery query(db);
-        if (!run(query, QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table.sqlName())), {},
+        qint64 count = table.own ? info.counts.at(table.index) : 0;
+        QString sum;
+        if (info.verified) {
+            if (!run(query,
+                     QStringLiteral("SELECT registros, soma FROM %1 WHERE tabela = ?")
+                         .arg(CountTable),
+                     {table.name}, &reason) ||
+                !query.next())
+                return refuse(damaged,
+                              QObject::tr("falta a descrição da tabela %1").arg(table.label()));
+            count = query.value(0).toLongLong();
+            sum = query.value(1).toString();
+        }
+        if (!run(query, QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table.name)), {},
                  &reason) ||
             !query.next())
             return refuse(
                 damaged,
-                QObject::tr("a tabela %1 não pode ser lida (%2)").arg(table.fileName(), reason));
-        if (query.value(0).toLongLong() != info.counts.at(i))
+                QObject::tr("a tabela %1 não pode ser lida (%2)").arg(table.label(), reason));
+        if (query.value(0).toLongLong() != count)
             return refuse(damaged, QObject::tr("a tabela %1 tem %2 registros em vez de %3")
-                                       .arg(table.fileName())
+                                       .arg(table.label())
                                        .arg(query.value(0).toLongLong())
-                                       .arg(info.counts.at(i)));
-        if (!info.verified)
-            continue;
-        if (!run(query, QStringLiteral("SELECT soma FROM %1 WHERE tabela = ?").arg(CountTable),
-                 {table.sqlName()}, &reason) ||
-            !query.next() ||
-            recordSum(db, QStringLiteral("main"), table, &reason) != query.value(0).toString())
+                                       .arg(count));
+        if (info.verified && recordSum(db, QStringLiteral("main"), table, &reason) != sum)
             return refuse(altered,
-                          QObject::tr("os registros de %1 não conferem").arg(table.fileName()));
+                          QObject::tr("os registros de %1 não conferem").arg(table.label()));
     }
     if (!info.verified)
         return true;
@@ -641,44 +723,53 @@ QString notOurTable(const QString &file, const TableDefinition &table)
     return QString();
 }
 
-// Fills a new table file from the backup, made from the program's own definition of the table
-// and copied field by field by name; checks the count and, when the backup has them, the sum.
-bool fillTable(QSqlDatabase &db, const QString &backup, const TableDefinition &table,
-               const BackupInfo &info, int index, QString *error)
+// Fills a new table file from the backup: its table and those the portfolio keeps beside it,
+// made from the program's own statements and copied field by field by name; checks the counts
+// and, when the backup has them, the sums.
+bool fillTable(QSqlDatabase &db, const QString &backup, const TableDefinition &file,
+               const BackupInfo &info, QString *error)
 {
-    if (!run(db, table.createStatement(), {}, error) ||
-        !run(db, table.indexStatement(), {}, error) ||
+    if (!run(db, file.createStatement(), {}, error) || !run(db, file.indexStatement(), {}, error) ||
+        !CheckPortfolio::makeTables(db, file, error) ||
         !run(db, QStringLiteral("ATTACH DATABASE ? AS copia"), {uriOf(backup, Access::Backup)},
              error) ||
         !run(db, QStringLiteral("BEGIN"), {}, error))
         return false;
     QSqlQuery query(db);
-    if (!run(query,
-             QStringLiteral("SELECT versao, %1 FROM copia.%2 WHERE tabela = ?")
-                 .arg(info.verified ? QStringLiteral("soma") : QStringLiteral("''"), CountTable),
-             {table.sqlName()}, error) ||
-        !query.next())
-        return false;
-    const int version = query.value(0).toInt();
-    const QString sum = query.value(1).toString();
-    query.finish();
-    if (!run(db,
-             QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM copia.%1 ORDER BY _id")
-                 .arg(quoted(table.sqlName()), columnList(table)),
-             {}, error) ||
-        !run(db, QStringLiteral("PRAGMA main.user_version = %1").arg(version), {}, error) ||
-        !run(query, QStringLiteral("SELECT count(*) FROM main.%1").arg(quoted(table.sqlName())), {},
-             error) ||
-        !query.next())
-        return false;
-    if (query.value(0).toLongLong() != info.counts.at(index) ||
-        (info.verified && recordSum(db, QStringLiteral("main"), table, error) != sum)) {
-        *error = QObject::tr("a tabela %1 não ficou igual à da cópia").arg(table.fileName());
-        return false;
+    int version = 0;
+    for (const Carried &table : carriedTables()) {
+        if (table.file != &file || (!table.own && !info.verified))
+            continue;
+        if (!run(
+                query,
+                QStringLiteral("SELECT versao, registros, %1 FROM copia.%2 WHERE tabela = ?")
+                    .arg(info.verified ? QStringLiteral("soma") : QStringLiteral("''"), CountTable),
+                {table.name}, error) ||
+            !query.next())
+            return false;
+        if (table.own)
+            version = query.value(0).toInt();
+        const qint64 count = query.value(1).toLongLong();
+        const QString sum = query.value(2).toString();
+        query.finish();
+        if (!run(db,
+                 QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM copia.%1 ORDER BY rowid")
+                     .arg(quoted(table.name), columnList(table)),
+                 {}, error) ||
+            !run(query, QStringLiteral("SELECT count(*) FROM main.%1").arg(quoted(table.name)), {},
+                 error) ||
+            !query.next())
+            return false;
+        if (query.value(0).toLongLong() != count ||
+            (info.verified && recordSum(db, QStringLiteral("main"), table, error) != sum)) {
+            *error = QObject::tr("a tabela %1 não ficou igual à da cópia").arg(table.label());
+            return false;
+        }
+        query.finish();
     }
-    query.finish();
     // Kept with a write-ahead log, as every table is made.
-    return run(db, QStringLiteral("COMMIT"), {}, error) &&
+    return run(db, QStringLiteral("PRAGMA main.user_version = %1").arg(version), {}, error) &&
+           run(db, QStringLiteral("COMMIT"), {}, error) &&
            run(db, QStringLiteral("DETACH DATABASE copia"), {}, error) &&
            run(db, QStringLiteral("PRAGMA journal_mode = WAL"), {}, error);
 }
@@ -806,7 +897,7 @@ bool BackupFile::restore(const QString &file, const QString &dir, QString *error
         const QString fresh = QDir(folder).filePath(tables.at(i).fileName());
         SqlConnection out;
         ok = createEmpty(fresh, &reason) && openFile(out, fresh, &reason) &&
-             fillTable(out.database(), file, tables.at(i), *info, i, &reason);
+             fillTable(out.database(), file, tables.at(i), *info, &reason);
         names << tables.at(i).fileName();
     }
     if (ok && info->verified) {

@@ -76,6 +76,10 @@ private:
     bool m_open = false;
 };
 
+// The portfolio's tables are named after the check table they go with.
+const QString EventsSuffix = QStringLiteral("_Eventos");
+const QString DataSuffix = QStringLiteral("_Dados");
+
 } // namespace
 
 CheckPortfolio::CheckPortfolio(CheckEvent::Side side)
@@ -87,12 +91,12 @@ CheckPortfolio::CheckPortfolio(CheckEvent::Side side)
 
 QString CheckPortfolio::eventsTable() const
 {
-    return m_table->sqlName() + QStringLiteral("_Eventos");
+    return m_table->sqlName() + EventsSuffix;
 }
 
 QString CheckPortfolio::dataTable() const
 {
-    return m_table->sqlName() + QStringLiteral("_Dados");
+    return m_table->sqlName() + DataSuffix;
 }
 
 bool CheckPortfolio::open(const QString &dir, QString *error)
@@ -110,12 +114,60 @@ bool CheckPortfolio::open(const QString &dir, QString *error)
     return true;
 }
 
+QList<CheckPortfolio::Table> CheckPortfolio::tablesBeside(const TableDefinition &checks)
+{
+    const QString name = checks.sqlName();
+    const bool received = name.compare(QStringLiteral("TblChRecebido"), Qt::CaseInsensitive) == 0;
+    if (!received && name.compare(QStringLiteral("TblChEmitido"), Qt::CaseInsensitive) != 0)
+        return {};
+    QList<Table> tables = {
+        {name + EventsSuffix,
+         QStringLiteral("CREATE TABLE \"%1\" (_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                        "cheque INTEGER NOT NULL, Tipo TEXT NOT NULL, Data TEXT, Conta INTEGER, "
+                        "Motivo INTEGER, Destino TEXT, Obs TEXT)")
+             .arg(name + EventsSuffix)}};
+    if (received)
+        tables.append({name + DataSuffix,
+                       QStringLiteral("CREATE TABLE \"%1\" (cheque INTEGER PRIMARY KEY, "
+                                      "Emitente TEXT, CpfCnpj TEXT, Telefone TEXT, NumeroCheque "
+                                      "TEXT, BancoCheque TEXT, Cmc7 TEXT UNIQUE)")
+                           .arg(name + DataSuffix)});
+    return tables;
+}
+
+bool CheckPortfolio::makeTables(QSqlDatabase &db, const TableDefinition &checks, QString *error)
+{
+    const QList<Table> tables = tablesBeside(checks);
+    if (tables.isEmpty())
+        return true;
+    QStringList statements;
+    QString forget;
+    for (const Table &table : tables) {
+        statements << QString(table.create)
+                          .replace(QLatin1String("CREATE TABLE "),
+                                   QLatin1String("CREATE TABLE IF NOT EXISTS "));
+        forget += QStringLiteral("DELETE FROM \"%1\" WHERE cheque = old._id;").arg(table.name);
+    }
+    const QString events = tables.first().name;
+    statements << QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_cheque\" ON \"%1\" (cheque, _id)")
+                      .arg(events);
+    // A deleted check takes its history along, so a later check given the same id starts clean.
+    statements << QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"%1_apaga\" AFTER DELETE ON \"%2\" "
+                                 "BEGIN %3 END")
+                      .arg(events, checks.sqlName(), forget);
+    QSqlQuery query(db);
+    for (const QString &statement : statements) {
+        if (!query.exec(statement))
+            return failed(query, error);
+    }
+    return true;
+}
+
 bool CheckPortfolio::prepareTables(QString *error)
 {
-    const bool received = m_side == CheckEvent::Side::Recebido;
-    QStringList wanted = {eventsTable()};
-    if (received)
-        wanted << dataTable();
+    QStringList wanted;
+    for (const Table &table : tablesBeside(*m_table))
+        wanted << table.name;
     QSqlQuery query(m_connection.database());
     const auto missing = [&](bool *any) {
         *any = false;
@@ -137,33 +189,7 @@ bool CheckPortfolio::prepareTables(QString *error)
     Transaction transaction(m_connection.database());
     if (!transaction.begin(error) || !missing(&any))
         return false;
-    const QString table = m_table->sqlName();
-    QStringList statements = {
-        QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (_id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                       "cheque INTEGER NOT NULL, Tipo TEXT NOT NULL, Data TEXT, Conta INTEGER, "
-                       "Motivo INTEGER, Destino TEXT, Obs TEXT)")
-            .arg(eventsTable()),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_cheque\" ON \"%1\" (cheque, _id)")
-            .arg(eventsTable()),
-    };
-    QString forget =
-        QStringLiteral("DELETE FROM \"%1\" WHERE cheque = old._id;").arg(eventsTable());
-    if (received) {
-        statements << QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (cheque INTEGER PRIMARY "
-                                     "KEY, Emitente TEXT, CpfCnpj TEXT, Telefone TEXT, "
-                                     "NumeroCheque TEXT, BancoCheque TEXT, Cmc7 TEXT UNIQUE)")
-                          .arg(dataTable());
-        forget += QStringLiteral("DELETE FROM \"%1\" WHERE cheque = old._id;").arg(dataTable());
-    }
-    // A deleted check takes its history along, so a later check given the same id starts clean.
-    statements << QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"%1_apaga\" AFTER DELETE ON \"%2\" "
-                                 "BEGIN %3 END")
-                      .arg(eventsTable(), table, forget);
-    for (const QString &statement : statements) {
-        if (!query.exec(statement))
-            return failed(query, error);
-    }
-    return transaction.commit(error);
+    return makeTables(m_connection.database(), *m_table, error) && transaction.commit(error);
 }
 
 bool CheckPortfolio::checks(QList<PortfolioCheck> *checks, QString *error)

@@ -100,6 +100,19 @@ public:
     // Whether a received check with this CMC-7 line exists.
     bool hasCmc7(const QString &digits, bool *found, QString *error);
 
+    // A table the portfolio keeps inside a check table's file: its name and the statement that
+    // makes it.
+    struct Table
+    {
+        QString name;
+        QString create;
+    };
+    // The portfolio's tables inside the file of checks (none for the banks), the history first.
+    static QList<Table> tablesBeside(const TableDefinition &checks);
+    // Makes those of them that are missing in db, with their index and the trigger that takes a
+    // deleted check's history along.
+    static bool makeTables(QSqlDatabase &db, const TableDefinition &checks, QString *error);
+
     // The banks of dir's "TblBanco.DB", in the table's order.
     static bool banks(const QString &dir, QList<BankAccount> *banks, QString *error);
     // The name of the first bank whose Codigo is code; empty when there is none.

@@ -3,6 +3,7 @@
 #include "TestDataDir.h"
 #include "backup/BackupFile.h"
 #include "backup/BackupFolder.h"
+#include "storage/CheckPortfolio.h"
 #include "storage/DatabaseDirectory.h"
 #include "storage/SqlConnection.h"
 #include "storage/TableCursor.h"
@@ -132,6 +133,7 @@ private slots:
     void restoreLeavesWhatIsNotATable_data();
     void restoreLeavesWhatIsNotATable();
     void keptFilesAndPrivacy();
+    void portfolioTablesCarried();
     void oldBackupWithoutSums();
     void foreignLogBesideBackup();
     void killedRestore();
@@ -556,6 +558,49 @@ void TestBackup::keptFilesAndPrivacy()
     QVERIFY(BackupFolder::saveCurrent(m_dir->path(), &error, &written));
     QCOMPARE(QFile::permissions(BackupFolder::path(m_dir->path())) & 0x0077, QFile::Permissions());
     QCOMPARE(QFile::permissions(written) & 0x0077, QFile::Permissions());
+}
+
+// The histories and data the portfolio keeps inside the check tables' files go with them.
+void TestBackup::portfolioTablesCarried()
+{
+    fillTables();
+    for (CheckEvent::Side side : {CheckEvent::Side::Recebido, CheckEvent::Side::Emitido}) {
+        CheckPortfolio portfolio(side);
+        QString error;
+        QVERIFY2(portfolio.open(m_dir->path(), &error), qPrintable(error));
+    }
+    const QString received = m_dir->file("TblChRecebido.DB");
+    runSql(received, {"INSERT INTO TblChRecebido_Eventos (cheque, Tipo, Data, Obs) VALUES (1, "
+                      "'Depositado', '2026-12-22', 'conta 1')",
+                      "INSERT INTO TblChRecebido_Dados (cheque, Emitente, Cmc7) VALUES (1, "
+                      "'Ana Emitente', '12345678')"});
+    const auto portfolioRows = [&] {
+        QStringList rows;
+        SqlConnection in;
+        if (!in.open(received, SqlConnection::Mode::ReadOnly))
+            return rows;
+        QSqlQuery query(in.database());
+        query.exec("SELECT cheque || Tipo || Obs FROM TblChRecebido_Eventos UNION ALL SELECT "
+                   "cheque || Emitente || Cmc7 FROM TblChRecebido_Dados");
+        while (query.next())
+            rows << query.value(0).toString();
+        return rows;
+    };
+    const QStringList before = portfolioRows();
+    QCOMPARE(before.size(), 2);
+    const QString file = m_dir->home() + "/x.backup";
+    QString error;
+    QVERIFY2(BackupFile::write(m_dir->path(), file, false, Replace, &error), qPrintable(error));
+    runSql(received, {"DELETE FROM TblChRecebido_Eventos", "DELETE FROM TblChRecebido_Dados"});
+    QVERIFY2(BackupFile::restore(file, m_dir->path(), &error), qPrintable(error));
+    QCOMPARE(portfolioRows(), before);
+
+    // A changed history is refused as any changed record.
+    runSql(file, "UPDATE TblChRecebido_Eventos SET Obs = 'conta 2'");
+    QVERIFY(!BackupFile::read(file, &error));
+    QVERIFY2(error.contains("os registros de TblChRecebido_Eventos de TblChRecebido.DB não "
+                            "conferem"),
+             qPrintable(error));
 }
 
 // A backup from before sums is read after a question and restored from the program's own
