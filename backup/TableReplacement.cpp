@@ -189,12 +189,19 @@ bool TableReplacement::finishInterrupted(const QString &dir, QString *error)
                          .arg(shown(intent));
             return false;
         }
-        QStringList names;
-        QStringList removed;
-        for (const QJsonValue &name : plan.value(QStringLiteral("novos")).toArray())
-            names << name.toString();
-        for (const QJsonValue &name : plan.value(QStringLiteral("removidos")).toArray())
-            removed << name.toString();
+        // Only plain names of files in dir are moved, whatever the file says.
+        const auto namesOf = [&plan](const QString &key) {
+            QStringList names;
+            for (const QJsonValue &name : plan.value(key).toArray()) {
+                const QString text = name.toString();
+                if (!text.isEmpty() && text != QLatin1String(".") && text != QLatin1String("..") &&
+                    !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\\')))
+                    names << text;
+            }
+            return names;
+        };
+        const QStringList names = namesOf(QStringLiteral("novos"));
+        const QStringList removed = namesOf(QStringLiteral("removidos"));
         QString reason;
         bool ok = true;
         for (const Move &move : movesOf(dir, QDir(dir).filePath(folderName), names, removed)) {
