@@ -46,6 +46,29 @@ QString withCentury(const QString &text, const QString &format)
     return QString(text).insert(groups.at(yearField).capturedStart(), QLatin1String("20"));
 }
 
+// Digits typed without separators, six with a two-digit year or eight with a four-digit one
+// ("231226", "23122026"), laid into the format's places: day and month take two digits each,
+// the year the rest. Any other text is returned as it is.
+QString withSeparators(const QString &text, const QString &format)
+{
+    static const QRegularExpression onlyDigits(QStringLiteral("^\\d{6}(\\d\\d)?$"));
+    static const QRegularExpression fields(QStringLiteral("d+|M+|y+"));
+    if (!onlyDigits.match(text).hasMatch())
+        return text;
+    const int yearDigits = int(text.size()) - 4;
+    QString laid;
+    qsizetype taken = 0;
+    qsizetype copied = 0;
+    for (auto it = fields.globalMatch(format); it.hasNext();) {
+        const QRegularExpressionMatch field = it.next();
+        const int digits = field.captured().startsWith(QLatin1Char('y')) ? yearDigits : 2;
+        laid += format.mid(copied, field.capturedStart() - copied) + text.mid(taken, digits);
+        taken += digits;
+        copied = field.capturedEnd();
+    }
+    return laid + format.mid(copied);
+}
+
 } // namespace
 
 QString FieldFormat::dateText(const QDate &date)
@@ -125,7 +148,8 @@ bool FieldFormat::fromText(const FieldDef &field, const QString &text, QVariant 
     }
     case FieldDef::Type::Date: {
         const QString format = typedDateFormat();
-        const QDate date = locale.toDate(withCentury(typed, format), format);
+        const QDate date =
+            locale.toDate(withCentury(withSeparators(typed, format), format), format);
         ok = date.isValid();
         if (ok)
             *value = date;

@@ -24,7 +24,8 @@ public:
     static QString editText(const FieldDef &field, const QVariant &value);
     // Converts typed text into a value of the field. The empty text gives the empty value. On a
     // text that is not a value of the field's type returns false with a message in error. A date
-    // typed with a two-digit year is one of 2000 to 2099; an amount is rounded to cents.
+    // typed with a two-digit year is one of 2000 to 2099, and may be typed without separators
+    // ("231226", "23122026"); an amount is rounded to cents.
     static bool fromText(const FieldDef &field, const QString &text, QVariant *value,
                          QString *error);
 };

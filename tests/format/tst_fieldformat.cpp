@@ -70,6 +70,17 @@ void TestFieldFormat::typedText_data()
     QTest::newRow("date empty") << Type::Date << "  " << true << QVariant();
     QTest::newRow("date impossible") << Type::Date << "31/02/2026" << false << QVariant();
     QTest::newRow("date other order") << Type::Date << "2026-12-22" << false << QVariant();
+    QTest::newRow("date six digits")
+        << Type::Date << "231226" << true << QVariant(QDate(2026, 12, 23));
+    QTest::newRow("date eight digits")
+        << Type::Date << "23122026" << true << QVariant(QDate(2026, 12, 23));
+    QTest::newRow("date eight digits leap day")
+        << Type::Date << "29022028" << true << QVariant(QDate(2028, 2, 29));
+    QTest::newRow("date six digits impossible") << Type::Date << "310226" << false << QVariant();
+    QTest::newRow("date seven digits") << Type::Date << "2312202" << false << QVariant();
+    QTest::newRow("date four digits") << Type::Date << "2312" << false << QVariant();
+    QTest::newRow("date digits and a separator") << Type::Date << "2312/26" << false << QVariant();
+    QTest::newRow("date letters") << Type::Date << "23dez2026" << false << QVariant();
     QTest::newRow("text kept as typed") << Type::String << " a b " << true << QVariant(" a b ");
 }
 
@@ -176,23 +187,30 @@ void TestFieldFormat::amountAgreesEverywhere()
 }
 
 // In locales whose short format has two-digit years, dates are still shown with four, and a year
-// typed with two digits is one of this century, so a shown date read back stays the same date.
+// typed with two digits is one of this century, so a shown date read back stays the same date;
+// digits typed without separators fill the format's places in its own order.
 void TestFieldFormat::dateRoundTripInLocale_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("twoDigitYear");
+    QTest::addColumn<QString>("digitsOnly");
     QTest::newRow("en_US") << "en_US" << QDate(2026, 12, 22) << "12/22/2026"
-                           << "12/22/26";
+                           << "12/22/26"
+                           << "122226";
     QTest::newRow("de_DE") << "de_DE" << QDate(2026, 3, 5) << "05.03.2026"
-                           << "5.3.26";
+                           << "5.3.26"
+                           << "05032026";
     QTest::newRow("ko_KR year first") << "ko_KR" << QDate(2031, 7, 9) << "2031. 7. 9."
-                                      << "31. 7. 9.";
+                                      << "31. 7. 9."
+                                      << "310709";
     QTest::newRow("en_US leap day 2000") << "en_US" << QDate(2000, 2, 29) << "2/29/2000"
-                                         << "2/29/00";
+                                         << "2/29/00"
+                                         << "02292000";
     QTest::newRow("pt_BR leap day 2000") << "pt_BR" << QDate(2000, 2, 29) << "29/02/2000"
-                                         << "29/02/00";
+                                         << "29/02/00"
+                                         << "290200";
 }
 
 void TestFieldFormat::dateRoundTripInLocale()
@@ -201,6 +219,7 @@ void TestFieldFormat::dateRoundTripInLocale()
     QFETCH(QDate, date);
     QFETCH(QString, shown);
     QFETCH(QString, twoDigitYear);
+    QFETCH(QString, digitsOnly);
     QLocale::setDefault(QLocale(locale));
     const FieldDef field{"Emissao", Type::Date, 0};
     const QString text = FieldFormat::displayText(field, date);
@@ -209,6 +228,9 @@ void TestFieldFormat::dateRoundTripInLocale()
     QString error;
     const bool shownRead = FieldFormat::fromText(field, text, &fromShown, &error);
     const bool shortRead = FieldFormat::fromText(field, twoDigitYear, &fromShort, &error);
+    QVariant fromDigits;
+    QString digitsError;
+    const bool digitsRead = FieldFormat::fromText(field, digitsOnly, &fromDigits, &digitsError);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QCOMPARE(text, shown);
     QCOMPARE(edited, shown);
@@ -216,6 +238,8 @@ void TestFieldFormat::dateRoundTripInLocale()
     QCOMPARE(fromShown.toDate(), date);
     QVERIFY2(shortRead, qPrintable(error));
     QCOMPARE(fromShort.toDate(), date);
+    QVERIFY2(digitsRead, qPrintable(digitsError));
+    QCOMPARE(fromDigits.toDate(), date);
 }
 
 QTEST_GUILESS_MAIN(TestFieldFormat)

@@ -23,7 +23,7 @@ void fillChecks()
     fill(Table, {
                     // 0
                     {{"Codigo", 14711},
-                     {"Nominal", "Maria Souza"},
+                     {"Nominal", "Maria\tSouza"},
                      {"Emissao", QDate(2026, 11, 3)},
                      {"Valor", 80.0}},
                     // 1
@@ -105,6 +105,10 @@ void TestFindBar::findsByShownText_data()
     // Past the last record the search goes on from the very first one.
     QTest::newRow("round to the first record") << "Nominal"
                                                << "souza" << 0;
+    QTest::newRow("amount as shown, typed with a plain space") << "Valor"
+                                                               << "R$ 1.500" << 1;
+    QTest::newRow("text with a space where a tab is stored") << "Nominal"
+                                                             << "maria souza" << 0;
 }
 
 // The search starts after the current record (here the second one) and goes round.
