@@ -128,7 +128,7 @@ public:
         if (heading) {
             m_top += 1.5;
             items().append(
-                text(QRectF(0, m_top, BandWidth, TextHeight), row.label, arial(11, true)));
+                text(QRectF(0, m_top, BandWidth, TextHeight), row.label(), arial(11, true)));
             m_top += RowHeight;
             return;
         }
@@ -142,12 +142,12 @@ public:
             const QString shown = row.text(c);
             if (shown.isEmpty())
                 continue;
-            ReportItem item =
-                text(QRectF(Columns.at(c).first, m_top + 0.4, Columns.at(c).second, TextHeight),
-                     shown, arial(10, bold), alignmentOf(c));
-            // An amount never loses a digit: one wider than its column reaches to the left.
-            item.clip = c != AgendaRow::Valor;
-            items().append(item);
+            QRectF box(Columns.at(c).first, m_top + 0.4, Columns.at(c).second, TextHeight);
+            // An amount ends at its column's right edge and never loses a digit: one wider than
+            // its column reaches to the left.
+            if (c == AgendaRow::Valor)
+                box.setLeft(0);
+            items().append(text(box, shown, arial(10, bold), alignmentOf(c)));
         }
         m_top += RowHeight;
     }

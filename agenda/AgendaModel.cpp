@@ -51,7 +51,12 @@ QVariant AgendaModel::data(const QModelIndex &index, int role) const
 
 QVariant AgendaModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+    if (orientation != Qt::Horizontal)
+        return QVariant();
+    if (role == Qt::DisplayRole)
         return AgendaRows::headers().value(section);
+    // The amounts' heading stands over their right edge.
+    if (role == Qt::TextAlignmentRole && section == AgendaRow::Valor)
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     return QVariant();
 }

@@ -5,81 +5,110 @@
 
 namespace {
 
-QString amountText(qint64 cents)
-{
-    return FieldFormat::currencyText(cents / 100.0);
-}
+using Section = AgendaRow::Section;
 
-AgendaRow sum(AgendaRow::Type type, const QString &label, const QDate &date, qint64 cents,
-              const QDate &today)
+AgendaRow line(AgendaRow::Type type, Section section, const QDate &date, qint64 cents,
+               const QDate &today)
 {
     AgendaRow row;
     row.type = type;
-    row.label = label;
+    row.section = section;
     row.date = date;
     row.cents = cents;
     row.overdue = date.isValid() && date < today;
     return row;
 }
 
-AgendaRow heading(const QString &title)
-{
-    AgendaRow row;
-    row.type = AgendaRow::Type::Heading;
-    row.label = title;
-    return row;
-}
-
 void addSection(QList<AgendaRow> *rows, const CheckAgenda &agenda, CheckAgenda::Kind kind,
                 const QDate &today)
 {
-    rows->append(heading(kind == CheckAgenda::Kind::Received
-                             ? QStringLiteral("Cheques recebidos (a depositar)")
-                             : QStringLiteral("Cheques emitidos (a compensar)")));
-    const QList<CheckAgenda::Check> &checks = agenda.checks(kind);
-    if (checks.isEmpty())
-        rows->append(sum(AgendaRow::Type::Nothing, QStringLiteral("Nenhum cheque no período"),
-                         QDate(), 0, today));
-    qint64 dayCents = 0;
-    for (int i = 0; i < checks.size(); ++i) {
-        const CheckAgenda::Check &check = checks.at(i);
-        AgendaRow line;
-        line.kind = kind;
-        line.check = check;
-        line.date = check.due;
-        line.cents = check.cents;
-        line.overdue = check.due < today;
-        rows->append(line);
-        dayCents += check.cents;
-        if (i + 1 < checks.size() && checks.at(i + 1).due == check.due)
-            continue;
-        rows->append(sum(AgendaRow::Type::Subtotal, QStringLiteral("Subtotal do dia"), check.due,
-                         dayCents, today));
-        dayCents = 0;
+    const Section section =
+        kind == CheckAgenda::Kind::Received ? Section::Received : Section::Issued;
+    rows->append(line(AgendaRow::Type::Heading, section, QDate(), 0, today));
+    const int count = agenda.count(kind);
+    if (count == 0)
+        rows->append(line(AgendaRow::Type::Nothing, section, QDate(), 0, today));
+    const QList<CheckAgenda::Day> &days = agenda.days();
+    qsizetype day = 0;
+    int position = 0;
+    // The checks come day by day, in the order of the agenda's days: each day's checks are
+    // followed by their sum, which the day already holds.
+    while (position < count) {
+        const QDate due = agenda.due(kind, position);
+        while (days.at(day).date != due)
+            ++day;
+        for (; position < count && agenda.due(kind, position) == due; ++position) {
+            AgendaRow check = line(AgendaRow::Type::Check, section, due, 0, today);
+            check.position = position;
+            check.agenda = &agenda;
+            rows->append(check);
+        }
+        rows->append(line(
+            AgendaRow::Type::Subtotal, section, due,
+            section == Section::Received ? days.at(day).received : days.at(day).issued, today));
     }
-    rows->append(sum(AgendaRow::Type::Total, QStringLiteral("Total do período"), QDate(),
-                     agenda.total(kind), today));
+    rows->append(line(AgendaRow::Type::Total, section, QDate(), agenda.total(kind), today));
 }
 
 } // namespace
 
+QString AgendaRow::label() const
+{
+    switch (type) {
+    case Type::Heading:
+        switch (section) {
+        case Section::Received:
+            return QStringLiteral("Cheques recebidos (a depositar)");
+        case Section::Issued:
+            return QStringLiteral("Cheques emitidos (a compensar)");
+        case Section::Balance:
+            return QStringLiteral("Saldo (recebidos − emitidos)");
+        }
+        break;
+    case Type::Subtotal:
+        return section == Section::Balance ? QStringLiteral("Saldo do dia")
+                                           : QStringLiteral("Subtotal do dia");
+    case Type::Total:
+        return section == Section::Balance ? QStringLiteral("Saldo do período")
+                                           : QStringLiteral("Total do período");
+    case Type::Nothing:
+        return QStringLiteral("Nenhum cheque no período");
+    case Type::Check:
+        break;
+    }
+    return QString();
+}
+
+CheckAgenda::Kind AgendaRow::kind() const
+{
+    return section == Section::Issued ? CheckAgenda::Kind::Issued : CheckAgenda::Kind::Received;
+}
+
+CheckAgenda::Check AgendaRow::check() const
+{
+    return agenda ? agenda->check(kind(), position) : CheckAgenda::Check();
+}
+
 QString AgendaRow::text(int column) const
 {
     if (type == Type::Heading)
-        return column == Date ? label : QString();
+        return column == Date ? label() : QString();
     switch (column) {
     case Date:
         return date.isValid() ? FieldFormat::dateText(date) : QString();
     case Codigo:
-        return type == Type::Check ? FieldFormat::displayText(
-                                         FieldDef{QString(), FieldDef::Type::Integer}, check.codigo)
-                                   : QString();
+        return type == Type::Check
+                   ? FieldFormat::displayText(FieldDef{QString(), FieldDef::Type::Integer},
+                                              check().codigo)
+                   : QString();
     case Banco:
-        return type == Type::Check ? check.banco : QString();
+        return type == Type::Check ? check().banco : QString();
     case Nominal:
-        return type == Type::Check ? check.nominal : label;
+        return type == Type::Check ? check().nominal : label();
     case Valor:
-        return type == Type::Nothing ? QString() : amountText(cents);
+        if (type == Type::Check)
+            return AgendaRows::amountText(check().cents);
+        return type == Type::Nothing ? QString() : AgendaRows::amountText(cents);
     case Situation:
         return overdue ? QStringLiteral("vencido") : QString();
     }
@@ -92,16 +121,25 @@ QStringList AgendaRows::headers()
             QStringLiteral("Nominal"), QStringLiteral("Valor"),  QStringLiteral("Situação")};
 }
 
+QString AgendaRows::amountText(qint64 cents)
+{
+    // Brazilian money writes the minus sign before the currency.
+    if (cents < 0)
+        return QLatin1Char('-') + FieldFormat::currencyText(-cents / 100.0);
+    return FieldFormat::currencyText(cents / 100.0);
+}
+
 QList<AgendaRow> AgendaRows::build(const CheckAgenda &agenda, const QDate &today)
 {
     QList<AgendaRow> rows;
+    rows.reserve(agenda.count(CheckAgenda::Kind::Received) +
+                 agenda.count(CheckAgenda::Kind::Issued) + 2 * agenda.days().size() + 16);
     addSection(&rows, agenda, CheckAgenda::Kind::Received, today);
     addSection(&rows, agenda, CheckAgenda::Kind::Issued, today);
-    rows.append(heading(QStringLiteral("Saldo (recebidos − emitidos)")));
+    rows.append(line(AgendaRow::Type::Heading, Section::Balance, QDate(), 0, today));
     for (const CheckAgenda::Day &day : agenda.days())
-        rows.append(sum(AgendaRow::Type::Subtotal, QStringLiteral("Saldo do dia"), day.date,
-                        day.balance(), today));
-    rows.append(sum(AgendaRow::Type::Total, QStringLiteral("Saldo do período"), QDate(),
-                    agenda.balance(), today));
+        rows.append(
+            line(AgendaRow::Type::Subtotal, Section::Balance, day.date, day.balance(), today));
+    rows.append(line(AgendaRow::Type::Total, Section::Balance, QDate(), agenda.balance(), today));
     return rows;
 }

@@ -6,16 +6,23 @@
 #include <QStringList>
 
 // One line of the agenda as the window shows it and the listing prints it. Its texts are made
-// only when asked for, so that a long agenda is laid out without formatting every line first.
+// only when asked for, and a check's line holds only the check's place in the agenda it was
+// built from, so that a long agenda is laid out without formatting or copying every check.
 struct AgendaRow
 {
-    enum class Type
+    enum class Type : quint8
     {
         Heading,  // a section's title
         Check,    // one check
         Subtotal, // what one day's checks of a section add up to, or one day's balance
         Total,    // a section's total for the period, or the period's balance
         Nothing   // a section without checks
+    };
+    enum class Section : quint8
+    {
+        Received,
+        Issued,
+        Balance
     };
     enum Column
     {
@@ -29,25 +36,32 @@ struct AgendaRow
 
     // The text of one of the columns of AgendaRows::headers(); a heading has only the first.
     QString text(int column) const;
+    // The title of a heading, the name of a sum.
+    QString label() const;
+    // The kind and the check of a check's line.
+    CheckAgenda::Kind kind() const;
+    CheckAgenda::Check check() const;
 
     Type type = Type::Check;
-    CheckAgenda::Kind kind = CheckAgenda::Kind::Received;
-    // The check of a check's line.
-    CheckAgenda::Check check;
-    // The title of a heading, the name of a sum.
-    QString label;
+    Section section = Section::Received;
+    bool overdue = false;
+    // A check's place among its kind's checks in agenda.
+    qint32 position = -1;
     // The day of a check or of a day's sum.
     QDate date;
     qint64 cents = 0;
-    bool overdue = false;
+    const CheckAgenda *agenda = nullptr;
 };
 
 // The agenda's lines: the received checks, the issued checks and the balance, each section with
-// its heading, its lines by day and its total. Dates and amounts are shown as everywhere else.
+// its heading, its lines by day and its total. Dates and amounts are shown as everywhere else, a
+// negative amount with its minus sign before the currency ("-R$ 600,00").
 class AgendaRows
 {
 public:
     static QStringList headers();
-    // Days before today are marked overdue.
+    static QString amountText(qint64 cents);
+    // Days before today are marked overdue. The lines refer to agenda, which must stay as it is
+    // for as long as they are used.
     static QList<AgendaRow> build(const CheckAgenda &agenda, const QDate &today);
 };

@@ -1,16 +1,23 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 // The checks due in a period, received and issued, read from the two check tables with one query
 // each; the tables are only read. A check is due on its BomPara date, or on its Emissao date when
-// BomPara is empty; a check with neither date is due on no day and never listed. Within each kind
-// the checks are in the order of their due dates, checks of one day in table order.
+// BomPara is empty or blank; a check with neither date is due on no day and never listed. Within
+// each kind the checks are in the order of their due dates, checks of one day in table order.
+//
+// The checks read are kept compactly (the payees' names in one text, each bank's name once), so
+// that an agenda of hundreds of thousands of checks stays small; a check's values are put
+// together when asked for.
 class CheckAgenda
 {
 public:
@@ -53,36 +60,76 @@ public:
         qint64 balance() const { return received - issued; }
     };
 
+    // Told now and then while reading how many checks were read so far; reading stops when it
+    // returns false.
+    using Progress = std::function<bool(int read)>;
+
     // Reads the checks of the filter's period from both tables of directory afresh and keeps
     // those the rest of the filter lets through. False when a table could not be read, with the
-    // reason in error(); nothing is listed then.
-    bool read(const QString &directory, const Filter &filter);
+    // reason in error(), or when progress stopped the reading; nothing is listed then.
+    bool read(const QString &directory, const Filter &filter, const Progress &progress = {});
     // Applies another bank, payee or amount to the checks last read, without reading again; the
     // period stays the one read.
     void refilter(const Filter &filter);
     QString error() const { return m_error; }
+    // The filter in use: the period read, with the bank, payee and amounts last applied.
+    const Filter &filter() const { return m_filter; }
 
+    // The checks listed, one by one and all together.
+    int count(Kind kind) const { return int(m_listed[index(kind)].size()); }
+    Check check(Kind kind, int position) const;
+    QDate due(Kind kind, int position) const
+    {
+        return QDate::fromJulianDay(m_read[index(kind)].at(m_listed[index(kind)].at(position)).due);
+    }
     const QList<Check> &checks(Kind kind) const;
     // Every day on which a listed check is due, in order.
     const QList<Day> &days() const { return m_days; }
     // Sums in cents.
-    qint64 total(Kind kind) const
-    {
-        return kind == Kind::Received ? m_receivedCents : m_issuedCents;
-    }
-    qint64 balance() const { return m_receivedCents - m_issuedCents; }
+    qint64 total(Kind kind) const { return m_total[index(kind)]; }
+    qint64 balance() const { return m_total[0] - m_total[1]; }
 
     static QString tableName(Kind kind);
+    // The earliest day on which a check of either table is due; invalid when no check is due on
+    // any day or a table cannot be read.
+    static QDate earliestDue(const QString &directory);
+    // How many checks the two tables hold together; 0 when they cannot be read.
+    static qint64 checkCount(const QString &directory);
 
 private:
-    bool readTable(const QString &directory, Kind kind, const QDate &from, const QDate &to);
+    // One check as read: its texts are places in m_texts and m_folded, its bank one of m_banks.
+    struct Stored
+    {
+        qint64 id;
+        qint64 cents;
+        qint32 due;
+        qint32 codigo;
+        qint32 bank;
+        qint32 nominalAt;
+        qint32 nominalSize;
+        // Where the payee's folded name stands in m_folded; -1 when folding only lowers its
+        // letters.
+        qint32 foldedAt;
+        qint32 foldedSize;
+        bool hasCodigo;
+    };
 
-    // Every check of the period read, received first, before the bank, payee and amounts.
-    QList<Check> m_read[2];
-    QList<Check> m_received;
-    QList<Check> m_issued;
+    static int index(Kind kind) { return kind == Kind::Received ? 0 : 1; }
+    bool readTable(const QString &directory, Kind kind, const Progress &progress, int *read,
+                   QHash<QString, qint32> *banks);
+    bool payeeShows(const Stored &check, const QString &foldedPayee) const;
+
+    QList<Stored> m_read[2];
+    QString m_texts;
+    QString m_folded;
+    QStringList m_banks;
+    // Positions in m_read of the checks the filter lets through.
+    QList<qint32> m_listed[2];
+    qint64 m_total[2] = {0, 0};
     QList<Day> m_days;
-    qint64 m_receivedCents = 0;
-    qint64 m_issuedCents = 0;
+    Filter m_filter;
     QString m_error;
+    // The listed checks put together, when first asked for after a reading or filter.
+    mutable QList<Check> m_checks[2];
+    mutable bool m_checksMade[2] = {false, false};
 };

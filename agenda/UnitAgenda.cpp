@@ -3,13 +3,13 @@
 #include "agenda/AgendaListing.h"
 #include "agenda/AgendaModel.h"
 #include "agenda/AgendaRows.h"
+#include "agenda/DateBox.h"
 #include "format/FieldFormat.h"
 #include "platform/Application.h"
 #include "storage/DatabaseDirectory.h"
 #include "storage/TableCursor.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,11 +34,17 @@ constexpr int DaysAhead = 30;
 
 const QString AllBanks = QStringLiteral("(Todos)");
 
+// Up to this many checks in both tables together the agenda is read at once, in less time than
+// a pause anyone notices; more are read in the background.
+constexpr qint64 ReadAtOnce = 20000;
+
 // The amount column's least width, and the room beside its widest amount for the cell's margins.
 constexpr int ValorWidth = 110;
 constexpr int ValorPadding = 16;
 // Room beside the text of an amount filter for the box's frame and margins.
 constexpr int AmountBoxPadding = 16;
+// Room beside the text of a date box for its frame and its calendar button.
+constexpr int DateBoxPadding = 40;
 
 QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -66,19 +73,19 @@ template <class T> T *named(T *widget, const QString &name)
 TFrmAgenda::TFrmAgenda(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      Table1(new TableCursor(QStringLiteral("TblBanco.DB"), this)), m_model(new AgendaModel(this))
+      Table1(new TableCursor(QStringLiteral("TblBanco.DB"), this)), m_model(new AgendaModel(this)),
+      m_agenda(std::make_shared<CheckAgenda>())
 {
     setObjectName(QStringLiteral("FrmAgenda"));
     setWindowTitle(QStringLiteral("Corvala 1.0 Agenda de Cheques"));
     resize(760, 560);
 
     auto *period = new QGroupBox(QStringLiteral("Período (Bom para)"), this);
-    DateFrom = named(new QDateEdit(period), QStringLiteral("DateFrom"));
-    DateTo = named(new QDateEdit(period), QStringLiteral("DateTo"));
-    for (QDateEdit *box : {DateFrom, DateTo}) {
-        box->setCalendarPopup(true);
-        box->setMinimumDate(QDate(1900, 1, 1));
-    }
+    DateFrom = named(new DateBox(period), QStringLiteral("DateFrom"));
+    DateTo = named(new DateBox(period), QStringLiteral("DateTo"));
+    for (DateBox *box : {DateFrom, DateTo})
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) +
+                           DateBoxPadding);
     OverdueButton =
         button(QStringLiteral("OverdueButton"), QStringLiteral("Vencidos e hoje"), period);
     WeekButton = button(QStringLiteral("WeekButton"), QStringLiteral("Próximos 7 dias"), period);
@@ -158,8 +165,10 @@ TFrmAgenda::TFrmAgenda(QWidget *parent)
             setPeriod(from, to);
         });
     };
-    quick(OverdueButton, [this](const QDate &day) {
-        return std::pair{DateFrom->minimumDate(), day};
+    // Overdue checks reach back to the earliest check due.
+    quick(OverdueButton, [](const QDate &day) {
+        const QDate earliest = CheckAgenda::earliestDue(DatabaseDirectory::path());
+        return std::pair{earliest.isValid() && earliest < day ? earliest : day, day};
     });
     quick(WeekButton, [](const QDate &day) { return std::pair{day, day.addDays(7)}; });
     quick(MonthButton, [](const QDate &day) { return std::pair{day, day.addDays(30)}; });
@@ -168,14 +177,12 @@ TFrmAgenda::TFrmAgenda(QWidget *parent)
         return std::pair{first, first.addMonths(1).addDays(-1)};
     });
     // A new period reads the tables again; another filter only sifts what was read.
-    connect(DateFrom, &QDateEdit::dateChanged, this, [this] {
-        if (!m_settingUp)
-            reload();
-    });
-    connect(DateTo, &QDateEdit::dateChanged, this, [this] {
-        if (!m_settingUp)
-            reload();
-    });
+    for (DateBox *box : {DateFrom, DateTo}) {
+        connect(box, &DateBox::dateChanged, this, [this] {
+            if (!m_settingUp)
+                reload();
+        });
+    }
     const auto sift = [this] {
         if (!m_settingUp)
             refilter();
@@ -186,6 +193,23 @@ TFrmAgenda::TFrmAgenda(QWidget *parent)
     connect(AgendaGrid, &QTableView::doubleClicked, this, &TFrmAgenda::rowDoubleClicked);
     connect(PrintButton, &QPushButton::clicked, this, &TFrmAgenda::PrintButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(&m_reading, &QFutureWatcher<std::shared_ptr<CheckAgenda>>::progressValueChanged, this,
+            [this](int read) {
+                StatusLabel->setText(
+                    QStringLiteral("Lendo os cheques: %1 lidos").arg(QLocale().toString(read)));
+            });
+    connect(&m_reading, &QFutureWatcher<std::shared_ptr<CheckAgenda>>::finished, this,
+            &TFrmAgenda::readingDone);
+}
+
+TFrmAgenda::~TFrmAgenda()
+{
+    m_reading.cancel();
+}
+
+bool TFrmAgenda::isReading() const
+{
+    return m_reading.isRunning();
 }
 
 QDate TFrmAgenda::today() const
@@ -235,52 +259,94 @@ void TFrmAgenda::fillBanks()
     BankFilter->setCurrentIndex(std::max(BankFilter->findText(chosen), 0));
 }
 
-bool TFrmAgenda::readAmount(QLineEdit *box, std::optional<double> *amount)
+void TFrmAgenda::readAmount(QLineEdit *box, std::optional<double> *amount)
 {
     QVariant value;
     QString error;
     if (!FieldFormat::fromText(FieldDef{QString(), FieldDef::Type::Currency}, box->text(), &value,
                                &error)) {
         StatusLabel->setText(error);
-        return false;
+        return;
     }
     *amount = value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
-    return true;
 }
 
-bool TFrmAgenda::takeFilter()
+CheckAgenda::Filter TFrmAgenda::takeFilter()
 {
     StatusLabel->clear();
-    m_filter = CheckAgenda::Filter{DateFrom->date(), DateTo->date()};
+    CheckAgenda::Filter filter{DateFrom->date(), DateTo->date()};
     if (BankFilter->currentIndex() > 0)
-        m_filter.bank = BankFilter->currentText();
-    m_filter.payee = PayeeFilter->text();
-    // An amount that is not one is said under the list, and the list stays as it was.
-    return readAmount(MinimumFilter, &m_filter.minimum) &&
-           readAmount(MaximumFilter, &m_filter.maximum);
+        filter.bank = BankFilter->currentText();
+    filter.payee = PayeeFilter->text();
+    readAmount(MinimumFilter, &m_minimum);
+    readAmount(MaximumFilter, &m_maximum);
+    filter.minimum = m_minimum;
+    filter.maximum = m_maximum;
+    return filter;
 }
 
 void TFrmAgenda::reload()
 {
-    if (!takeFilter())
+    const CheckAgenda::Filter filter = takeFilter();
+    const QString directory = DatabaseDirectory::path();
+    m_reading.cancel();
+    if (CheckAgenda::checkCount(directory) <= ReadAtOnce) {
+        auto agenda = std::make_shared<CheckAgenda>();
+        agenda->read(directory, filter);
+        showRead(agenda);
         return;
-    if (!m_agenda.read(DatabaseDirectory::path(), m_filter))
-        Application::instance()->showError(m_agenda.error());
+    }
+    if (StatusLabel->text().isEmpty())
+        StatusLabel->setText(QStringLiteral("Lendo os cheques..."));
+    m_reading.setFuture(
+        QtConcurrent::run([directory, filter](QPromise<std::shared_ptr<CheckAgenda>> &promise) {
+            auto agenda = std::make_shared<CheckAgenda>();
+            agenda->read(directory, filter, [&promise](int read) {
+                promise.setProgressValue(read);
+                return !promise.isCanceled();
+            });
+            promise.addResult(agenda);
+        }));
+}
+
+void TFrmAgenda::readingDone()
+{
+    if (m_reading.isCanceled() || m_reading.future().resultCount() == 0)
+        return;
+    std::shared_ptr<CheckAgenda> agenda = m_reading.result();
+    // What was typed in the filters while the tables were read applies to the new lines.
+    agenda->refilter(takeFilter());
+    showRead(agenda);
+}
+
+void TFrmAgenda::showRead(std::shared_ptr<CheckAgenda> agenda)
+{
+    if (!agenda->error().isEmpty())
+        Application::instance()->showError(agenda->error());
+    // The old lines refer to the old agenda: they go before it does.
+    m_model->setRows({});
+    m_agenda = std::move(agenda);
     fillGrid();
+    emit listShown();
 }
 
 void TFrmAgenda::refilter()
 {
-    if (!takeFilter())
+    if (isReading())
         return;
-    m_agenda.refilter(m_filter);
+    const CheckAgenda::Filter filter = takeFilter();
+    if (filter.from != m_agenda->filter().from || filter.to != m_agenda->filter().to) {
+        reload();
+        return;
+    }
+    m_agenda->refilter(filter);
     fillGrid();
 }
 
 void TFrmAgenda::fillGrid()
 {
     AgendaGrid->clearSpans();
-    m_model->setRows(AgendaRows::build(m_agenda, today()));
+    m_model->setRows(AgendaRows::build(*m_agenda, today()));
     qint64 largest = 0;
     for (int r = 0; r < m_model->rowCount(); ++r) {
         const AgendaRow &row = m_model->row(r);
@@ -293,8 +359,7 @@ void TFrmAgenda::fillGrid()
     // its minus sign: a day's sum or a single check is never larger.
     QFont bold = AgendaGrid->font();
     bold.setBold(true);
-    const int widest =
-        QFontMetrics(bold).horizontalAdvance(FieldFormat::currencyText(-double(largest) / 100.0));
+    const int widest = QFontMetrics(bold).horizontalAdvance(AgendaRows::amountText(-largest));
     AgendaGrid->setColumnWidth(AgendaRow::Valor, std::max(ValorWidth, widest + ValorPadding));
 }
 
@@ -303,12 +368,12 @@ void TFrmAgenda::rowDoubleClicked(const QModelIndex &index)
     const AgendaRow &line = m_model->row(index.row());
     if (line.type != AgendaRow::Type::Check)
         return;
-    emit checkChosen(line.kind, line.check.id);
+    emit checkChosen(line.kind(), line.check().id);
     // What was changed in the check's window is shown at once.
     reload();
 }
 
 void TFrmAgenda::PrintButtonClick()
 {
-    AgendaListing::preview(AgendaListing::document(m_agenda, m_filter, today()));
+    AgendaListing::preview(AgendaListing::document(*m_agenda, m_agenda->filter(), today()));
 }

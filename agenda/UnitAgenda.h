@@ -3,9 +3,12 @@
 #include "agenda/CheckAgenda.h"
 
 #include <QDialog>
+#include <QFutureWatcher>
 
+#include <memory>
+
+class DateBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,6 +20,8 @@ class TableCursor;
 // debited in a period, by due date, with a subtotal per day, a total per kind and the balance
 // received − issued per day and for the period. It reads the tables afresh each time it is shown
 // and whenever the period changes, and never writes them; the other filters sift what was read.
+// Tables of many checks are read in the background, the count read so far shown under the list,
+// so that the window keeps answering; the list then shows the new period when it is all read.
 // Double-clicking a check asks, through checkChosen, for that check's maintenance window.
 class TFrmAgenda : public QDialog
 {
@@ -24,21 +29,26 @@ class TFrmAgenda : public QDialog
 
 public:
     explicit TFrmAgenda(QWidget *parent = nullptr);
+    ~TFrmAgenda() override;
 
     // The day the period choices and the overdue marks count from; the system's date unless set.
     QDate today() const;
     void setToday(const QDate &today);
     // Reads the tables again with the period and filters on screen.
     void reload();
-    // Applies the filters on screen to what was read last.
+    // Applies the filters on screen to what was read last, or reads the period on screen when it
+    // is not the one read.
     void refilter();
-    const CheckAgenda &agenda() const { return m_agenda; }
+    // Whether a reading in the background has not finished yet.
+    bool isReading() const;
+    const CheckAgenda &agenda() const { return *m_agenda; }
     // The lines on screen.
     const AgendaModel *model() const { return m_model; }
-    CheckAgenda::Filter filter() const { return m_filter; }
+    // The period and filters of the lines on screen.
+    CheckAgenda::Filter filter() const { return m_agenda->filter(); }
 
-    QDateEdit *DateFrom;
-    QDateEdit *DateTo;
+    DateBox *DateFrom;
+    DateBox *DateTo;
     QPushButton *OverdueButton;
     QPushButton *WeekButton;
     QPushButton *MonthButton;
@@ -57,6 +67,8 @@ public:
 signals:
     // A check's row was double-clicked; the window showing that check is the caller's to open.
     void checkChosen(CheckAgenda::Kind kind, qint64 id);
+    // The lines of a new reading are on screen.
+    void listShown();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,16 +76,22 @@ protected:
 private:
     void setPeriod(const QDate &from, const QDate &to);
     void fillBanks();
-    bool readAmount(QLineEdit *box, std::optional<double> *amount);
-    // Takes the period and filters from the boxes; false when an amount box holds no amount.
-    bool takeFilter();
+    void readAmount(QLineEdit *box, std::optional<double> *amount);
+    // The period and filters of the boxes. An amount box that holds no amount is said under the
+    // list, and the amount last taken from it stays in use.
+    CheckAgenda::Filter takeFilter();
+    void readingDone();
+    void showRead(std::shared_ptr<CheckAgenda> agenda);
     void fillGrid();
     void rowDoubleClicked(const QModelIndex &index);
     void PrintButtonClick();
 
     AgendaModel *m_model;
-    CheckAgenda m_agenda;
-    CheckAgenda::Filter m_filter;
+    // What the lines on screen are made of; replaced as a whole by each reading.
+    std::shared_ptr<CheckAgenda> m_agenda;
+    QFutureWatcher<std::shared_ptr<CheckAgenda>> m_reading;
+    std::optional<double> m_minimum;
+    std::optional<double> m_maximum;
     QDate m_today;
     bool m_shownBefore = false;
     // While the boxes are being set from code, their changes do not read the tables each.

@@ -1,15 +1,17 @@
 #include "core/TextMatch.h"
 
+#include <algorithm>
+
+bool TextMatch::isPlain(QStringView text)
+{
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x80 || (c.isSpace() && c != QLatin1Char(' '));
+    });
+}
+
 QString TextMatch::folded(const QString &text)
 {
-    bool plain = true;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80 || (c.isSpace() && c != QLatin1Char(' '))) {
-            plain = false;
-            break;
-        }
-    }
-    if (plain)
+    if (isPlain(text))
         return text.toLower();
     // Decomposed, an accented letter is its base letter followed by marks, which are dropped;
     // every kind of space (the non-breaking one of amounts, a tab) becomes a plain one.

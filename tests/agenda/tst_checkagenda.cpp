@@ -7,6 +7,8 @@
 #include "storage/TableCursor.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using Kind = CheckAgenda::Kind;
@@ -47,6 +49,8 @@ private slots:
     void listsAndSums();
     void readsAfreshAndNeverWrites();
     void missingTableIsReported();
+    void blankDateIsEmpty();
+    void earliestDue();
     void moveToMakesTheCheckCurrent();
 };
 
@@ -195,6 +199,35 @@ void TestCheckAgenda::missingTableIsReported()
     QVERIFY(agenda.days().isEmpty());
     // Reading never makes a table where there was none.
     QVERIFY(!QFile::exists(m_dir->file("TblChEmitido.DB")));
+}
+
+// A date holding only spaces counts as no date: the check is due on its Emissao, or on no day.
+void TestCheckAgenda::blankDateIsEmpty()
+{
+    AgendaFixture::fill();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "blank");
+        db.setDatabaseName(m_dir->file("TblChRecebido.DB"));
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec("UPDATE TblChRecebido SET BomPara = '   ' WHERE Codigo IN (4, 5)"));
+        QVERIFY(query.exec("UPDATE TblChRecebido SET Emissao = ' ' WHERE Codigo = 5"));
+    }
+    QSqlDatabase::removeDatabase("blank");
+    CheckAgenda agenda;
+    QVERIFY(agenda.read(m_dir->path(), {QDate(1900, 1, 1), QDate(2100, 1, 1)}));
+    QCOMPARE(codes(agenda, Kind::Received), QString("1,7,2,4,3,6"));
+    QCOMPARE(agenda.checks(Kind::Received).at(3).due, AgendaFixture::today());
+}
+
+// The earliest day any check of either table is due, whichever date it is due by.
+void TestCheckAgenda::earliestDue()
+{
+    QVERIFY(!CheckAgenda::earliestDue(m_dir->path()).isValid());
+    AgendaFixture::fill();
+    QCOMPARE(CheckAgenda::earliestDue(m_dir->path()), AgendaFixture::day(-12));
+    TableContents::fill("TblChRecebido.DB", {{{"Codigo", 9}, {"Emissao", QDate(2020, 5, 1)}}});
+    QCOMPARE(CheckAgenda::earliestDue(m_dir->path()), QDate(2020, 5, 1));
 }
 
 void TestCheckAgenda::moveToMakesTheCheckCurrent()

@@ -5,6 +5,7 @@
 #include "PdfWords.h"
 #include "agenda/AgendaListing.h"
 #include "agenda/AgendaModel.h"
+#include "agenda/DateBox.h"
 #include "agenda/UnitAgenda.h"
 #include "maintenance/UnitChRecebido.h"
 #include "maintenance/UnitCheque.h"
@@ -16,12 +17,14 @@
 #include "storage/DatabaseDirectory.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -94,6 +97,12 @@ private slots:
     void filters_data();
     void filters();
     void wrongAmountIsSaidUnderTheList();
+    void periodIsReadAfterARefusedAmount();
+    void typedDates_data();
+    void typedDates();
+    void refusedDateIsSaidAndThePeriodStays();
+    void manyChecksAreReadInTheBackground();
+    void amountsEndAtTheColumnsEdge();
     void largeAmountsAndLongNamesFit();
     void checkSavedInAWindowAppearsAtTheNextShowing();
     void doubleClickOpensTheCheck();
@@ -142,9 +151,9 @@ void TestFrmAgenda::showsTheDefaultPeriod()
                  "28/12/2026|Subtotal do dia|" + R + "500,00",
                  "Total do período|" + R + "880,25",
                  "Saldo (recebidos − emitidos)",
-                 "15/12/2026|Saldo do dia|" + R + "-80,25|vencido",
+                 "15/12/2026|Saldo do dia|-" + R + "80,25|vencido",
                  "20/12/2026|Saldo do dia|" + R + "110,00|vencido",
-                 "22/12/2026|Saldo do dia|" + R + "-9,50",
+                 "22/12/2026|Saldo do dia|-" + R + "9,50",
                  "28/12/2026|Saldo do dia|" + R + "500,01",
                  "Saldo do período|" + R + "520,26",
              }));
@@ -167,7 +176,8 @@ void TestFrmAgenda::quickChoices_data()
     QTest::addColumn<QString>("issued");
     QTest::addColumn<QDate>("shownOn"); // the day taken as today
 
-    QTest::newRow("Vencidos e hoje") << "OverdueButton" << QDate(1900, 1, 1) << today() << "1,7,2,4"
+    // The earliest check is the one issued to be debited twelve days ago.
+    QTest::newRow("Vencidos e hoje") << "OverdueButton" << day(-12) << today() << "1,7,2,4"
                                      << "13,11,10" << today();
     QTest::newRow("Próximos 7 dias") << "WeekButton" << today() << day(7) << "2,4,3"
                                      << "10,12" << today();
@@ -194,6 +204,8 @@ void TestFrmAgenda::quickChoices()
     QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
     QTEST(window->DateFrom->date(), "from");
     QTEST(window->DateTo->date(), "to");
+    QFETCH(QDate, from);
+    QCOMPARE(window->DateFrom->text(), from.toString("dd/MM/yyyy"));
     QCOMPARE(checkCodes(*window), received + "," + issued);
 }
 
@@ -277,6 +289,162 @@ void TestFrmAgenda::wrongAmountIsSaidUnderTheList()
     QCOMPARE(window->StatusLabel->text(), QString());
 }
 
+// A refused amount leaves the reading of a new period alone: the list, the sums and the printed
+// period follow the boxes while the amount last taken stays in use, and mending the box sifts
+// the new period's checks.
+void TestFrmAgenda::periodIsReadAfterARefusedAmount()
+{
+    AgendaFixture::fill();
+    const auto window = shownAgenda();
+    QTest::keyClicks(window->MinimumFilter, "x");
+    QCOMPARE(window->StatusLabel->text(), QString("'x' não é um valor válido."));
+    QTest::mouseClick(window->WeekButton, Qt::LeftButton);
+    QCOMPARE(window->DateFrom->date(), today());
+    QCOMPARE(checkCodes(*window), QString("2,4,3,10,12"));
+    QCOMPARE(window->filter().from, today());
+    QCOMPARE(window->filter().to, day(7));
+    QCOMPARE(window->StatusLabel->text(), QString("'x' não é um valor válido."));
+    QTest::keyClick(window->MinimumFilter, Qt::Key_Backspace);
+    QTest::keyClicks(window->MinimumFilter, "300");
+    QCOMPARE(checkCodes(*window), QString("3,10,12"));
+    QCOMPARE(window->StatusLabel->text(), QString());
+    const ReportDocument document =
+        AgendaListing::document(window->agenda(), window->filter(), today());
+    QStringList texts;
+    for (const ReportItem &item : document.pages.first().items)
+        texts << item.text;
+    QVERIFY2(texts.contains("Período: 22/12/2026 a 29/12/2026 - Valor de: " + R + "300,00"),
+             qPrintable(texts.join('\n')));
+}
+
+void TestFrmAgenda::typedDates_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("from");
+    QTest::newRow("whole date") << "15/01/2027" << QDate(2027, 1, 15);
+    QTest::newRow("two-digit year") << "10/01/27" << QDate(2027, 1, 10);
+    QTest::newRow("six digits") << "100127" << QDate(2027, 1, 10);
+    QTest::newRow("eight digits") << "23122026" << QDate(2026, 12, 23);
+    QTest::newRow("leap day in eight digits") << "29022028" << QDate(2028, 2, 29);
+    QTest::newRow("one-digit day and month") << "5/3/2027" << QDate(2027, 3, 5);
+}
+
+// Dates are typed into the period's boxes as into every other date box, and taken on Tab.
+void TestFrmAgenda::typedDates()
+{
+    QFETCH(QString, typed);
+    AgendaFixture::fill();
+    const auto window = shownAgenda();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->DateTo->setDate(QDate(2030, 1, 1));
+    window->DateFrom->setFocus();
+    window->DateFrom->selectAll();
+    QTest::keyClicks(window->DateFrom, typed);
+    QTest::keyClick(window->DateFrom, Qt::Key_Tab);
+    QTEST(window->DateFrom->date(), "from");
+    QTEST(window->filter().from, "from");
+    QFETCH(QDate, from);
+    QCOMPARE(window->DateFrom->text(), from.toString("dd/MM/yyyy"));
+    QVERIFY(m_boxes->errors.isEmpty());
+}
+
+// A text that is not a date is refused with the message of every date box; the box keeps the
+// text and the focus, and the list stays the period's.
+void TestFrmAgenda::refusedDateIsSaidAndThePeriodStays()
+{
+    AgendaFixture::fill();
+    const auto window = shownAgenda();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QStringList before = lines(*window);
+    for (const QString &typed : {QString("31/02/2027"), QString("2312202"), QString("15 jan")}) {
+        m_boxes->errors.clear();
+        window->DateFrom->setFocus();
+        window->DateFrom->selectAll();
+        QTest::keyClicks(window->DateFrom, typed);
+        QTest::keyClick(window->DateFrom, Qt::Key_Return);
+        QCOMPARE(m_boxes->errors, QStringList("'" + typed + "' não é uma data válida."));
+        QCOMPARE(window->DateFrom->text(), typed);
+        QCOMPARE(QApplication::focusWidget(), window->DateFrom);
+        QCOMPARE(window->DateFrom->date(), day(-7));
+        QCOMPARE(lines(*window), before);
+    }
+}
+
+// Tables of many checks are read away from the window, the count so far under the list; a new
+// period chosen meanwhile is the one listed in the end.
+void TestFrmAgenda::manyChecksAreReadInTheBackground()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "many");
+        db.setDatabaseName(
+            DatabaseDirectory::tableFile(DatabaseDirectory::path(), "TblChRecebido.DB"));
+        QVERIFY(db.open());
+        QVERIFY(db.transaction());
+        QSqlQuery insert(db);
+        QVERIFY(
+            insert.prepare("INSERT INTO TblChRecebido (_ordem, Codigo, Nominal, Valor, BomPara) "
+                           "VALUES (?, ?, ?, ?, ?)"));
+        for (int i = 0; i < 30000; ++i) {
+            insert.addBindValue(double(i));
+            insert.addBindValue(i);
+            insert.addBindValue(QString("Favorecido %1").arg(i));
+            insert.addBindValue(1.0);
+            insert.addBindValue(day(i % 60 - 30).toString(Qt::ISODate));
+            QVERIFY(insert.exec());
+        }
+        QVERIFY(db.commit());
+    }
+    QSqlDatabase::removeDatabase("many");
+    TFrmAgenda window;
+    window.setToday(today());
+    QSignalSpy shown(&window, &TFrmAgenda::listShown);
+    window.show();
+    QVERIFY(window.isReading());
+    QVERIFY2(window.StatusLabel->text().startsWith("Lendo os cheques"),
+             qPrintable(window.StatusLabel->text()));
+    QTest::mouseClick(window.WeekButton, Qt::LeftButton);
+    QVERIFY(shown.wait(20000));
+    QTRY_VERIFY(!window.isReading());
+    QCOMPARE(window.filter().from, today());
+    QCOMPARE(window.filter().to, day(7));
+    // Days 0 to 7 of every 60 codes.
+    QCOMPARE(window.agenda().count(CheckAgenda::Kind::Received), 8 * 500);
+    QCOMPARE(window.agenda().total(CheckAgenda::Kind::Received), 8 * 500 * 100);
+    QCOMPARE(window.StatusLabel->text(), QString());
+    QTest::keyClicks(window.PayeeFilter, "FAVORECIDO 2997");
+    QCOMPARE(checkCodes(window), QString("29970,29971,29972,29973,29974,29975,29976,29977"));
+}
+
+// Amounts stand right-aligned at their column's edge, on screen and on paper, whatever their
+// width.
+void TestFrmAgenda::amountsEndAtTheColumnsEdge()
+{
+    AgendaFixture::fill();
+    const auto window = shownAgenda();
+    const QAbstractItemModel *model = window->AgendaGrid->model();
+    QCOMPARE(
+        model->headerData(AgendaRow::Valor, Qt::Horizontal, Qt::TextAlignmentRole).value<int>() &
+            Qt::AlignHorizontal_Mask,
+        int(Qt::AlignRight));
+    QCOMPARE(model->index(1, AgendaRow::Valor).data(Qt::TextAlignmentRole).value<int>() &
+                 Qt::AlignHorizontal_Mask,
+             int(Qt::AlignRight));
+    if (!PdfWords::available())
+        QSKIP("pdftotext is not installed");
+    const ReportDocument document =
+        AgendaListing::document(window->agenda(), window->filter(), today());
+    static const QRegularExpression amount("^[\\d.]+,\\d\\d$");
+    QList<double> rightEdges;
+    for (const PdfWords::Word &word : PdfWords::of(document)) {
+        if (amount.match(word.text).hasMatch())
+            rightEdges << word.box.right();
+    }
+    // Every check, day, total and balance of the period.
+    QCOMPARE(rightEdges.size(), 21);
+    const auto [least, most] = std::minmax_element(rightEdges.cbegin(), rightEdges.cend());
+    QVERIFY2(*most - *least < 0.5, qPrintable(QString("%1 to %2").arg(*least).arg(*most)));
+}
+
 // Amounts of millions keep every digit in their column, the balance with its minus sign too,
 // and a bank name of a hundred letters leaves the other filters room to show what is typed.
 void TestFrmAgenda::largeAmountsAndLongNamesFit()
@@ -295,7 +463,7 @@ void TestFrmAgenda::largeAmountsAndLongNamesFit()
     for (int r = 0; r < window->model()->rowCount(); ++r) {
         const QModelIndex cell = grid->model()->index(r, AgendaRow::Valor);
         const QString text = cell.data().toString();
-        balanceSeen = balanceSeen || text.contains("-112.345.678,89");
+        balanceSeen = balanceSeen || text == "-" + R + "112.345.678,89";
         const QFont font = cell.data(Qt::FontRole).isValid()
                                ? cell.data(Qt::FontRole).value<QFont>()
                                : grid->font();
@@ -328,14 +496,11 @@ void TestFrmAgenda::largeAmountsAndLongNamesFit()
     // Printed, every amount is whole too, however wide.
     const ReportDocument document =
         AgendaListing::document(window->agenda(), window->filter(), today());
-    bool printedBalance = false;
-    for (const ReportItem &item : document.pages.first().items) {
-        if (!item.text.startsWith(R))
-            continue;
-        printedBalance = printedBalance || item.text.contains("-112.345.678,89");
-        QVERIFY2(!item.clip, qPrintable(item.text));
-    }
-    QVERIFY(printedBalance);
+    if (!PdfWords::available())
+        QSKIP("pdftotext is not installed");
+    const QString printed = PdfWords::joined(PdfWords::of(document));
+    for (const QString &whole : {QString("-R$ 112.345.678,89"), QString("R$ 99.999.999,99")})
+        QVERIFY2(printed.simplified().contains(whole), qPrintable(printed));
 }
 
 void TestFrmAgenda::checkSavedInAWindowAppearsAtTheNextShowing()
