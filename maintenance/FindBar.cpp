@@ -2,8 +2,11 @@
 
 #include "controls/DataGrid.h"
 #include "controls/DataGridModel.h"
+#include "core/TextMatch.h"
 #include "format/RecordSearch.h"
+#include "storage/DatabaseDirectory.h"
 #include "storage/TableCursor.h"
+#include "storage/TextSearch.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -139,13 +142,27 @@ void FindBar::find(bool next)
     const int field = m_cursor->fieldIndex(FindField->currentText());
     if (field < 0 || !m_cursor->isActive())
         return;
-    const QVariantList values = m_cursor->fieldValues(m_cursor->field(field).name);
+    const FieldDef &def = m_cursor->field(field);
+    const bool inserting = m_cursor->state() == TableCursor::Insert;
+    // A text field is matched in SQL, from the current record on: only the id found is read.
+    if ((def.type == FieldDef::Type::String || def.type == FieldDef::Type::Memo) && !inserting) {
+        TextSearch search(
+            DatabaseDirectory::tableFile(m_cursor->databaseName(), m_cursor->tableName()),
+            m_cursor->definition()->sqlName());
+        const qint64 id = search.find(
+            def.name, TextMatch::folded(FindText->text().trimmed()), m_cursor->currentId(),
+            next ? TextSearch::Direction::Next : TextSearch::Direction::Previous);
+        if (id < 0 || !m_cursor->moveToId(id))
+            FindStatus->setText(search.error().isEmpty() ? QStringLiteral("não encontrado")
+                                                         : search.error());
+        return;
+    }
+    const QVariantList values = m_cursor->fieldValues(def.name);
     // A record being inserted is not in the table yet: the records from its place on come one
     // position later in the cursor than in the table.
-    const bool inserting = m_cursor->state() == TableCursor::Insert;
     const int current = m_cursor->recNo();
     const int from = inserting && next ? current - 1 : current;
-    const int found = RecordSearch::find(m_cursor->field(field), values, FindText->text(), from,
+    const int found = RecordSearch::find(def, values, FindText->text(), from,
                                          next ? RecordSearch::Direction::Next
                                               : RecordSearch::Direction::Previous);
     if (found < 0) {

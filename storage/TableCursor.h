@@ -89,6 +89,8 @@ public:
     int recordCount() const;
     // Position of the current record, from 0; -1 when there is none.
     int recNo() const { return m_row; }
+    // The id of the current record; -1 when there is none or it is not written yet.
+    qint64 currentId() const { return idAt(m_row); }
     bool isEmpty() const { return recordCount() == 0; }
     // Set by first() and by prior() on the first record; eof by last() and next() on the last.
     bool bof() const { return m_bof; }

@@ -69,6 +69,7 @@ private slots:
     void findsByShownText();
     void nextAndPreviousGoRound();
     void notFoundSaysSoInTheBar();
+    void currentRecordIsFoundLast();
     void fieldIsTheGridsColumnAndEscCloses();
     void editedRecordIsWrittenBeforeTheJump();
     void insertedRecordIsWrittenAndTheRightRecordFound();
@@ -160,6 +161,21 @@ void TestFindBar::nextAndPreviousGoRound()
     QCOMPARE(window.Table1->recNo(), 1);
     QTest::mouseClick(bar->FindNext, Qt::LeftButton);
     QCOMPARE(window.Table1->recNo(), 3);
+}
+
+// Going round, the search comes back to the record it started from, either way.
+void TestFindBar::currentRecordIsFoundLast()
+{
+    fillChecks();
+    TFrmChEmitido window;
+    QVERIFY(showActive(&window));
+    QVERIFY(window.Table1->moveTo(4));
+    FindBar *bar = openBar(&window, "Nominal", "PEDRO");
+    QTest::keyClick(bar->FindText, Qt::Key_F3);
+    QCOMPARE(window.Table1->recNo(), 4);
+    QTest::keyClick(bar->FindText, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(window.Table1->recNo(), 4);
+    QCOMPARE(bar->FindStatus->text(), QString());
 }
 
 void TestFindBar::notFoundSaysSoInTheBar()

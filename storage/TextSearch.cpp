@@ -1,0 +1,116 @@
+#include "storage/TextSearch.h"
+
+#include "core/TextMatch.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace {
+
+// A byte of an ASCII text as TextMatch folds it: letters lowered, every space a plain one.
+char foldedByte(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return char(c - 'A' + 'a');
+    if (c >= '\t' && c <= '\r')
+        return ' ';
+    return char(c);
+}
+
+bool plainContains(const unsigned char *text, int size, const char *what, int whatSize)
+{
+    for (int start = 0; start + whatSize <= size; ++start) {
+        int i = 0;
+        while (i < whatSize && foldedByte(text[start + i]) == what[i])
+            ++i;
+        if (i == whatSize)
+            return true;
+    }
+    return false;
+}
+
+// shows(text, folded): 1 when text contains folded, compared as TextMatch compares. A text of
+// ASCII alone is compared byte by byte, as it stands in the file; any other is folded first.
+void shows(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    const unsigned char *text = sqlite3_value_text(arguments[0]);
+    const int size = sqlite3_value_bytes(arguments[0]);
+    const auto *what = reinterpret_cast<const char *>(sqlite3_value_text(arguments[1]));
+    const int whatSize = sqlite3_value_bytes(arguments[1]);
+    if (!text || !what) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i)
+        ascii = text[i] < 0x80;
+    const bool found =
+        ascii ? plainContains(text, size, what, whatSize)
+              : TextMatch::contains(QString::fromUtf8(reinterpret_cast<const char *>(text), size),
+                                    QString::fromUtf8(what, whatSize));
+    sqlite3_result_int(context, found ? 1 : 0);
+}
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
+}
+
+} // namespace
+
+TextSearch::TextSearch(const QString &file, const QString &sqlName) : m_sqlName(sqlName)
+{
+    if (!m_connection.open(file, SqlConnection::Mode::ReadOnly)) {
+        m_error = SqlConnection::errorText(m_connection.lastError());
+        return;
+    }
+    const QVariant handle = m_connection.database().driver()->handle();
+    sqlite3 *db = qstrcmp(handle.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3 *const *>(handle.constData())
+                      : nullptr;
+    if (!db || sqlite3_create_function(db, "talvix_shows", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                       nullptr, &shows, nullptr, nullptr) != SQLITE_OK)
+        m_error = QStringLiteral("O banco de dados não permite procurar.");
+}
+
+qint64 TextSearch::find(const QString &field, const QString &foldedText, qint64 fromId,
+                        Direction direction)
+{
+    if (!m_error.isEmpty())
+        return -1;
+    const bool next = direction == Direction::Next;
+    const QString table = quoted(m_sqlName);
+    const QString start = QStringLiteral("(SELECT _ordem, _id FROM %1 WHERE _id = ?)").arg(table);
+    // First the records past fromId, then from the other end up to fromId itself (all of them
+    // when there is no such record).
+    const QList<QPair<QString, int>> ranges = {
+        {QStringLiteral("(_ordem, _id) %1 %2").arg(next ? ">" : "<", start), 1},
+        {QStringLiteral("(_ordem, _id) %1 %2 OR NOT EXISTS (SELECT 1 FROM %3 WHERE _id = ?)")
+             .arg(next ? "<=" : ">=", start, table),
+         2}};
+    for (const auto &[range, starts] : ranges) {
+        QSqlQuery query(m_connection.database());
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT _id FROM %1 WHERE (%2) AND talvix_shows(%3, ?) "
+                                     "ORDER BY %4 LIMIT 1")
+                          .arg(table, range, quoted(field),
+                               next ? QStringLiteral("_ordem, _id")
+                                    : QStringLiteral("_ordem DESC, _id DESC")));
+        for (int i = 0; i < starts; ++i)
+            query.addBindValue(fromId);
+        query.addBindValue(foldedText);
+        if (!query.exec()) {
+            m_error = SqlConnection::errorText(query.lastError());
+            return -1;
+        }
+        if (query.next())
+            return query.value(0).toLongLong();
+    }
+    return -1;
+}
