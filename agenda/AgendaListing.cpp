@@ -114,7 +114,7 @@ public:
         addColumnHeader();
     }
 
-    void addRow(const AgendaRow &row)
+    void addRow(const CheckAgenda &agenda, const AgendaRow &row)
     {
         const bool heading = row.type == AgendaRow::Type::Heading;
         const bool total = row.type == AgendaRow::Type::Total;
@@ -139,7 +139,7 @@ public:
         }
         const bool bold = row.type == AgendaRow::Type::Subtotal || total;
         for (int c = 0; c < Columns.size(); ++c) {
-            const QString shown = row.text(c);
+            const QString shown = row.text(agenda, c);
             if (shown.isEmpty())
                 continue;
             QRectF box(Columns.at(c).first, m_top + 0.4, Columns.at(c).second, TextHeight);
@@ -202,7 +202,7 @@ ReportDocument AgendaListing::document(const CheckAgenda &agenda, const CheckAge
     PageFiller filler(&document, listing);
     filler.addTitle(today, filter);
     for (const AgendaRow &row : AgendaRows::build(agenda, today))
-        filler.addRow(row);
+        filler.addRow(agenda, row);
     filler.addFooter();
     return document;
 }

@@ -3,10 +3,11 @@
 #include <QColor>
 #include <QFont>
 
-void AgendaModel::setRows(const QList<AgendaRow> &rows)
+void AgendaModel::setRows(const QList<AgendaRow> &rows, const CheckAgenda *agenda)
 {
     beginResetModel();
     m_rows = rows;
+    m_agenda = agenda;
     endResetModel();
 }
 
@@ -27,7 +28,7 @@ QVariant AgendaModel::data(const QModelIndex &index, int role) const
     const AgendaRow &line = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return line.text(index.column());
+        return line.text(*m_agenda, index.column());
     case Qt::FontRole:
         if (line.type != AgendaRow::Type::Check && line.type != AgendaRow::Type::Nothing) {
             QFont bold;

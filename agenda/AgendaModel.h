@@ -13,7 +13,8 @@ class AgendaModel : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setRows(const QList<AgendaRow> &rows);
+    // Shows rows, whose checks are those of agenda.
+    void setRows(const QList<AgendaRow> &rows, const CheckAgenda *agenda);
     const AgendaRow &row(int index) const { return m_rows.at(index); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -24,4 +25,5 @@ public:
 
 private:
     QList<AgendaRow> m_rows;
+    const CheckAgenda *m_agenda = nullptr;
 };

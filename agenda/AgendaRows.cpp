@@ -40,7 +40,6 @@ void addSection(QList<AgendaRow> *rows, const CheckAgenda &agenda, CheckAgenda::
         for (; position < count && agenda.due(kind, position) == due; ++position) {
             AgendaRow check = line(AgendaRow::Type::Check, section, due, 0, today);
             check.position = position;
-            check.agenda = &agenda;
             rows->append(check);
         }
         rows->append(line(
@@ -84,12 +83,12 @@ CheckAgenda::Kind AgendaRow::kind() const
     return section == Section::Issued ? CheckAgenda::Kind::Issued : CheckAgenda::Kind::Received;
 }
 
-CheckAgenda::Check AgendaRow::check() const
+CheckAgenda::Check AgendaRow::check(const CheckAgenda &agenda) const
 {
-    return agenda ? agenda->check(kind(), position) : CheckAgenda::Check();
+    return agenda.check(kind(), position);
 }
 
-QString AgendaRow::text(int column) const
+QString AgendaRow::text(const CheckAgenda &agenda, int column) const
 {
     if (type == Type::Heading)
         return column == Date ? label() : QString();
@@ -99,15 +98,15 @@ QString AgendaRow::text(int column) const
     case Codigo:
         return type == Type::Check
                    ? FieldFormat::displayText(FieldDef{QString(), FieldDef::Type::Integer},
-                                              check().codigo)
+                                              check(agenda).codigo)
                    : QString();
     case Banco:
-        return type == Type::Check ? check().banco : QString();
+        return type == Type::Check ? check(agenda).banco : QString();
     case Nominal:
-        return type == Type::Check ? check().nominal : label();
+        return type == Type::Check ? check(agenda).nominal : label();
     case Valor:
         if (type == Type::Check)
-            return AgendaRows::amountText(check().cents);
+            return AgendaRows::amountText(check(agenda).cents);
         return type == Type::Nothing ? QString() : AgendaRows::amountText(cents);
     case Situation:
         return overdue ? QStringLiteral("vencido") : QString();

@@ -7,7 +7,8 @@
 
 // One line of the agenda as the window shows it and the listing prints it. Its texts are made
 // only when asked for, and a check's line holds only the check's place in the agenda it was
-// built from, so that a long agenda is laid out without formatting or copying every check.
+// built from, so that a long agenda is laid out without formatting or copying every check: the
+// agenda is given again to make its texts.
 struct AgendaRow
 {
     enum class Type : quint8
@@ -35,22 +36,22 @@ struct AgendaRow
     };
 
     // The text of one of the columns of AgendaRows::headers(); a heading has only the first.
-    QString text(int column) const;
+    QString text(const CheckAgenda &agenda, int column) const;
     // The title of a heading, the name of a sum.
     QString label() const;
     // The kind and the check of a check's line.
     CheckAgenda::Kind kind() const;
-    CheckAgenda::Check check() const;
+    CheckAgenda::Check check(const CheckAgenda &agenda) const;
 
+    // The sum of a sum's line.
+    qint64 cents = 0;
+    // The day of a check or of a day's sum.
+    QDate date;
+    // A check's place among its kind's checks in the agenda.
+    qint32 position = -1;
     Type type = Type::Check;
     Section section = Section::Received;
     bool overdue = false;
-    // A check's place among its kind's checks in agenda.
-    qint32 position = -1;
-    // The day of a check or of a day's sum.
-    QDate date;
-    qint64 cents = 0;
-    const CheckAgenda *agenda = nullptr;
 };
 
 // The agenda's lines: the received checks, the issued checks and the balance, each section with
@@ -61,7 +62,7 @@ class AgendaRows
 public:
     static QStringList headers();
     static QString amountText(qint64 cents);
-    // Days before today are marked overdue. The lines refer to agenda, which must stay as it is
-    // for as long as they are used.
+    // Days before today are marked overdue. The lines of checks refer to their places in
+    // agenda, which must stay as it is for as long as they are used.
     static QList<AgendaRow> build(const CheckAgenda &agenda, const QDate &today);
 };

@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <limits>
+
 namespace {
 
 // The day a check is due, as stored: BomPara, or Emissao when BomPara is empty or blank.
@@ -123,7 +125,7 @@ CheckAgenda::Check CheckAgenda::check(Kind kind, int position) const
     if (stored.hasCodigo)
         check.codigo = stored.codigo;
     check.banco = m_banks.at(stored.bank);
-    check.nominal = m_texts.mid(stored.nominalAt, stored.nominalSize);
+    check.nominal = QString::fromUtf8(m_texts.constData() + stored.textAt, stored.nominalSize);
     check.cents = stored.cents;
     return check;
 }
@@ -145,7 +147,6 @@ bool CheckAgenda::read(const QString &directory, const Filter &filter, const Pro
     for (QList<Stored> &checks : m_read)
         checks.clear();
     m_texts.clear();
-    m_folded.clear();
     m_banks.clear();
     m_error.clear();
     m_filter = filter;
@@ -160,18 +161,18 @@ bool CheckAgenda::read(const QString &directory, const Filter &filter, const Pro
     for (QList<Stored> &checks : m_read)
         checks.squeeze();
     m_texts.squeeze();
-    m_folded.squeeze();
     refilter(filter);
     return whole;
 }
 
-bool CheckAgenda::payeeShows(const Stored &check, const QString &foldedPayee) const
+bool CheckAgenda::payeeShows(const Stored &check, const QString &foldedPayee,
+                             const QByteArray &foldedPayeeUtf8) const
 {
-    if (check.foldedAt < 0)
-        return QStringView(m_texts)
-            .mid(check.nominalAt, check.nominalSize)
+    const char *text = m_texts.constData() + check.textAt;
+    if (check.plain)
+        return QLatin1StringView(text, check.nominalSize)
             .contains(foldedPayee, Qt::CaseInsensitive);
-    return QStringView(m_folded).mid(check.foldedAt, check.foldedSize).contains(foldedPayee);
+    return QByteArrayView(text + check.nominalSize, check.foldedSize).contains(foldedPayeeUtf8);
 }
 
 void CheckAgenda::refilter(const Filter &filter)
@@ -180,6 +181,7 @@ void CheckAgenda::refilter(const Filter &filter)
                       filter.payee,  filter.minimum, filter.maximum};
     const QString bank = TextMatch::folded(filter.bank);
     const QString payee = TextMatch::folded(filter.payee);
+    const QByteArray payeeUtf8 = payee.toUtf8();
     const std::optional<qint64> minimum =
         filter.minimum ? std::optional<qint64>(Money::cents(*filter.minimum)) : std::nullopt;
     const std::optional<qint64> maximum =
@@ -193,7 +195,7 @@ void CheckAgenda::refilter(const Filter &filter)
     const auto wanted = [&](const Stored &check) {
         return bankWanted.at(check.bank) && (!minimum || check.cents >= *minimum) &&
                (!maximum || check.cents <= *maximum) &&
-               (payee.isEmpty() || payeeShows(check, payee));
+               (payee.isEmpty() || payeeShows(check, payee, payeeUtf8));
     };
     // Each kind's checks are in the order of their days: its sums per day come in that order,
     // and the two kinds' days are merged. Sums are in whole cents, so that many amounts add up
@@ -270,17 +272,19 @@ bool CheckAgenda::readTable(const QString &directory, Kind kind, const Progress 
             m_banks.append(banco);
         }
         const QString nominal = query->value(3).toString();
-        check.nominalAt = qint32(m_texts.size());
-        check.nominalSize = qint32(nominal.size());
-        m_texts += nominal;
-        check.foldedAt = -1;
-        check.foldedSize = 0;
-        if (!TextMatch::isPlain(nominal)) {
-            const QString folded = TextMatch::folded(nominal);
-            check.foldedAt = qint32(m_folded.size());
-            check.foldedSize = qint32(folded.size());
-            m_folded += folded;
-        }
+        check.plain = TextMatch::isPlain(nominal);
+        // A payee's name is never that long in this system's tables; one from elsewhere is kept
+        // cut.
+        const QByteArray utf8 = nominal.toUtf8().left(std::numeric_limits<quint16>::max());
+        const QByteArray folded =
+            check.plain
+                ? QByteArray()
+                : TextMatch::folded(nominal).toUtf8().left(std::numeric_limits<quint16>::max());
+        check.textAt = qint32(m_texts.size());
+        check.nominalSize = quint16(utf8.size());
+        check.foldedSize = quint16(folded.size());
+        m_texts += utf8;
+        m_texts += folded;
         check.cents = Money::cents(query->value(4).toDouble());
         check.due = qint32(due.toJulianDay());
         checks.append(check);

@@ -97,7 +97,9 @@ public:
     static qint64 checkCount(const QString &directory);
 
 private:
-    // One check as read: its texts are places in m_texts and m_folded, its bank one of m_banks.
+    // One check as read: its bank is one of m_banks; its payee's name stands in m_texts from
+    // textAt in UTF-8, followed, unless the name is plain (folding it only lowers its letters),
+    // by its folded name.
     struct Stored
     {
         qint64 id;
@@ -105,23 +107,21 @@ private:
         qint32 due;
         qint32 codigo;
         qint32 bank;
-        qint32 nominalAt;
-        qint32 nominalSize;
-        // Where the payee's folded name stands in m_folded; -1 when folding only lowers its
-        // letters.
-        qint32 foldedAt;
-        qint32 foldedSize;
+        qint32 textAt;
+        quint16 nominalSize;
+        quint16 foldedSize;
         bool hasCodigo;
+        bool plain;
     };
 
     static int index(Kind kind) { return kind == Kind::Received ? 0 : 1; }
     bool readTable(const QString &directory, Kind kind, const Progress &progress, int *read,
                    QHash<QString, qint32> *banks);
-    bool payeeShows(const Stored &check, const QString &foldedPayee) const;
+    bool payeeShows(const Stored &check, const QString &foldedPayee,
+                    const QByteArray &foldedPayeeUtf8) const;
 
     QList<Stored> m_read[2];
-    QString m_texts;
-    QString m_folded;
+    QByteArray m_texts;
     QStringList m_banks;
     // Positions in m_read of the checks the filter lets through.
     QList<qint32> m_listed[2];

@@ -324,7 +324,7 @@ void TFrmAgenda::showRead(std::shared_ptr<CheckAgenda> agenda)
     if (!agenda->error().isEmpty())
         Application::instance()->showError(agenda->error());
     // The old lines refer to the old agenda: they go before it does.
-    m_model->setRows({});
+    m_model->setRows({}, nullptr);
     m_agenda = std::move(agenda);
     fillGrid();
     emit listShown();
@@ -346,7 +346,7 @@ void TFrmAgenda::refilter()
 void TFrmAgenda::fillGrid()
 {
     AgendaGrid->clearSpans();
-    m_model->setRows(AgendaRows::build(*m_agenda, today()));
+    m_model->setRows(AgendaRows::build(*m_agenda, today()), m_agenda.get());
     qint64 largest = 0;
     for (int r = 0; r < m_model->rowCount(); ++r) {
         const AgendaRow &row = m_model->row(r);
@@ -368,7 +368,7 @@ void TFrmAgenda::rowDoubleClicked(const QModelIndex &index)
     const AgendaRow &line = m_model->row(index.row());
     if (line.type != AgendaRow::Type::Check)
         return;
-    emit checkChosen(line.kind(), line.check().id);
+    emit checkChosen(line.kind(), line.check(*m_agenda).id);
     // What was changed in the check's window is shown at once.
     reload();
 }

@@ -1,232 +1,283 @@
 // The agenda over 100 000 received and 100 000 issued checks, and finding the last of 100 000
-// checks by its payee from the first record, each beside a plain query doing the same reading
-// and the same work on what it reads. Runs are interleaved and repeated; the ratios of the
-// medians are printed at the end. Runs without a display.
-#include "agenda/AgendaRows.h"
+// issued checks from the first, each beside a plain SQLite query doing only what the user needs:
+// the rows of the period with their sums per day, and the first match in the table's order.
+// Ours is the real window each time: the agenda window until its list shows the period, the
+// issued-check window's find bar until the check found is the current one. Runs alternate in
+// pairs; both medians, their ratio and its goal are printed, and so are the longest pause of the
+// agenda window while it reads, the time a letter typed in a filter takes and the memory the
+// open agenda adds. Runs without a display.
 #include "agenda/CheckAgenda.h"
+#include "agenda/DateBox.h"
+#include "agenda/UnitAgenda.h"
 #include "core/Money.h"
-#include "format/FieldFormat.h"
-#include "format/RecordSearch.h"
+#include "maintenance/FindBar.h"
+#include "maintenance/UnitCheque.h"
 #include "storage/DatabaseDirectory.h"
 #include "storage/TableCursor.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QVariant>
+#include <QTimer>
 
 #include "IssuedChecks.h"
+#include "PairedRuns.h"
 
-#include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int Records = 100000;
+constexpr int Pairs = 9;
 
-// Every check of the fixture falls in this period.
+// Every check of the fixture falls in both periods; the second one is another reading.
 const QDate From(2026, 1, 1);
 const QDate To(2027, 12, 31);
+const QDate OtherFrom(2025, 12, 31);
 
-void prepareTables()
-{
-    static const bool filled = [] {
-        fillChecks(Records, "TblChEmitido.DB");
-        fillChecks(Records, "TblChRecebido.DB");
-        return true;
-    }();
-    (void)filled;
-}
+// The payee of the last issued check, which no other check's payee contains.
+const QString LastPayee = QString("Favorecido %1").arg(Records - 1);
 
-void BM_Agenda(benchmark::State &state)
+// The process's resident memory now, in MB.
+double residentMb()
 {
-    prepareTables();
-    for (auto _ : state) {
-        CheckAgenda agenda;
-        agenda.read(DatabaseDirectory::path(), {From, To});
-        benchmark::DoNotOptimize(agenda.balance());
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
     }
-    state.SetItemsProcessed(state.iterations() * 2 * Records);
+    return 0;
 }
 
-// The same two queries, each row's values converted as the agenda converts them and the sums
-// per day kept in cents.
-void BM_PlainAgendaQuery(benchmark::State &state)
+// The rows of the period from both tables, every value read, and the sums per day and per
+// table in cents, with one query per table.
+void plainAgenda(const QDate &from, const QDate &to)
 {
-    prepareTables();
-    struct Row
-    {
-        qint64 id;
-        QVariant codigo;
-        QString banco;
-        QString nominal;
-        double valor;
-        QDate due;
-    };
-    for (auto _ : state) {
-        std::map<QDate, qint64> days;
-        for (const char *table : {"TblChRecebido", "TblChEmitido"}) {
+    int rows = 0;
+    std::vector<qint64> days;
+    qint64 totals[2] = {0, 0};
+    for (const int kind : {0, 1}) {
+        const char *table = kind == 0 ? "TblChRecebido" : "TblChEmitido";
+        {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plain");
             db.setDatabaseName(
                 DatabaseDirectory::tableFile(DatabaseDirectory::path(), QString(table) + ".DB"));
             db.setConnectOptions("QSQLITE_OPEN_READONLY");
             db.open();
-            std::vector<Row> rows;
-            {
-                QSqlQuery query(db);
-                query.setForwardOnly(true);
-                query.prepare(QString("SELECT _id, Codigo, Banco, Nominal, Valor, due FROM "
-                                      "(SELECT *, COALESCE(NULLIF(BomPara, ''), NULLIF(Emissao, "
-                                      "'')) AS due FROM \"%1\") WHERE due BETWEEN ? AND ? "
-                                      "ORDER BY due, _ordem, _id")
-                                  .arg(table));
-                query.addBindValue(From.toString(Qt::ISODate));
-                query.addBindValue(To.toString(Qt::ISODate));
-                query.exec();
-                while (query.next()) {
-                    rows.push_back({query.value(0).toLongLong(), query.value(1).toInt(),
-                                    query.value(2).toString(), query.value(3).toString(),
-                                    query.value(4).toDouble(),
-                                    QDate::fromString(query.value(5).toString(), Qt::ISODate)});
-                    days[rows.back().due] += Money::cents(rows.back().valor);
-                }
-            }
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase("plain");
-            benchmark::DoNotOptimize(rows.data());
-        }
-        benchmark::DoNotOptimize(days.size());
-    }
-    state.SetItemsProcessed(state.iterations() * 2 * Records);
-}
-
-// What the window lays out besides the reading: every line's texts.
-void BM_AgendaLines(benchmark::State &state)
-{
-    prepareTables();
-    CheckAgenda agenda;
-    agenda.read(DatabaseDirectory::path(), {From, To});
-    for (auto _ : state)
-        benchmark::DoNotOptimize(AgendaRows::build(agenda, QDate(2026, 6, 1)).size());
-    state.SetItemsProcessed(state.iterations() * 2 * Records);
-}
-
-// The payee of the last check, which no other check's payee contains.
-const QString LastPayee = QString("Favorecido %1").arg(Records - 1);
-
-void BM_FindFirstToLast(benchmark::State &state)
-{
-    prepareTables();
-    TableCursor table("TblChEmitido.DB");
-    table.open();
-    const FieldDef &nominal = table.field(table.fieldIndex("Nominal"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        table.first();
-        state.ResumeTiming();
-        const int found =
-            RecordSearch::find(nominal, table.fieldValues("Nominal"), LastPayee.toUpper(),
-                               table.recNo(), RecordSearch::Direction::Next);
-        table.moveTo(found);
-        if (table.recNo() != Records - 1)
-            state.SkipWithError("the last check was not found");
-    }
-    state.SetItemsProcessed(state.iterations() * Records);
-}
-
-// One query over the payees in table order, each compared as shown, without accents or case.
-void BM_PlainFindQuery(benchmark::State &state)
-{
-    prepareTables();
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plainfind");
-    db.setDatabaseName(DatabaseDirectory::tableFile(DatabaseDirectory::path(), "TblChEmitido.DB"));
-    db.open();
-    const QString wanted = LastPayee.toUpper().toCaseFolded();
-    for (auto _ : state) {
-        int found = -1;
-        {
             QSqlQuery query(db);
             query.setForwardOnly(true);
-            query.exec("SELECT Nominal FROM \"TblChEmitido\" ORDER BY _ordem, _id");
-            for (int position = 0; query.next(); ++position) {
-                QString bare;
-                for (const QChar c :
-                     query.value(0).toString().normalized(QString::NormalizationForm_D)) {
-                    if (c.category() != QChar::Mark_NonSpacing)
-                        bare.append(c);
+            query.prepare(QString("SELECT _id, Codigo, Banco, Nominal, Valor, due FROM "
+                                  "(SELECT *, COALESCE(NULLIF(TRIM(BomPara), ''), "
+                                  "NULLIF(TRIM(Emissao), '')) AS due FROM \"%1\") "
+                                  "WHERE due BETWEEN ? AND ? ORDER BY due, _ordem, _id")
+                              .arg(table));
+            query.addBindValue(from.toString(Qt::ISODate));
+            query.addBindValue(to.toString(Qt::ISODate));
+            query.exec();
+            QString day;
+            while (query.next()) {
+                ++rows;
+                for (int column = 0; column < 4; ++column)
+                    (void)query.value(column);
+                const qint64 cents = Money::cents(query.value(4).toDouble());
+                const QString due = query.value(5).toString();
+                if (due != day) {
+                    day = due;
+                    days.push_back(0);
                 }
-                if (bare.toCaseFolded().contains(wanted)) {
-                    found = position;
-                    break;
-                }
+                days.back() += cents;
+                totals[kind] += cents;
             }
         }
-        if (found != Records - 1)
-            state.SkipWithError("the last check was not found");
+        QSqlDatabase::removeDatabase("plain");
     }
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase("plainfind");
-    state.SetItemsProcessed(state.iterations() * Records);
+    if (rows == 0 || days.empty() || totals[0] + totals[1] == 0)
+        std::fprintf(stderr, "the plain query read nothing\n");
 }
 
-BENCHMARK(BM_Agenda)->Unit(benchmark::kMillisecond)->Repetitions(9);
-BENCHMARK(BM_PlainAgendaQuery)->Unit(benchmark::kMillisecond)->Repetitions(9);
-BENCHMARK(BM_AgendaLines)->Unit(benchmark::kMillisecond)->Repetitions(9);
-BENCHMARK(BM_FindFirstToLast)->Unit(benchmark::kMillisecond)->Repetitions(9);
-BENCHMARK(BM_PlainFindQuery)->Unit(benchmark::kMillisecond)->Repetitions(9);
-
-// Prints ours / plain for each pair, from the medians of the repetitions.
-class RatioReporter : public benchmark::ConsoleReporter
+// Runs the event loop until the agenda shows a new list; returns the longest pause of the
+// window meanwhile, in ms, seen by a timer that should fire every 5 ms.
+double untilListed(TFrmAgenda *agenda, const std::function<void()> &start)
 {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        ratio("agenda", "BM_Agenda", "BM_PlainAgendaQuery");
-        ratio("find first to last", "BM_FindFirstToLast", "BM_PlainFindQuery");
-    }
+    QEventLoop loop;
+    QObject::connect(agenda, &TFrmAgenda::listShown, &loop, &QEventLoop::quit);
+    QElapsedTimer sinceTick;
+    double longest = 0;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
+    sinceTick.start();
+    ticks.start();
+    start();
+    if (agenda->isReading())
+        loop.exec();
+    longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+    return longest;
+}
 
-private:
-    void ratio(const char *what, const std::string &ours, const std::string &plain)
-    {
-        const double a = m_medians[ours];
-        const double b = m_medians[plain];
-        if (b > 0)
-            std::printf("%s: ours %.1f ms / plain query %.1f ms (medians) = %.2f\n", what, a, b,
-                        a / b);
-    }
+void printPause(const char *what, const std::vector<double> &pauses)
+{
+    std::printf("%s: longest pause of the window %.1f ms (goal <= 100 ms)\n", what,
+                *std::max_element(pauses.cbegin(), pauses.cend()));
+}
 
-    std::map<std::string, double> m_medians;
-};
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void agendaBenchmarks()
+{
+    fillChecks(Records, "TblChEmitido.DB");
+    fillChecks(Records, "TblChRecebido.DB");
+    std::vector<double> pauses;
+    // The program's main window is always on screen before the agenda opens: a window of the
+    // same widgets shown first, so that the fonts and styles loaded then are not counted.
+    {
+        TFrmAgenda empty;
+        empty.setToday(QDate(1990, 1, 1));
+        untilListed(&empty, [&empty] { empty.show(); });
+    }
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+
+    // The memory the open agenda adds, measured first, before any other run reused memory.
+    const double before = residentMb();
+    auto *agenda = new TFrmAgenda;
+    agenda->setToday(QDate(2026, 6, 1));
+    pauses.push_back(untilListed(agenda, [agenda] {
+        agenda->show();
+        agenda->DateFrom->setDate(From);
+        agenda->DateTo->setDate(To);
+    }));
+    std::printf("memory: the open agenda of %d checks adds %.1f MB (goal <= 30 MB)\n",
+                agenda->agenda().count(CheckAgenda::Kind::Received) +
+                    agenda->agenda().count(CheckAgenda::Kind::Issued),
+                residentMb() - before);
+    std::fflush(stdout);
+    delete agenda;
+
+    comparePaired(
+        "agenda opened, 100 000 + 100 000 checks listed: window until listed / plain query",
+        [&pauses] {
+            TFrmAgenda window;
+            window.setToday(QDate(2026, 6, 1));
+            // Its own period when first shown: a week back to a month ahead.
+            pauses.push_back(untilListed(&window, [&window] { window.show(); }));
+        },
+        [] { plainAgenda(QDate(2026, 6, 1).addDays(-7), QDate(2026, 6, 1).addDays(30)); }, Pairs,
+        1.5);
+    printPause("agenda opened", pauses);
+
+    TFrmAgenda window;
+    window.setToday(QDate(2026, 6, 1));
+    untilListed(&window, [&window] { window.show(); });
+    untilListed(&window, [&window] {
+        window.DateTo->setDate(To);
+        window.DateFrom->setDate(From);
+    });
+    pauses.clear();
+    bool other = false;
+    comparePaired(
+        "agenda period changed, 200 000 checks listed: window until listed / plain query",
+        [&] {
+            other = !other;
+            pauses.push_back(
+                untilListed(&window, [&] { window.DateFrom->setDate(other ? OtherFrom : From); }));
+        },
+        [&] { plainAgenda(other ? OtherFrom : From, To); }, Pairs, 1.5);
+    printPause("agenda period changed", pauses);
+
+    // A letter that every payee holds, and taking it away: the whole list sifted each time.
+    std::vector<double> letters;
+    for (int i = 0; i < 2 * Pairs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (i % 2 == 0)
+            window.PayeeFilter->insert("F");
+        else
+            window.PayeeFilter->backspace();
+        QCoreApplication::processEvents();
+        letters.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("a letter typed in \"Nominal\" over 200 000 checks: median %.1f ms of %d "
+                "(goal <= 30 ms)\n",
+                median(letters), int(letters.size()));
+    std::fflush(stdout);
+}
+
+// The first check whose payee shows text, in the table's order, as one plain query.
+void plainFind(const QString &text)
+{
+    QSqlDatabase db = QSqlDatabase::database("plainfind");
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare("SELECT _id FROM \"TblChEmitido\" WHERE Nominal LIKE ? "
+                  "ORDER BY _ordem, _id LIMIT 1");
+    query.addBindValue("%" + text + "%");
+    query.exec();
+    if (query.next() != (text == LastPayee))
+        std::fprintf(stderr, "the plain query found the wrong check\n");
+}
+
+void findBenchmarks()
+{
+    TFrmChEmitido window;
+    window.show();
+    TableCursor *table = window.Table1;
+    FindBar *bar = window.FindBar1;
+    bar->openBar();
+    bar->FindField->setCurrentText("Nominal");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plainfind");
+        db.setDatabaseName(
+            DatabaseDirectory::tableFile(DatabaseDirectory::path(), "TblChEmitido.DB"));
+        db.open();
+    }
+    const auto ours = [&](const QString &text, int expected) {
+        return [&, text, expected] {
+            table->first();
+            bar->FindText->setText(text);
+            bar->findNext();
+            if (table->recNo() != expected)
+                std::fprintf(stderr, "the find bar stopped at %d\n", table->recNo());
+        };
+    };
+    comparePaired(
+        "find from the first issued check to the last of 100 000: find bar / plain "
+        "query",
+        ours(LastPayee.toUpper(), Records - 1), [] { plainFind(LastPayee); }, Pairs, 1.5);
+    comparePaired(
+        "find with no match among 100 000: find bar / plain query", ours("Zacarias", 0),
+        [] { plainFind("Zacarias"); }, Pairs, 1.5);
+    QSqlDatabase::removeDatabase("plainfind");
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    // Ours and the plain side take turns, so that neither has the warmer machine.
-    std::vector<char *> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    agendaBenchmarks();
+    findBenchmarks();
     return 0;
 }

@@ -86,24 +86,34 @@ qint64 TextSearch::find(const QString &field, const QString &foldedText, qint64 
         return -1;
     const bool next = direction == Direction::Next;
     const QString table = quoted(m_sqlName);
-    const QString start = QStringLiteral("(SELECT _ordem, _id FROM %1 WHERE _id = ?)").arg(table);
-    // First the records past fromId, then from the other end up to fromId itself (all of them
-    // when there is no such record).
-    const QList<QPair<QString, int>> ranges = {
-        {QStringLiteral("(_ordem, _id) %1 %2").arg(next ? ">" : "<", start), 1},
-        {QStringLiteral("(_ordem, _id) %1 %2 OR NOT EXISTS (SELECT 1 FROM %3 WHERE _id = ?)")
-             .arg(next ? "<=" : ">=", start, table),
-         2}};
-    for (const auto &[range, starts] : ranges) {
+    QSqlQuery start(m_connection.database());
+    start.prepare(QStringLiteral("SELECT _ordem FROM %1 WHERE _id = ?").arg(table));
+    start.addBindValue(fromId);
+    if (!start.exec()) {
+        m_error = SqlConnection::errorText(start.lastError());
+        return -1;
+    }
+    // First the records past fromId, then from the other end up to fromId itself; every record
+    // at once when fromId is not there.
+    QStringList ranges = {QStringLiteral("1")};
+    QVariant ordem;
+    if (start.next()) {
+        ordem = start.value(0);
+        ranges = {QStringLiteral("(_ordem, _id) %1 (?, ?)").arg(next ? ">" : "<"),
+                  QStringLiteral("(_ordem, _id) %1 (?, ?)").arg(next ? "<=" : ">=")};
+    }
+    for (const QString &range : ranges) {
         QSqlQuery query(m_connection.database());
         query.setForwardOnly(true);
-        query.prepare(QStringLiteral("SELECT _id FROM %1 WHERE (%2) AND talvix_shows(%3, ?) "
+        query.prepare(QStringLiteral("SELECT _id FROM %1 WHERE %2 AND talvix_shows(%3, ?) "
                                      "ORDER BY %4 LIMIT 1")
                           .arg(table, range, quoted(field),
                                next ? QStringLiteral("_ordem, _id")
                                     : QStringLiteral("_ordem DESC, _id DESC")));
-        for (int i = 0; i < starts; ++i)
+        if (ordem.isValid()) {
+            query.addBindValue(ordem);
             query.addBindValue(fromId);
+        }
         query.addBindValue(foldedText);
         if (!query.exec()) {
             m_error = SqlConnection::errorText(query.lastError());

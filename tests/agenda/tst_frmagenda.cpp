@@ -59,7 +59,7 @@ QString checkCodes(const TFrmAgenda &window)
     QStringList codes;
     for (int r = 0; r < window.model()->rowCount(); ++r) {
         if (window.model()->row(r).type == AgendaRow::Type::Check)
-            codes << window.model()->row(r).text(AgendaRow::Codigo);
+            codes << window.model()->row(r).text(window.agenda(), AgendaRow::Codigo);
     }
     return codes.join(',');
 }
@@ -68,7 +68,8 @@ int rowOfCode(const TFrmAgenda &window, const QString &code)
 {
     for (int r = 0; r < window.model()->rowCount(); ++r) {
         const AgendaRow &row = window.model()->row(r);
-        if (row.type == AgendaRow::Type::Check && row.text(AgendaRow::Codigo) == code)
+        if (row.type == AgendaRow::Type::Check &&
+            row.text(window.agenda(), AgendaRow::Codigo) == code)
             return r;
     }
     return -1;

@@ -28,6 +28,7 @@ private slots:
     void leavingValorRewritesWordsAndNavigatorWrites();
     void refusedText_data();
     void refusedText();
+    void datesTypedWithoutSlashes();
     void amountOutOfRangeEmptiesWords();
     void dropDownOffersBankWrittenElsewhere();
     void unsavedInsertSurvivesClosing();
@@ -133,6 +134,9 @@ void TestFrmChEmitido::refusedText_data()
     QTest::newRow("good-for date") << "DBEdit8"
                                    << "amanhã"
                                    << "'amanhã' não é uma data válida.";
+    QTest::newRow("date of seven digits") << "DBEdit4"
+                                          << "2312202"
+                                          << "'2312202' não é uma data válida.";
 }
 
 void TestFrmChEmitido::refusedText()
@@ -159,6 +163,26 @@ void TestFrmChEmitido::refusedText()
     click(&window, "BitBtn3");
     QCOMPARE(window.Table1->state(), TableCursor::Insert);
     QCOMPARE(stored(Table, "Codigo"), QString());
+}
+
+// Dates typed as six or eight digits, as Brazilians often type them, are the dates they say.
+void TestFrmChEmitido::datesTypedWithoutSlashes()
+{
+    TFrmChEmitido window;
+    QVERIFY(showActive(&window));
+    click(&window, "BitBtn1");
+    control<QTabWidget>(&window, "PageControl1")->setCurrentIndex(1);
+    control<DataEdit>(&window, "DBEdit1")->setFocus();
+    typeAndTab("7");
+    control<DataEdit>(&window, "DBEdit4")->setFocus();
+    typeAndTab("231226");
+    control<DataEdit>(&window, "DBEdit8")->setFocus();
+    typeAndTab("23122026");
+    QCOMPARE(control<DataEdit>(&window, "DBEdit4")->text(), QString("23/12/2026"));
+    click(&window, "BitBtn3");
+    QVERIFY(m_boxes->errors.isEmpty());
+    QCOMPARE(stored(Table, "Emissao"), QString("2026-12-23"));
+    QCOMPARE(stored(Table, "BomPara"), QString("2026-12-23"));
 }
 
 void TestFrmChEmitido::amountOutOfRangeEmptiesWords()
