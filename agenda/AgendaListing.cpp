@@ -201,8 +201,9 @@ ReportDocument AgendaListing::document(const CheckAgenda &agenda, const CheckAge
     document.page = listing.page;
     PageFiller filler(&document, listing);
     filler.addTitle(today, filter);
-    for (const AgendaRow &row : AgendaRows::build(agenda, today))
-        filler.addRow(agenda, row);
+    const AgendaRows rows(agenda, today);
+    for (int i = 0; i < rows.size(); ++i)
+        filler.addRow(agenda, rows.at(i));
     filler.addFooter();
     return document;
 }

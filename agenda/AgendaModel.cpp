@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QFont>
 
-void AgendaModel::setRows(const QList<AgendaRow> &rows, const CheckAgenda *agenda)
+void AgendaModel::setRows(const AgendaRows &rows, const CheckAgenda *agenda)
 {
     beginResetModel();
     m_rows = rows;
@@ -25,7 +25,7 @@ QVariant AgendaModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return QVariant();
-    const AgendaRow &line = m_rows.at(index.row());
+    const AgendaRow line = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return line.text(*m_agenda, index.column());

@@ -14,8 +14,8 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     // Shows rows, whose checks are those of agenda.
-    void setRows(const QList<AgendaRow> &rows, const CheckAgenda *agenda);
-    const AgendaRow &row(int index) const { return m_rows.at(index); }
+    void setRows(const AgendaRows &rows, const CheckAgenda *agenda);
+    AgendaRow row(int index) const { return m_rows.at(index); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -24,6 +24,6 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    QList<AgendaRow> m_rows;
+    AgendaRows m_rows;
     const CheckAgenda *m_agenda = nullptr;
 };

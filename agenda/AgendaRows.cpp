@@ -3,6 +3,8 @@
 #include "core/FieldDef.h"
 #include "format/FieldFormat.h"
 
+#include <algorithm>
+
 namespace {
 
 using Section = AgendaRow::Section;
@@ -17,36 +19,6 @@ AgendaRow line(AgendaRow::Type type, Section section, const QDate &date, qint64 
     row.cents = cents;
     row.overdue = date.isValid() && date < today;
     return row;
-}
-
-void addSection(QList<AgendaRow> *rows, const CheckAgenda &agenda, CheckAgenda::Kind kind,
-                const QDate &today)
-{
-    const Section section =
-        kind == CheckAgenda::Kind::Received ? Section::Received : Section::Issued;
-    rows->append(line(AgendaRow::Type::Heading, section, QDate(), 0, today));
-    const int count = agenda.count(kind);
-    if (count == 0)
-        rows->append(line(AgendaRow::Type::Nothing, section, QDate(), 0, today));
-    const QList<CheckAgenda::Day> &days = agenda.days();
-    qsizetype day = 0;
-    int position = 0;
-    // The checks come day by day, in the order of the agenda's days: each day's checks are
-    // followed by their sum, which the day already holds.
-    while (position < count) {
-        const QDate due = agenda.due(kind, position);
-        while (days.at(day).date != due)
-            ++day;
-        for (; position < count && agenda.due(kind, position) == due; ++position) {
-            AgendaRow check = line(AgendaRow::Type::Check, section, due, 0, today);
-            check.position = position;
-            rows->append(check);
-        }
-        rows->append(line(
-            AgendaRow::Type::Subtotal, section, due,
-            section == Section::Received ? days.at(day).received : days.at(day).issued, today));
-    }
-    rows->append(line(AgendaRow::Type::Total, section, QDate(), agenda.total(kind), today));
 }
 
 } // namespace
@@ -128,17 +100,58 @@ QString AgendaRows::amountText(qint64 cents)
     return FieldFormat::currencyText(cents / 100.0);
 }
 
-QList<AgendaRow> AgendaRows::build(const CheckAgenda &agenda, const QDate &today)
+void AgendaRows::add(const AgendaRow &row, int count)
 {
-    QList<AgendaRow> rows;
-    rows.reserve(agenda.count(CheckAgenda::Kind::Received) +
-                 agenda.count(CheckAgenda::Kind::Issued) + 2 * agenda.days().size() + 16);
-    addSection(&rows, agenda, CheckAgenda::Kind::Received, today);
-    addSection(&rows, agenda, CheckAgenda::Kind::Issued, today);
-    rows.append(line(AgendaRow::Type::Heading, Section::Balance, QDate(), 0, today));
+    m_runs.append({row, m_size, count});
+    m_size += count;
+}
+
+void AgendaRows::addSection(const CheckAgenda &agenda, CheckAgenda::Kind kind, const QDate &today)
+{
+    const Section section =
+        kind == CheckAgenda::Kind::Received ? Section::Received : Section::Issued;
+    add(line(AgendaRow::Type::Heading, section, QDate(), 0, today));
+    const int count = agenda.count(kind);
+    if (count == 0)
+        add(line(AgendaRow::Type::Nothing, section, QDate(), 0, today));
+    const QList<CheckAgenda::Day> &days = agenda.days();
+    qsizetype day = 0;
+    int position = 0;
+    // The checks come day by day, in the order of the agenda's days: each day's checks are
+    // followed by their sum, which the day already holds.
+    while (position < count) {
+        const QDate due = agenda.due(kind, position);
+        while (days.at(day).date != due)
+            ++day;
+        AgendaRow check = line(AgendaRow::Type::Check, section, due, 0, today);
+        check.position = position;
+        while (position < count && agenda.due(kind, position) == due)
+            ++position;
+        add(check, position - check.position);
+        add(line(AgendaRow::Type::Subtotal, section, due,
+                 section == Section::Received ? days.at(day).received : days.at(day).issued,
+                 today));
+    }
+    add(line(AgendaRow::Type::Total, section, QDate(), agenda.total(kind), today));
+}
+
+AgendaRows::AgendaRows(const CheckAgenda &agenda, const QDate &today)
+{
+    addSection(agenda, CheckAgenda::Kind::Received, today);
+    addSection(agenda, CheckAgenda::Kind::Issued, today);
+    add(line(AgendaRow::Type::Heading, Section::Balance, QDate(), 0, today));
     for (const CheckAgenda::Day &day : agenda.days())
-        rows.append(
-            line(AgendaRow::Type::Subtotal, Section::Balance, day.date, day.balance(), today));
-    rows.append(line(AgendaRow::Type::Total, Section::Balance, QDate(), agenda.balance(), today));
-    return rows;
+        add(line(AgendaRow::Type::Subtotal, Section::Balance, day.date, day.balance(), today));
+    add(line(AgendaRow::Type::Total, Section::Balance, QDate(), agenda.balance(), today));
+}
+
+AgendaRow AgendaRows::at(int index) const
+{
+    const auto run = std::prev(std::upper_bound(
+        m_runs.cbegin(), m_runs.cend(), index,
+        [](int wanted, const Run &candidate) { return wanted < candidate.first; }));
+    AgendaRow row = run->row;
+    if (row.type == AgendaRow::Type::Check)
+        row.position += index - run->first;
+    return row;
 }

@@ -56,13 +56,34 @@ struct AgendaRow
 
 // The agenda's lines: the received checks, the issued checks and the balance, each section with
 // its heading, its lines by day and its total. Dates and amounts are shown as everywhere else, a
-// negative amount with its minus sign before the currency ("-R$ 600,00").
+// negative amount with its minus sign before the currency ("-R$ 600,00"). One day's checks are
+// kept as one run, so that the lines of hundreds of thousands of checks take next to no memory;
+// a line is put together when asked for.
 class AgendaRows
 {
 public:
-    static QStringList headers();
-    static QString amountText(qint64 cents);
+    AgendaRows() = default;
     // Days before today are marked overdue. The lines of checks refer to their places in
     // agenda, which must stay as it is for as long as they are used.
-    static QList<AgendaRow> build(const CheckAgenda &agenda, const QDate &today);
+    AgendaRows(const CheckAgenda &agenda, const QDate &today);
+
+    int size() const { return m_size; }
+    AgendaRow at(int index) const;
+
+    static QStringList headers();
+    static QString amountText(qint64 cents);
+
+private:
+    // One line, or the checks of one day from the first one's position on.
+    struct Run
+    {
+        AgendaRow row;
+        int first;
+        int count;
+    };
+    void add(const AgendaRow &row, int count = 1);
+    void addSection(const CheckAgenda &agenda, CheckAgenda::Kind kind, const QDate &today);
+
+    QList<Run> m_runs;
+    int m_size = 0;
 };

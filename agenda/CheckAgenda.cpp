@@ -12,7 +12,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <atomic>
 #include <limits>
 
 namespace {
@@ -20,6 +26,9 @@ namespace {
 // The day a check is due, as stored: BomPara, or Emissao when BomPara is empty or blank.
 const QString DueColumn = QStringLiteral("COALESCE(NULLIF(TRIM(BomPara), ''), "
                                          "NULLIF(TRIM(Emissao), ''))");
+
+// The room set aside for a payee's name and its folded form, in bytes: room for common names.
+constexpr qint64 ReservedTextBytes = 32;
 
 // How many checks are read between two reports of the progress.
 constexpr int ProgressStep = 4096;
@@ -118,14 +127,15 @@ qint64 CheckAgenda::checkCount(const QString &directory)
 
 CheckAgenda::Check CheckAgenda::check(Kind kind, int position) const
 {
-    const Stored &stored = m_read[index(kind)].at(m_listed[index(kind)].at(position));
+    const Table &table = m_tables[index(kind)];
+    const Stored &stored = table.checks.at(m_listed[index(kind)].at(position));
     Check check;
     check.id = stored.id;
     check.due = QDate::fromJulianDay(stored.due);
     if (stored.hasCodigo)
         check.codigo = stored.codigo;
-    check.banco = m_banks.at(stored.bank);
-    check.nominal = QString::fromUtf8(m_texts.constData() + stored.textAt, stored.nominalSize);
+    check.banco = table.banks.at(stored.bank);
+    check.nominal = QString::fromUtf8(table.texts.constData() + stored.textAt, stored.nominalSize);
     check.cents = stored.cents;
     return check;
 }
@@ -144,31 +154,41 @@ const QList<CheckAgenda::Check> &CheckAgenda::checks(Kind kind) const
 
 bool CheckAgenda::read(const QString &directory, const Filter &filter, const Progress &progress)
 {
-    for (QList<Stored> &checks : m_read)
-        checks.clear();
-    m_texts.clear();
-    m_banks.clear();
-    m_error.clear();
     m_filter = filter;
-    int read = 0;
-    QHash<QString, qint32> banks;
-    const bool whole = readTable(directory, Kind::Received, progress, &read, &banks) &&
-                       readTable(directory, Kind::Issued, progress, &read, &banks);
+    m_error.clear();
+    for (Table &table : m_tables)
+        table = Table();
+    std::atomic<int> read = 0;
+    std::atomic<bool> stopped = false;
+    // Told once per step of checks read in either table.
+    const auto going = [&] {
+        const int sofar = read += ProgressStep;
+        if (progress && !progress(sofar))
+            stopped = true;
+        return !stopped;
+    };
+    QFuture<bool> received = QtConcurrent::run(&CheckAgenda::readTable, directory, Kind::Received,
+                                               filter, going, &m_tables[0]);
+    const bool issued = readTable(directory, Kind::Issued, filter, going, &m_tables[1]);
+    const bool whole = received.result() && issued;
     if (!whole) {
-        for (QList<Stored> &checks : m_read)
-            checks.clear();
+        m_error = !m_tables[0].error.isEmpty() ? m_tables[0].error : m_tables[1].error;
+        for (Table &table : m_tables)
+            table = Table();
     }
-    for (QList<Stored> &checks : m_read)
-        checks.squeeze();
-    m_texts.squeeze();
     refilter(filter);
+#ifdef __GLIBC__
+    // What the reading used for a moment, in both threads, goes back to the system, so that an
+    // open agenda holds no more than its checks.
+    malloc_trim(0);
+#endif
     return whole;
 }
 
-bool CheckAgenda::payeeShows(const Stored &check, const QString &foldedPayee,
+bool CheckAgenda::payeeShows(const Table &table, const Stored &check, const QString &foldedPayee,
                              const QByteArray &foldedPayeeUtf8) const
 {
-    const char *text = m_texts.constData() + check.textAt;
+    const char *text = table.texts.constData() + check.textAt;
     if (check.plain)
         return QLatin1StringView(text, check.nominalSize)
             .contains(foldedPayee, Qt::CaseInsensitive);
@@ -186,31 +206,29 @@ void CheckAgenda::refilter(const Filter &filter)
         filter.minimum ? std::optional<qint64>(Money::cents(*filter.minimum)) : std::nullopt;
     const std::optional<qint64> maximum =
         filter.maximum ? std::optional<qint64>(Money::cents(*filter.maximum)) : std::nullopt;
-    // Each bank's name is compared once, not once per check.
-    QList<bool> bankWanted(m_banks.size(), true);
-    if (!bank.isEmpty()) {
-        for (int i = 0; i < m_banks.size(); ++i)
-            bankWanted[i] = TextMatch::folded(m_banks.at(i)) == bank;
-    }
-    const auto wanted = [&](const Stored &check) {
-        return bankWanted.at(check.bank) && (!minimum || check.cents >= *minimum) &&
-               (!maximum || check.cents <= *maximum) &&
-               (payee.isEmpty() || payeeShows(check, payee, payeeUtf8));
-    };
     // Each kind's checks are in the order of their days: its sums per day come in that order,
     // and the two kinds' days are merged. Sums are in whole cents, so that many amounts add up
     // without drifting.
     QList<Day> days[2];
     for (const int k : {0, 1}) {
-        const QList<Stored> &read = m_read[k];
+        const Table &table = m_tables[k];
+        // Each bank's name is compared once, not once per check.
+        QList<bool> bankWanted(table.banks.size(), true);
+        if (!bank.isEmpty()) {
+            for (int i = 0; i < table.banks.size(); ++i)
+                bankWanted[i] = TextMatch::folded(table.banks.at(i)) == bank;
+        }
         QList<qint32> &listed = m_listed[k];
         listed.clear();
+        listed.reserve(table.checks.size());
         m_total[k] = 0;
         m_checksMade[k] = false;
         m_checks[k].clear();
-        for (qint32 i = 0; i < read.size(); ++i) {
-            const Stored &check = read.at(i);
-            if (!wanted(check))
+        for (qint32 i = 0; i < table.checks.size(); ++i) {
+            const Stored &check = table.checks.at(i);
+            if (!bankWanted.at(check.bank) || (minimum && check.cents < *minimum) ||
+                (maximum && check.cents > *maximum) ||
+                (!payee.isEmpty() && !payeeShows(table, check, payee, payeeUtf8)))
                 continue;
             listed.append(i);
             m_total[k] += check.cents;
@@ -232,26 +250,36 @@ void CheckAgenda::refilter(const Filter &filter)
     }
 }
 
-bool CheckAgenda::readTable(const QString &directory, Kind kind, const Progress &progress,
-                            int *read, QHash<QString, qint32> *banks)
+bool CheckAgenda::readTable(const QString &directory, Kind kind, const Filter &period,
+                            const std::function<bool()> &going, Table *table)
 {
     TableReader reader(directory, tableName(kind));
+    // Room for every check of the table is set aside at once, and what the period leaves unused
+    // given back at the end: growing step by step would leave the memory of every smaller step
+    // behind. Room never written to takes no memory.
+    std::optional<QSqlQuery> count = reader.run(QStringLiteral("SELECT COUNT(*) FROM \"%1\""));
+    if (count && count->next()) {
+        table->checks.reserve(count->value(0).toLongLong());
+        table->texts.reserve(count->value(0).toLongLong() * ReservedTextBytes);
+    }
     // Dates are stored as ISO text, so the period is a range of texts.
     std::optional<QSqlQuery> query =
         reader.run(QStringLiteral("SELECT _id, Codigo, Banco, Nominal, Valor, due FROM "
                                   "(SELECT *, %2 AS due FROM \"%1\") "
                                   "WHERE due BETWEEN ? AND ? ORDER BY due, _ordem, _id")
                        .arg(QStringLiteral("%1"), DueColumn),
-                   {m_filter.from.toString(Qt::ISODate), m_filter.to.toString(Qt::ISODate)});
+                   {period.from.toString(Qt::ISODate), period.to.toString(Qt::ISODate)});
     if (!query) {
-        m_error = reader.error();
+        table->error = reader.error();
         return false;
     }
-    QList<Stored> &checks = m_read[index(kind)];
+    QHash<QString, qint32> banks;
     // The checks come in the order of their days: a day's text is read as a date once.
     QString dueText;
     QDate due;
-    while (query->next()) {
+    for (int read = 1; query->next(); ++read) {
+        if (read % ProgressStep == 0 && !going())
+            return false;
         const QString text = query->value(5).toString();
         if (text != dueText) {
             dueText = text;
@@ -266,10 +294,10 @@ bool CheckAgenda::readTable(const QString &directory, Kind kind, const Progress 
         check.hasCodigo = !codigo.isNull();
         check.codigo = codigo.toInt();
         const QString banco = query->value(2).toString();
-        check.bank = banks->value(banco, qint32(m_banks.size()));
-        if (check.bank == m_banks.size()) {
-            banks->insert(banco, check.bank);
-            m_banks.append(banco);
+        check.bank = banks.value(banco, qint32(table->banks.size()));
+        if (check.bank == table->banks.size()) {
+            banks.insert(banco, check.bank);
+            table->banks.append(banco);
         }
         const QString nominal = query->value(3).toString();
         check.plain = TextMatch::isPlain(nominal);
@@ -280,16 +308,16 @@ bool CheckAgenda::readTable(const QString &directory, Kind kind, const Progress 
             check.plain
                 ? QByteArray()
                 : TextMatch::folded(nominal).toUtf8().left(std::numeric_limits<quint16>::max());
-        check.textAt = qint32(m_texts.size());
+        check.textAt = qint32(table->texts.size());
         check.nominalSize = quint16(utf8.size());
         check.foldedSize = quint16(folded.size());
-        m_texts += utf8;
-        m_texts += folded;
+        table->texts += utf8;
+        table->texts += folded;
         check.cents = Money::cents(query->value(4).toDouble());
         check.due = qint32(due.toJulianDay());
-        checks.append(check);
-        if (++*read % ProgressStep == 0 && progress && !progress(*read))
-            return false;
+        table->checks.append(check);
     }
+    table->checks.squeeze();
+    table->texts.squeeze();
     return true;
 }

@@ -61,7 +61,7 @@ public:
     };
 
     // Told now and then while reading how many checks were read so far; reading stops when it
-    // returns false.
+    // returns false. The two tables are read side by side: it may be called from two threads.
     using Progress = std::function<bool(int read)>;
 
     // Reads the checks of the filter's period from both tables of directory afresh and keeps
@@ -80,7 +80,8 @@ public:
     Check check(Kind kind, int position) const;
     QDate due(Kind kind, int position) const
     {
-        return QDate::fromJulianDay(m_read[index(kind)].at(m_listed[index(kind)].at(position)).due);
+        return QDate::fromJulianDay(
+            m_tables[index(kind)].checks.at(m_listed[index(kind)].at(position)).due);
     }
     const QList<Check> &checks(Kind kind) const;
     // Every day on which a listed check is due, in order.
@@ -97,9 +98,9 @@ public:
     static qint64 checkCount(const QString &directory);
 
 private:
-    // One check as read: its bank is one of m_banks; its payee's name stands in m_texts from
-    // textAt in UTF-8, followed, unless the name is plain (folding it only lowers its letters),
-    // by its folded name.
+    // One check as read: its bank is one of its table's banks; its payee's name stands in its
+    // table's texts from textAt in UTF-8, followed, unless the name is plain (folding it only
+    // lowers its letters), by its folded name.
     struct Stored
     {
         qint64 id;
@@ -113,17 +114,24 @@ private:
         bool hasCodigo;
         bool plain;
     };
+    // Every check of the period read from one table, before the bank, payee and amounts.
+    struct Table
+    {
+        QList<Stored> checks;
+        QByteArray texts;
+        QStringList banks;
+        QString error;
+    };
 
     static int index(Kind kind) { return kind == Kind::Received ? 0 : 1; }
-    bool readTable(const QString &directory, Kind kind, const Progress &progress, int *read,
-                   QHash<QString, qint32> *banks);
-    bool payeeShows(const Stored &check, const QString &foldedPayee,
+    // Reads into table; safe to run beside the reading of the other table.
+    static bool readTable(const QString &directory, Kind kind, const Filter &period,
+                          const std::function<bool()> &going, Table *table);
+    bool payeeShows(const Table &table, const Stored &check, const QString &foldedPayee,
                     const QByteArray &foldedPayeeUtf8) const;
 
-    QList<Stored> m_read[2];
-    QByteArray m_texts;
-    QStringList m_banks;
-    // Positions in m_read of the checks the filter lets through.
+    Table m_tables[2];
+    // Positions in m_tables of the checks the filter lets through.
     QList<qint32> m_listed[2];
     qint64 m_total[2] = {0, 0};
     QList<Day> m_days;

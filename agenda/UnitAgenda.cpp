@@ -324,7 +324,7 @@ void TFrmAgenda::showRead(std::shared_ptr<CheckAgenda> agenda)
     if (!agenda->error().isEmpty())
         Application::instance()->showError(agenda->error());
     // The old lines refer to the old agenda: they go before it does.
-    m_model->setRows({}, nullptr);
+    m_model->setRows(AgendaRows(), nullptr);
     m_agenda = std::move(agenda);
     fillGrid();
     emit listShown();
@@ -346,10 +346,10 @@ void TFrmAgenda::refilter()
 void TFrmAgenda::fillGrid()
 {
     AgendaGrid->clearSpans();
-    m_model->setRows(AgendaRows::build(*m_agenda, today()), m_agenda.get());
+    m_model->setRows(AgendaRows(*m_agenda, today()), m_agenda.get());
     qint64 largest = 0;
     for (int r = 0; r < m_model->rowCount(); ++r) {
-        const AgendaRow &row = m_model->row(r);
+        const AgendaRow row = m_model->row(r);
         if (row.type == AgendaRow::Type::Heading)
             AgendaGrid->setSpan(r, 0, 1, m_model->columnCount());
         else if (row.type == AgendaRow::Type::Total)
@@ -365,7 +365,7 @@ void TFrmAgenda::fillGrid()
 
 void TFrmAgenda::rowDoubleClicked(const QModelIndex &index)
 {
-    const AgendaRow &line = m_model->row(index.row());
+    const AgendaRow line = m_model->row(index.row());
     if (line.type != AgendaRow::Type::Check)
         return;
     emit checkChosen(line.kind(), line.check(*m_agenda).id);

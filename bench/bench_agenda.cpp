@@ -1,8 +1,9 @@
 // The agenda over 100 000 received and 100 000 issued checks, and finding the last of 100 000
 // issued checks from the first, each beside a plain SQLite query doing only what the user needs:
 // the rows of the period with their sums per day, and the first match in the table's order.
-// Ours is the real window each time: the agenda window until its list shows the period, the
-// issued-check window's find bar until the check found is the current one. Runs alternate in
+// Ours is the real window each time: the agenda window until its list shows the period (it reads
+// the two tables side by side, away from the window), the issued-check window's find bar until
+// the check found is the current one. Runs alternate in
 // pairs; both medians, their ratio and its goal are printed, and so are the longest pause of the
 // agenda window while it reads, the time a letter typed in a filter takes and the memory the
 // open agenda adds. Runs without a display.
@@ -38,7 +39,7 @@
 namespace {
 
 constexpr int Records = 100000;
-constexpr int Pairs = 9;
+constexpr int Pairs = 15;
 
 // Every check of the fixture falls in both periods; the second one is another reading.
 const QDate From(2026, 1, 1);
@@ -174,7 +175,8 @@ void agendaBenchmarks()
     delete agenda;
 
     comparePaired(
-        "agenda opened, 100 000 + 100 000 checks listed: window until listed / plain query",
+        "agenda opened over 100 000 + 100 000 checks, its first period (a week back to a month "
+        "ahead) listed: window until listed / plain query",
         [&pauses] {
             TFrmAgenda window;
             window.setToday(QDate(2026, 6, 1));
