@@ -215,7 +215,7 @@ void TestCheckAgenda::blankDateIsEmpty()
     }
     QSqlDatabase::removeDatabase("blank");
     CheckAgenda agenda;
-    QVERIFY(agenda.read(m_dir->path(), {QDate(1900, 1, 1), QDate(2100, 1, 1)}));
+    QVERIFY(agenda.read(m_dir->path(), {QDate(1900, 1, 1), AgendaFixture::day(69)}));
     QCOMPARE(codes(agenda, Kind::Received), QString("1,7,2,4,3,6"));
     QCOMPARE(agenda.checks(Kind::Received).at(3).due, AgendaFixture::today());
 }
