@@ -16,6 +16,7 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -251,7 +252,13 @@ void TestFrmImprimeCheque::pdfFileAskedWhenThePrinterNamesNone()
             dialog->reject();
             return;
         }
-        dialog->selectFile(target);
+        // The name is typed into the dialog's file-name box: QFileDialog::selectFile leaves that
+        // box as it is once it has the focus, which the dialog gets when the window system
+        // activates it, sometimes before this runs and sometimes after.
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        QVERIFY(name);
+        name->clear();
+        QTest::keyClicks(name, target);
         static_cast<QDialog *>(dialog)->accept();
     });
     answer.start(10);
