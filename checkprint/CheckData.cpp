@@ -34,3 +34,11 @@ bool CheckData::needsPayee() const
 {
     return hasAmount && Money::cents(amount) > 10000 && payee.trimmed().isEmpty();
 }
+
+bool CheckData::amountPrintable() const
+{
+    // The largest amount the words are given for, in cents.
+    constexpr qint64 LargestCents = 99999999;
+    const qint64 cents = Money::cents(amount);
+    return hasAmount && cents > 0 && cents <= LargestCents;
+}

@@ -26,4 +26,6 @@ struct CheckData
     static CheckData fromRecord(const TableCursor *checks);
     // A check above R$ 100,00 must name its payee.
     bool needsPayee() const;
+    // An amount a check can carry: above zero and with words, up to R$ 999.999,99.
+    bool amountPrintable() const;
 };

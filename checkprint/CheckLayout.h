@@ -3,9 +3,9 @@
 #include <QJsonObject>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 
 #include <array>
-#include <optional>
 
 // Where each filled-in text of a check goes on the bank's check form, and how the form sits on the
 // paper. Positions are millimetres from the check's top left corner.
@@ -39,6 +39,25 @@ struct CheckLayout
         A4     // the check is held on an A4 sheet at sheetPosition
     };
 
+    // What a value of a layout may be, in millimetres (font sizes in points): each position and
+    // width within the check, the font legible and within a line, the check on the A4 sheet, the
+    // offset within two centimetres either way.
+    struct Range
+    {
+        double minimum;
+        double maximum;
+        bool contains(double value) const { return value >= minimum && value <= maximum; }
+    };
+    static constexpr double CheckWidth = 175;
+    static constexpr double CheckHeight = 80;
+    static constexpr Range LeftRange{0, CheckWidth};
+    static constexpr Range TopRange{0, CheckHeight};
+    static constexpr Range WidthRange{0, CheckWidth};
+    static constexpr Range FontRange{6, 24};
+    static constexpr Range SheetLeftRange{0, 210 - CheckWidth};
+    static constexpr Range SheetTopRange{0, 297 - CheckHeight};
+    static constexpr Range OffsetRange{-20, 20};
+
     std::array<Field, FieldCount> fields;
     Sheet sheet = Sheet::Check;
     QPointF sheetPosition; // the check's top left corner on the A4 sheet
@@ -50,9 +69,10 @@ struct CheckLayout
     static QString fieldName(FieldId id);
 
     QJsonObject toJson() const;
-    // A field or setting missing from json keeps its standard value; a value of the wrong kind
-    // makes the whole layout unreadable, with the reason in error.
-    static std::optional<CheckLayout> fromJson(const QJsonObject &json, QString *error);
+    // Every value of json is checked: one missing keeps its standard value, and one of the wrong
+    // kind or out of its range is refused, the standard value used instead, with a sentence
+    // naming it and that value appended to refused.
+    static CheckLayout fromJson(const QJsonObject &json, QStringList *refused);
 
     bool operator==(const CheckLayout &other) const;
 };

@@ -1,6 +1,5 @@
 #include "checkprint/CheckLayoutFile.h"
 
-#include "platform/Application.h"
 #include "storage/DatabaseDirectory.h"
 
 #include <QDir>
@@ -20,91 +19,107 @@ QString CheckLayoutFile::path()
     return QDir(DatabaseDirectory::path()).filePath(QStringLiteral("LayoutsCheque.json"));
 }
 
-bool CheckLayoutFile::load()
+bool CheckLayoutFile::load(QString *error)
 {
     m_common = CheckLayout::standard();
     m_banks.clear();
-    QString error;
-    m_damaged = !read(&error);
-    if (!m_damaged)
-        return true;
-    m_common = CheckLayout::standard();
-    m_banks.clear();
-    Application::instance()->showError(
-        QStringLiteral("O arquivo de leiautes de cheque \"%1\" está danificado (%2). Será usado o "
-                       "leiaute padrão; o arquivo foi mantido como está.")
-            .arg(QDir::toNativeSeparators(path()), error));
-    return false;
+    QStringList refused;
+    if (!read(&refused)) {
+        m_common = CheckLayout::standard();
+        m_banks.clear();
+        *error = QStringLiteral("O arquivo de leiautes de cheque \"%1\" está danificado (%2). Será "
+                                "usado o leiaute padrão; o arquivo foi mantido como está.")
+                     .arg(QDir::toNativeSeparators(path()), refused.join(QStringLiteral("; ")));
+    } else if (!refused.isEmpty()) {
+        *error = QStringLiteral("O arquivo de leiautes de cheque \"%1\" está danificado; foram "
+                                "recusados:\n%2\nO arquivo foi mantido como está e será guardado "
+                                "como \".danificado\" antes de ser gravado de novo.")
+                     .arg(QDir::toNativeSeparators(path()), refused.join(QLatin1Char('\n')));
+    }
+    m_damaged = !refused.isEmpty();
+    return !m_damaged;
 }
 
-bool CheckLayoutFile::read(QString *error)
+bool CheckLayoutFile::read(QStringList *refused)
 {
     QFile file(path());
     if (!file.exists())
         return true;
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+        refused->append(file.errorString());
+        return false;
+    }
+    // More than any layouts file could hold is not read: a file of layouts is a few kilobytes.
+    constexpr qint64 Largest = 1 << 20;
+    if (file.size() > Largest) {
+        refused->append(QStringLiteral("maior que %1 bytes").arg(Largest));
         return false;
     }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        *error =
-            QStringLiteral("%1 na posição %2").arg(parseError.errorString()).arg(parseError.offset);
+        refused->append(QStringLiteral("%1 na posição %2")
+                            .arg(parseError.errorString())
+                            .arg(parseError.offset));
         return false;
     }
     if (!document.isObject()) {
-        *error = QStringLiteral("não contém leiautes");
+        refused->append(QStringLiteral("não contém leiautes"));
         return false;
     }
     const QJsonObject root = document.object();
-    const auto layoutOf = [error](const QJsonValue &value, const QString &whose) {
-        if (!value.isObject()) {
-            *error = QStringLiteral("leiaute %1 ilegível").arg(whose);
-            return std::optional<CheckLayout>();
-        }
-        return CheckLayout::fromJson(value.toObject(), error);
+    const auto layoutOf = [refused](const QJsonValue &value, const QString &whose) {
+        QStringList problems;
+        if (!value.isObject())
+            problems << QStringLiteral("não é um leiaute; usado o padrão");
+        const CheckLayout layout = CheckLayout::fromJson(value.toObject(), &problems);
+        for (const QString &problem : problems)
+            refused->append(QStringLiteral("leiaute %1: %2").arg(whose, problem));
+        return layout;
     };
-    if (root.contains(CommonKey)) {
-        const std::optional<CheckLayout> common =
-            layoutOf(root.value(CommonKey), QStringLiteral("de todos os bancos"));
-        if (!common)
-            return false;
-        m_common = *common;
-    }
-    const QJsonObject banks = root.value(BanksKey).toObject();
-    for (auto it = banks.constBegin(); it != banks.constEnd(); ++it) {
+    if (root.contains(CommonKey))
+        m_common = layoutOf(root.value(CommonKey), QStringLiteral("de todos os bancos"));
+    const QJsonValue banks = root.value(BanksKey);
+    if (!banks.isUndefined() && !banks.isObject())
+        refused->append(QStringLiteral("\"%1\" não é um grupo de leiautes por código de banco; "
+                                       "usado o leiaute de todos os bancos para todos")
+                            .arg(BanksKey));
+    const QJsonObject banksJson = banks.toObject();
+    for (auto it = banksJson.constBegin(); it != banksJson.constEnd(); ++it) {
         bool isCode = false;
         const int code = it.key().toInt(&isCode);
-        const std::optional<CheckLayout> layout = layoutOf(
-            isCode ? it.value() : QJsonValue(), QStringLiteral("do banco \"%1\"").arg(it.key()));
-        if (!layout)
-            return false;
-        m_banks.insert(code, *layout);
+        if (!isCode || code < 0) {
+            refused->append(QStringLiteral("leiaute do banco \"%1\": não é um código de banco; "
+                                           "ignorado")
+                                .arg(it.key()));
+            continue;
+        }
+        m_banks.insert(code, layoutOf(it.value(), QStringLiteral("do banco \"%1\"").arg(it.key())));
     }
     return true;
 }
 
-bool CheckLayoutFile::save()
+bool CheckLayoutFile::save(QString *error)
 {
-    if (m_damaged && !moveDamagedAside())
+    if (m_damaged && !moveDamagedAside(error))
         return false;
     QJsonObject banks;
     for (auto it = m_banks.constBegin(); it != m_banks.constEnd(); ++it)
         banks.insert(QStringLiteral("%1").arg(it.key(), 3, 10, QLatin1Char('0')),
                      it.value().toJson());
     const QJsonObject root{{CommonKey, m_common.toJson()}, {BanksKey, banks}};
+    const QByteArray contents = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    // Every byte written and flushed, or the old file stays.
     QSaveFile file(path());
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0 && file.commit())
+    if (file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.commit())
         return true;
-    Application::instance()->showError(
-        QStringLiteral("Não foi possível gravar os leiautes de cheque em \"%1\": %2")
-            .arg(QDir::toNativeSeparators(path()), file.errorString()));
+    *error = QStringLiteral("Não foi possível gravar os leiautes de cheque em \"%1\": %2. O "
+                            "arquivo anterior ficou como estava.")
+                 .arg(QDir::toNativeSeparators(path()), file.errorString());
     return false;
 }
 
-bool CheckLayoutFile::moveDamagedAside()
+bool CheckLayoutFile::moveDamagedAside(QString *error)
 {
     QString aside = path() + QStringLiteral(".danificado");
     for (int n = 2; QFile::exists(aside); ++n)
@@ -113,9 +128,8 @@ bool CheckLayoutFile::moveDamagedAside()
         m_damaged = false;
         return true;
     }
-    Application::instance()->showError(
-        QStringLiteral("Não foi possível guardar o arquivo danificado \"%1\" como \"%2\".")
-            .arg(QDir::toNativeSeparators(path()), QDir::toNativeSeparators(aside)));
+    *error = QStringLiteral("Não foi possível guardar o arquivo danificado \"%1\" como \"%2\".")
+                 .arg(QDir::toNativeSeparators(path()), QDir::toNativeSeparators(aside));
     return false;
 }
 

@@ -4,24 +4,27 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 // The check layouts kept in "LayoutsCheque.json" in the database directory: one layout serving
 // every bank, and layouts of their own for the banks whose forms differ, by bank code.
 //
-// The file is written whole to a temporary file that then replaces it, so a crash leaves either
-// the old or the new file. A damaged file is reported once, the standard layout serves instead,
-// and the file stays as it is until layouts are saved again, when it is first moved aside under a
-// free name ending in ".danificado".
+// The file is written whole to a temporary file that replaces it only once every byte of it is
+// written and flushed, so a crash or a full disk leaves the old file whole. In a damaged file
+// what cannot be read is refused and the standard values serve instead; the file stays as it is
+// until layouts are saved again, when it is first moved aside under a free name ending in
+// ".danificado".
 class CheckLayoutFile
 {
 public:
     static QString path();
 
-    // Reads the file; a missing file means the standard layout for every bank. A damaged file is
-    // reported in the application's error box. False when the file was damaged.
-    bool load();
-    // Writes the file; a failure is reported in the application's error box.
-    bool save();
+    // Reads the file; a missing file means the standard layout for every bank. False when the
+    // file is damaged, with what was refused and what serves instead in error, for the window to
+    // show.
+    bool load(QString *error);
+    // Writes the file; false when it could not, with why in error.
+    bool save(QString *error);
 
     // The layout for a bank code: the bank's own, else the one for every bank.
     CheckLayout layoutFor(int bankCode) const;
@@ -31,8 +34,9 @@ public:
     void removeOwnLayout(int bankCode) { m_banks.remove(bankCode); }
 
 private:
-    bool read(QString *error);
-    bool moveDamagedAside();
+    // Appends to refused what cannot be read; false when the file cannot be read at all.
+    bool read(QStringList *refused);
+    bool moveDamagedAside(QString *error);
 
     CheckLayout m_common = CheckLayout::standard();
     QMap<int, CheckLayout> m_banks;

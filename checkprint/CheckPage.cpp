@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLocale>
 #include <QPageLayout>
 
 namespace {
@@ -15,6 +16,10 @@ constexpr int MeasuringDpi = 1200;
 constexpr double LineReserve = 1.0; // millimetres
 
 const QString FillText = QStringLiteral("*");
+constexpr double FontStep = 0.5; // points
+
+const QString WordsTooLong =
+    QStringLiteral("O valor por extenso não cabe nas duas linhas do cheque.");
 
 QFont checkFont(double points, bool bold = false)
 {
@@ -25,9 +30,9 @@ QFont checkFont(double points, bool bold = false)
     return font;
 }
 
-QFont fieldFont(const CheckLayout &layout, CheckLayout::FieldId id)
+QFont fieldFont(CheckLayout::FieldId id, double points)
 {
-    return checkFont(layout.fields[id].fontSize, id == CheckLayout::Amount);
+    return checkFont(points, id == CheckLayout::Amount);
 }
 
 QFontMetricsF measuring(const QFont &font)
@@ -64,14 +69,104 @@ QPageLayout pageOf(const CheckLayout &layout)
     return page;
 }
 
+// How one field's text goes on the check.
+struct Placement
+{
+    QString text;
+    double fontSize = 0;
+    bool filled = false; // followed by a run of "*" up to the box's end
+    bool fits = true;
+};
+
+// The largest size from points down to the smallest font at which text is at most room wide;
+// with fits false the smallest, when even that is too wide.
+Placement sized(CheckLayout::FieldId id, const QString &text, double points, double room)
+{
+    Placement placement{text, points};
+    while (textWidth(text, fieldFont(id, placement.fontSize)) > room) {
+        if (placement.fontSize - FontStep < CheckPage::SmallestFont) {
+            placement.fits = false;
+            break;
+        }
+        placement.fontSize -= FontStep;
+    }
+    return placement;
+}
+
+// The text is broken over the two words lines at the given sizes.
+CheckPage::Words wordsAt(const QString &text, const CheckLayout &layout, double firstSize,
+                         double secondSize)
+{
+    CheckPage::Words words;
+    words.firstSize = firstSize;
+    words.secondSize = secondSize;
+    const QFont firstFont = fieldFont(CheckLayout::WordsFirst, firstSize);
+    const double firstRoom = layout.fields[CheckLayout::WordsFirst].width - LineReserve;
+    const double secondRoom = layout.fields[CheckLayout::WordsSecond].width - LineReserve;
+    const auto fitsFirst = [&](const QString &part) {
+        return textWidth(part, firstFont) <= firstRoom;
+    };
+    if (fitsFirst(text)) {
+        words.first = text;
+        return words;
+    }
+    // The longest beginning that ends before a space and fits the first line; the rest goes to
+    // the second line, its spaces kept as stored.
+    qsizetype split = 0;
+    for (qsizetype space = text.indexOf(QLatin1Char(' ')); space > 0;
+         space = text.indexOf(QLatin1Char(' '), space + 1)) {
+        if (!fitsFirst(text.left(space)))
+            break;
+        split = space;
+    }
+    words.first = text.left(split).trimmed();
+    words.second = text.mid(split).trimmed();
+    words.fits =
+        textWidth(words.second, fieldFont(CheckLayout::WordsSecond, secondSize)) <= secondRoom;
+    return words;
+}
+
+// Every field's text, each at the size at which it fits its box.
+std::array<Placement, CheckLayout::FieldCount> placements(const CheckData &check,
+                                                          const CheckLayout &layout)
+{
+    std::array<Placement, CheckLayout::FieldCount> placed;
+    const auto single = [&](CheckLayout::FieldId id, const QString &text, bool filled = false) {
+        const CheckLayout::Field &field = layout.fields[id];
+        placed[id] = sized(id, text, field.fontSize, field.width - (filled ? LineReserve : 0));
+        placed[id].filled = filled;
+    };
+    if (check.hasAmount)
+        single(CheckLayout::Amount,
+               QStringLiteral("#%1#").arg(FieldFormat::amountText(check.amount)));
+    if (!check.words.isEmpty()) {
+        const CheckPage::Words words = CheckPage::words(check, layout);
+        placed[CheckLayout::WordsFirst] = {words.first, words.firstSize, true, words.fits};
+        placed[CheckLayout::WordsSecond] = {words.second, words.secondSize, true, words.fits};
+    }
+    if (!check.payee.isEmpty())
+        single(CheckLayout::Payee, check.payee, true);
+    single(CheckLayout::City, check.city);
+    single(CheckLayout::Day, check.day);
+    single(CheckLayout::Month, check.month);
+    single(CheckLayout::Year, check.year);
+    if (check.goodFor.isValid())
+        single(CheckLayout::GoodFor,
+               QStringLiteral("Bom para ") + FieldFormat::dateText(check.goodFor));
+    return placed;
+}
+
+QPointF originOf(const CheckLayout &layout)
+{
+    return layout.offset +
+           (layout.sheet == CheckLayout::Sheet::A4 ? layout.sheetPosition : QPointF());
+}
+
 // Builds one page whose items are placed from the check's top left corner on the paper.
 class PageBuilder
 {
 public:
-    explicit PageBuilder(const CheckLayout &layout)
-        : m_layout(layout),
-          m_origin(layout.offset +
-                   (layout.sheet == CheckLayout::Sheet::A4 ? layout.sheetPosition : QPointF()))
+    explicit PageBuilder(const CheckLayout &layout) : m_layout(layout), m_origin(originOf(layout))
     {
         m_document.page = pageOf(layout);
         m_document.pages.append(ReportPage());
@@ -80,11 +175,13 @@ public:
     QRectF fieldBox(CheckLayout::FieldId id) const
     {
         const CheckLayout::Field &field = m_layout.fields[id];
-        return QRectF(field.left, field.top, field.width, lineHeight(fieldFont(m_layout, id)));
+        return QRectF(field.left, field.top, field.width,
+                      lineHeight(fieldFont(id, field.fontSize)));
     }
 
     void text(const QRectF &box, const QString &text, const QFont &font,
-              const QString &fill = QString(), Qt::Alignment alignment = Qt::AlignLeft)
+              const QString &fill = QString(), Qt::Alignment alignment = Qt::AlignLeft,
+              bool cut = false)
     {
         ReportItem item;
         item.rect = box.translated(m_origin);
@@ -93,14 +190,17 @@ public:
         item.fill = fill;
         item.alignment = alignment;
         // A text aligned other than left is laid out in its box, and so cut at it.
-        item.clip = alignment != Qt::AlignLeft;
+        item.clip = cut || alignment != Qt::AlignLeft;
         m_document.pages.first().items.append(item);
     }
 
-    void field(CheckLayout::FieldId id, const QString &value, const QString &fill = QString())
+    // A text that does not fit its box is cut at it, without fill.
+    void field(CheckLayout::FieldId id, const Placement &placement)
     {
-        if (!value.isEmpty() || !fill.isEmpty())
-            text(fieldBox(id), value, fieldFont(m_layout, id), fill);
+        if (!placement.text.isEmpty() || placement.filled)
+            text(fieldBox(id), placement.text, fieldFont(id, placement.fontSize),
+                 placement.fits && placement.filled ? FillText : QString(), Qt::AlignLeft,
+                 !placement.fits);
     }
 
     void frame(const QRectF &box)
@@ -123,56 +223,64 @@ private:
 
 CheckPage::Words CheckPage::words(const CheckData &check, const CheckLayout &layout)
 {
-    Words words;
     if (check.words.isEmpty())
-        return words;
+        return Words();
     const QString text = QLatin1Char('(') + check.words + QLatin1Char(')');
-    const QFont firstFont = fieldFont(layout, CheckLayout::WordsFirst);
-    const double firstRoom = layout.fields[CheckLayout::WordsFirst].width - LineReserve;
-    const double secondRoom = layout.fields[CheckLayout::WordsSecond].width - LineReserve;
-    const auto fitsFirst = [&](const QString &part) {
-        return textWidth(part, firstFont) <= firstRoom;
-    };
-    if (fitsFirst(text)) {
-        words.first = text;
-        return words;
+    // Both lines step down together, each no smaller than the smallest font (or its own size,
+    // when the layout asks for less).
+    double first = layout.fields[CheckLayout::WordsFirst].fontSize;
+    double second = layout.fields[CheckLayout::WordsSecond].fontSize;
+    for (;;) {
+        const Words words = wordsAt(text, layout, first, second);
+        const double nextFirst = std::max(first - FontStep, std::min(first, SmallestFont));
+        const double nextSecond = std::max(second - FontStep, std::min(second, SmallestFont));
+        if (words.fits || (nextFirst == first && nextSecond == second))
+            return words;
+        first = nextFirst;
+        second = nextSecond;
     }
-    // The longest beginning that ends before a space and fits the first line; the rest goes to
-    // the second line, its spaces kept as stored.
-    qsizetype split = 0;
-    for (qsizetype space = text.indexOf(QLatin1Char(' ')); space > 0;
-         space = text.indexOf(QLatin1Char(' '), space + 1)) {
-        if (!fitsFirst(text.left(space)))
-            break;
-        split = space;
+}
+
+QStringList CheckPage::problems(const CheckData &check, const CheckLayout &layout)
+{
+    QStringList problems;
+    const QRectF paper = pageOf(layout).fullRect(QPageLayout::Millimeter);
+    const QPointF origin = originOf(layout);
+    const auto placed = placements(check, layout);
+    for (int id = 0; id < CheckLayout::FieldCount; ++id) {
+        const auto field = CheckLayout::FieldId(id);
+        const Placement &placement = placed[id];
+        if (placement.text.isEmpty() && !placement.filled)
+            continue;
+        const QString name = CheckLayout::fieldName(field);
+        if (!placement.fits) {
+            if (field == CheckLayout::WordsSecond)
+                continue; // both words lines are told as one
+            problems << (field == CheckLayout::WordsFirst
+                             ? WordsTooLong
+                             : QStringLiteral("O texto de \"%1\" não cabe na largura do campo "
+                                              "nem com fonte de %2 pt.")
+                                   .arg(name, QLocale().toString(SmallestFont)));
+            continue;
+        }
+        // What is printed: the whole box for a text followed by its fill, else the text itself.
+        const CheckLayout::Field &box = layout.fields[id];
+        const QFont font = fieldFont(field, placement.fontSize);
+        const QRectF printed(box.left, box.top,
+                             placement.filled ? box.width : textWidth(placement.text, font),
+                             lineHeight(font));
+        if (!paper.contains(printed.translated(origin)))
+            problems << QStringLiteral("O campo \"%1\" passa da borda do papel.").arg(name);
     }
-    words.first = text.left(split).trimmed();
-    words.second = text.mid(split).trimmed();
-    words.fits = textWidth(words.second, fieldFont(layout, CheckLayout::WordsSecond)) <= secondRoom;
-    return words;
+    return problems;
 }
 
 ReportDocument CheckPage::filled(const CheckData &check, const CheckLayout &layout)
 {
     PageBuilder page(layout);
-    if (check.hasAmount) {
-        const QString hash = QStringLiteral("#");
-        page.field(CheckLayout::Amount, hash + FieldFormat::amountText(check.amount) + hash);
-    }
-    if (!check.words.isEmpty()) {
-        const Words lines = words(check, layout);
-        page.field(CheckLayout::WordsFirst, lines.first, FillText);
-        page.field(CheckLayout::WordsSecond, lines.second, FillText);
-    }
-    if (!check.payee.isEmpty())
-        page.field(CheckLayout::Payee, check.payee, FillText);
-    page.field(CheckLayout::City, check.city);
-    page.field(CheckLayout::Day, check.day);
-    page.field(CheckLayout::Month, check.month);
-    page.field(CheckLayout::Year, check.year);
-    if (check.goodFor.isValid())
-        page.field(CheckLayout::GoodFor,
-                   QStringLiteral("Bom para ") + FieldFormat::dateText(check.goodFor));
+    const auto placed = placements(check, layout);
+    for (int id = 0; id < CheckLayout::FieldCount; ++id)
+        page.field(CheckLayout::FieldId(id), placed[id]);
     return page.document();
 }
 

@@ -1,9 +1,8 @@
 #include "checkprint/MillimetreBox.h"
 
-MillimetreBox::MillimetreBox(double minimum, double maximum, QWidget *parent)
-    : QDoubleSpinBox(parent)
+MillimetreBox::MillimetreBox(CheckLayout::Range range, QWidget *parent) : QDoubleSpinBox(parent)
 {
-    setRange(minimum, maximum);
+    setRange(range.minimum, range.maximum);
     setDecimals(1);
     setSingleStep(0.5);
     setSuffix(QStringLiteral(" mm"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "checkprint/CheckLayout.h"
+
 #include <QDoubleSpinBox>
 
 // A distance in millimetres, typed or stepped by half a millimetre.
@@ -8,5 +10,5 @@ class MillimetreBox : public QDoubleSpinBox
     Q_OBJECT
 
 public:
-    MillimetreBox(double minimum, double maximum, QWidget *parent = nullptr);
+    MillimetreBox(CheckLayout::Range range, QWidget *parent = nullptr);
 };

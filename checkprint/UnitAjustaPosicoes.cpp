@@ -3,6 +3,7 @@
 #include "checkprint/CheckPage.h"
 #include "checkprint/CheckPreview.h"
 #include "checkprint/MillimetreBox.h"
+#include "checkprint/ScreenFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,23 +11,18 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-// The offset moves the form by at most 2 cm either way.
-constexpr double OffsetLimit = 20;
-
-} // namespace
 
 TFrmAjustaPosicoes::TFrmAjustaPosicoes(const CheckData &check, const CheckLayout &layout,
                                        bool ownLayout, QWidget *parent)
     : QDialog(parent), m_check(check), m_sheet(new QComboBox(this)),
-      m_sheetLeft(new MillimetreBox(0, 210 - CheckPage::Width, this)),
-      m_sheetTop(new MillimetreBox(0, 297 - CheckPage::Height, this)),
-      m_offsetX(new MillimetreBox(-OffsetLimit, OffsetLimit, this)),
-      m_offsetY(new MillimetreBox(-OffsetLimit, OffsetLimit, this)),
-      m_ownLayout(new QCheckBox(this)), m_preview(new CheckPreview(this))
+      m_sheetLeft(new MillimetreBox(CheckLayout::SheetLeftRange, this)),
+      m_sheetTop(new MillimetreBox(CheckLayout::SheetTopRange, this)),
+      m_offsetX(new MillimetreBox(CheckLayout::OffsetRange, this)),
+      m_offsetY(new MillimetreBox(CheckLayout::OffsetRange, this)),
+      m_ownLayout(new QCheckBox(this)), m_notice(new QLabel(this)),
+      m_preview(new CheckPreview(this))
 {
     setWindowTitle(QStringLiteral("Corvala 1.0 Ajuste de Posições do Cheque"));
     // A label before its box, named after it for keyboard users and screen readers.
@@ -45,10 +41,11 @@ TFrmAjustaPosicoes::TFrmAjustaPosicoes(const CheckData &check, const CheckLayout
         fields->addWidget(new QLabel(headers.at(column), this), 0, column);
     for (int id = 0; id < CheckLayout::FieldCount; ++id) {
         const QString name = CheckLayout::fieldName(CheckLayout::FieldId(id));
-        m_fields[id] = {new MillimetreBox(0, CheckPage::Width, this),
-                        new MillimetreBox(0, CheckPage::Height, this),
-                        new MillimetreBox(0, CheckPage::Width, this), new QDoubleSpinBox(this)};
-        m_fields[id][FontSize]->setRange(4, 24);
+        m_fields[id] = {new MillimetreBox(CheckLayout::LeftRange, this),
+                        new MillimetreBox(CheckLayout::TopRange, this),
+                        new MillimetreBox(CheckLayout::WidthRange, this), new QDoubleSpinBox(this)};
+        m_fields[id][FontSize]->setRange(CheckLayout::FontRange.minimum,
+                                         CheckLayout::FontRange.maximum);
         m_fields[id][FontSize]->setDecimals(1);
         m_fields[id][FontSize]->setSingleStep(0.5);
         m_fields[id][FontSize]->setSuffix(QStringLiteral(" pt"));
@@ -80,6 +77,23 @@ TFrmAjustaPosicoes::TFrmAjustaPosicoes(const CheckData &check, const CheckLayout
                              .arg(check.bank)
                              .arg(check.bankCode, 3, 10, QLatin1Char('0')));
 
+    m_notice->setObjectName(QStringLiteral("aviso"));
+    m_notice->setStyleSheet(QStringLiteral("color: darkred"));
+    m_notice->setWordWrap(true);
+    // The settings scroll where the screen is too small for them; the buttons stay in view.
+    auto *settingsPage = new QWidget;
+    auto *settings = new QVBoxLayout(settingsPage);
+    settings->addLayout(fields);
+    settings->addLayout(paper);
+    settings->addWidget(m_ownLayout);
+    settings->addStretch();
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidget(settingsPage);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMinimumWidth(settingsPage->sizeHint().width() / 2);
+    scroll->setFocusPolicy(Qt::NoFocus);
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton *restore =
         buttons->addButton(QStringLiteral("&Restaurar padrão"), QDialogButtonBox::ResetRole);
@@ -87,18 +101,16 @@ TFrmAjustaPosicoes::TFrmAjustaPosicoes(const CheckData &check, const CheckLayout
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto *settings = new QVBoxLayout;
-    settings->addLayout(fields);
-    settings->addLayout(paper);
-    settings->addWidget(m_ownLayout);
-    settings->addStretch();
+    auto *drawn = new QVBoxLayout;
+    drawn->addWidget(m_notice);
+    drawn->addWidget(m_preview, 1);
     auto *body = new QHBoxLayout;
-    body->addLayout(settings);
-    body->addWidget(m_preview, 1);
+    body->addWidget(scroll, 0);
+    body->addLayout(drawn, 1);
     auto *window = new QVBoxLayout(this);
-    window->addLayout(body);
+    window->addLayout(body, 1);
     window->addWidget(buttons);
-    resize(1100, 560);
+    fitToScreen(this, QSize(settingsPage->sizeHint().width() + 560, 560));
 
     // Tab goes through the fields' table row by row, then the paper and the offsets, then the
     // buttons, as they stand on the window.
@@ -175,6 +187,7 @@ void TFrmAjustaPosicoes::redraw()
     const CheckLayout current = layout();
     m_sheetLeft->setEnabled(current.sheet == CheckLayout::Sheet::A4);
     m_sheetTop->setEnabled(current.sheet == CheckLayout::Sheet::A4);
+    m_notice->setText(CheckPage::problems(m_check, current).join(QLatin1Char('\n')));
     ReportDocument document = CheckPage::test(current);
     document.pages.first().items += CheckPage::filled(m_check, current).pages.first().items;
     m_preview->setDocument(document);

@@ -12,12 +12,13 @@ class MillimetreBox;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 struct ReportDocument;
 
 // Calibration of a check layout: each field's left, top, width and font size, how the check sits
 // on the paper and the offset of the whole form, with the check redrawn at once on every change
-// over the boxes and names of the test sheet. The layout either serves every bank or only the
-// check's own bank.
+// over the boxes and names of the test sheet, and what does not fit its box or the paper named
+// above it. The layout either serves every bank or only the check's own bank.
 class TFrmAjustaPosicoes : public QDialog
 {
     Q_OBJECT
@@ -52,5 +53,6 @@ private:
     MillimetreBox *m_offsetX;
     MillimetreBox *m_offsetY;
     QCheckBox *m_ownLayout;
+    QLabel *m_notice; // what stops the check from printing as laid out
     CheckPreview *m_preview;
 };

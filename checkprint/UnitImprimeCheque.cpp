@@ -3,7 +3,10 @@
 #include "checkprint/CheckPage.h"
 #include "checkprint/CheckPreview.h"
 #include "checkprint/MillimetreBox.h"
+#include "checkprint/ScreenFit.h"
 #include "checkprint/UnitAjustaPosicoes.h"
+#include "core/ValorPorExtenso.h"
+#include "format/FieldFormat.h"
 #include "platform/Application.h"
 #include "platform/SaveLocation.h"
 #include "reportengine/DocumentPages.h"
@@ -24,9 +27,9 @@
 
 namespace {
 
-const QString WordsTooLong =
-    QStringLiteral("O valor por extenso não cabe nas duas linhas do cheque.");
 const QString NoPayee = QStringLiteral("Cheque acima de R$ 100,00 sem nominal.");
+const QString NotPrintable = QStringLiteral("O valor do cheque deve ser maior que zero e de no "
+                                            "máximo R$ 999.999,99; nada pode ser impresso.");
 
 QString bankCodeText(int code)
 {
@@ -37,18 +40,28 @@ QString bankCodeText(int code)
 
 TFrmImprimeCheque::TFrmImprimeCheque(QWidget *parent)
     : QDialog(parent), m_preview(new CheckPreview(this)), m_layoutLabel(new QLabel(this)),
-      m_printerLabel(new QLabel(this)), m_notice(new QLabel(this)),
-      m_offsetX(new MillimetreBox(-20, 20, this)), m_offsetY(new MillimetreBox(-20, 20, this)),
+      m_printerLabel(new QLabel(this)), m_notice(new QLabel(this)), m_wordsNotice(new QLabel(this)),
+      m_useComputedWords(
+          new QPushButton(QStringLiteral("Usar o valor por extenso calculado"), this)),
+      m_offsetX(new MillimetreBox(CheckLayout::OffsetRange, this)),
+      m_offsetY(new MillimetreBox(CheckLayout::OffsetRange, this)),
       m_print(new QPushButton(QStringLiteral("&Imprimir"), this)),
       m_printTest(new QPushButton(QStringLiteral("Imprimir &teste em papel comum"), this)),
       m_adjust(new QPushButton(QStringLiteral("&Ajustar posições…"), this))
 {
     setWindowTitle(QStringLiteral("Corvala 1.0 Impressão de Cheque"));
-    m_notice->setStyleSheet(QStringLiteral("color: darkred"));
+    for (QLabel *notice : {m_notice, m_wordsNotice}) {
+        notice->setStyleSheet(QStringLiteral("color: darkred"));
+        notice->setWordWrap(true);
+    }
+    m_wordsNotice->setObjectName(QStringLiteral("avisoExtenso"));
+    m_wordsNotice->setTextFormat(Qt::PlainText);
+    m_layoutLabel->setWordWrap(true);
+    m_printerLabel->setWordWrap(true);
     m_offsetX->setObjectName(QStringLiteral("deslocamentoHorizontal"));
     m_offsetY->setObjectName(QStringLiteral("deslocamentoVertical"));
     auto *close = new QPushButton(QStringLiteral("&Fechar"), this);
-    for (QPushButton *button : {m_print, m_printTest, m_adjust, close})
+    for (QPushButton *button : {m_useComputedWords, m_print, m_printTest, m_adjust, close})
         button->setAutoDefault(false);
 
     auto *offsets = new QGridLayout;
@@ -69,11 +82,18 @@ TFrmImprimeCheque::TFrmImprimeCheque(QWidget *parent)
     side->addStretch();
     for (QPushButton *button : {m_print, m_printTest, m_adjust, close})
         side->addWidget(button);
+    auto *wordsRow = new QHBoxLayout;
+    wordsRow->addWidget(m_wordsNotice, 1);
+    wordsRow->addWidget(m_useComputedWords, 0, Qt::AlignTop);
+    auto *check = new QVBoxLayout;
+    check->addLayout(wordsRow);
+    check->addWidget(m_preview, 1);
     auto *window = new QHBoxLayout(this);
-    window->addWidget(m_preview, 1);
+    window->addLayout(check, 1);
     window->addLayout(side);
-    resize(900, 420);
+    fitToScreen(this, QSize(900, 420));
 
+    connect(m_useComputedWords, &QPushButton::clicked, this, &TFrmImprimeCheque::useComputedWords);
     connect(m_print, &QPushButton::clicked, this, &TFrmImprimeCheque::printCheck);
     connect(m_printTest, &QPushButton::clicked, this, &TFrmImprimeCheque::printTest);
     connect(m_adjust, &QPushButton::clicked, this, &TFrmImprimeCheque::adjustPositions);
@@ -82,20 +102,47 @@ TFrmImprimeCheque::TFrmImprimeCheque(QWidget *parent)
         connect(box, &QDoubleSpinBox::valueChanged, this, &TFrmImprimeCheque::offsetChanged);
 }
 
-bool TFrmImprimeCheque::prepare(const TableCursor *checks)
+bool TFrmImprimeCheque::prepare(TableCursor *checks)
 {
     const bool noRecord = checks->isEmpty() && checks->state() != TableCursor::Insert;
-    m_check = noRecord ? CheckData() : CheckData::fromRecord(checks);
+    m_checks = noRecord ? nullptr : checks;
+    readCheck();
     if (!m_check.hasAmount) {
         Application::instance()->showMessage(
             noRecord ? QStringLiteral("Não há cheque para imprimir.")
                      : QStringLiteral("O cheque não tem valor; nada foi impresso."));
         return false;
     }
-    m_layouts.load();
+    QString error;
+    if (!m_layouts.load(&error))
+        Application::instance()->showError(error);
     m_layout = m_layouts.layoutFor(m_check.bankCode);
     refresh();
     return true;
+}
+
+void TFrmImprimeCheque::readCheck()
+{
+    m_check = m_checks ? CheckData::fromRecord(m_checks) : CheckData();
+    m_computedWords = m_check.amountPrintable() ? ValorPorExtenso(m_check.amount) : QString();
+}
+
+bool TFrmImprimeCheque::wordsDiffer() const
+{
+    return m_check.amountPrintable() && m_check.words != m_computedWords;
+}
+
+// The one place that writes into the record: the words through the cursor's guarded post, which
+// says itself why a write fails. The record is then read again, as stored.
+void TFrmImprimeCheque::useComputedWords()
+{
+    const bool written = m_checks->edit() &&
+                         m_checks->setValue(QStringLiteral("ValorExtenso"), m_computedWords) &&
+                         m_checks->post();
+    if (!written && m_checks->state() != TableCursor::Browse)
+        m_checks->cancel();
+    readCheck();
+    refresh();
 }
 
 const ReportDocument &TFrmImprimeCheque::document() const
@@ -123,26 +170,58 @@ void TFrmImprimeCheque::refresh()
             : QStringLiteral("Impressora: %1").arg(printer->printerName()));
     for (const auto &offset :
          {qMakePair(m_offsetX, m_layout.offset.x()), qMakePair(m_offsetY, m_layout.offset.y())}) {
+        // A box is set only when it shows another value: setting it rewrites its text, which would
+        // undo what is being typed there ("1," of "1,5").
+        if (offset.first->value() == offset.second)
+            continue;
         const QSignalBlocker quiet(offset.first);
         offset.first->setValue(offset.second);
     }
     QStringList notices;
-    if (!CheckPage::words(m_check, m_layout).fits)
-        notices << WordsTooLong;
+    if (!m_check.amountPrintable())
+        notices << NotPrintable;
+    notices << CheckPage::problems(m_check, m_layout);
     if (m_check.needsPayee())
         notices << NoPayee;
     m_notice->setText(notices.join(QLatin1Char('\n')));
+    const bool differ = wordsDiffer();
+    m_wordsNotice->setVisible(differ);
+    m_useComputedWords->setVisible(differ);
+    if (differ) {
+        const auto shown = [](const QString &words) {
+            return words.isEmpty() ? QStringLiteral("(vazio)")
+                                   : QLatin1Char('(') + words + QLatin1Char(')');
+        };
+        m_wordsNotice->setText(
+            QStringLiteral("O valor por extenso gravado difere do valor do cheque (R$ %1).\n"
+                           "Gravado: %2\nCalculado: %3")
+                .arg(FieldFormat::amountText(m_check.amount), shown(m_check.words),
+                     shown(m_computedWords)));
+    }
     m_preview->setDocument(CheckPage::filled(m_check, m_layout));
 }
 
 void TFrmImprimeCheque::printCheck()
 {
-    if (!CheckPage::words(m_check, m_layout).fits) {
-        Application::instance()->showMessage(
-            WordsTooLong + QStringLiteral(" Diminua a fonte ou alargue as linhas em \"Ajustar "
-                                          "posições…\"; nada foi impresso."));
+    if (!m_check.amountPrintable()) {
+        Application::instance()->showMessage(NotPrintable);
         return;
     }
+    const QStringList problems = CheckPage::problems(m_check, m_layout);
+    if (!problems.isEmpty()) {
+        Application::instance()->showMessage(
+            problems.join(QLatin1Char('\n')) +
+            QStringLiteral("\nDiminua a fonte ou mude as posições em \"Ajustar posições…\"; "
+                           "nada foi impresso."));
+        return;
+    }
+    if (wordsDiffer() &&
+        !Application::instance()->askQuestion(
+            QStringLiteral("O valor por extenso gravado difere do valor do cheque (R$ %1), e pela "
+                           "lei vale o valor por extenso. Imprimir o cheque assim mesmo?")
+                .arg(FieldFormat::amountText(m_check.amount)),
+            Application::Default::No))
+        return;
     if (m_check.needsPayee() &&
         !Application::instance()->askQuestion(
             NoPayee + QStringLiteral(" Pela lei, o cheque acima desse valor deve indicar o "
@@ -228,7 +307,9 @@ void TFrmImprimeCheque::keepLayout(const CheckLayout &layout, bool own)
         m_layouts.removeOwnLayout(m_check.bankCode);
         m_layouts.setCommonLayout(layout);
     }
-    m_layouts.save();
+    QString error;
+    if (!m_layouts.save(&error))
+        Application::instance()->showError(error);
     m_layout = layout;
     refresh();
 }

@@ -18,7 +18,10 @@ struct ReportDocument;
 // the layout in use (the check's bank's own, else the one for every bank), the printer, the
 // offset of the whole form, and the buttons to print the check, print the test sheet on plain
 // paper and adjust the layout. A change of the offset or of the layout is kept in the layouts file
-// at once.
+// at once. Before anything is drawn the stored words are compared with the words of the stored
+// amount; when they differ the window says so above the preview and offers to write the computed
+// words into the record. What stops the check from going out as it is (an amount it cannot
+// carry, a text that does not fit its box or the paper) is shown beside the preview.
 class TFrmImprimeCheque : public QDialog
 {
     Q_OBJECT
@@ -26,15 +29,19 @@ class TFrmImprimeCheque : public QDialog
 public:
     explicit TFrmImprimeCheque(QWidget *parent = nullptr);
 
-    // Takes the current record of checks. On an empty table, or a check without an amount, says so
-    // and returns false: there is nothing to print.
-    bool prepare(const TableCursor *checks);
+    // Takes the current record of checks, whose words the window may write. On an empty table, or
+    // a check without an amount, says so and returns false: there is nothing to print.
+    bool prepare(TableCursor *checks);
 
     const CheckData &check() const { return m_check; }
     const CheckLayout &layout() const { return m_layout; }
     const ReportDocument &document() const;
 
 private:
+    void readCheck();
+    // The words for the stored amount differ from the stored ones.
+    bool wordsDiffer() const;
+    void useComputedWords();
     void printCheck();
     void printTest();
     void adjustPositions();
@@ -48,13 +55,18 @@ private:
     // Into fileName, or the file the user chooses when it is empty (nothing when they cancel).
     QString printPdf(const ReportDocument &document, QString fileName);
 
+    TableCursor *m_checks = nullptr;
     CheckData m_check;
+    // The words of the stored amount; empty when the amount cannot go on a check.
+    QString m_computedWords;
     CheckLayoutFile m_layouts;
     CheckLayout m_layout;
     CheckPreview *m_preview;
     QLabel *m_layoutLabel;
     QLabel *m_printerLabel;
     QLabel *m_notice;
+    QLabel *m_wordsNotice;
+    QPushButton *m_useComputedWords;
     MillimetreBox *m_offsetX;
     MillimetreBox *m_offsetY;
     QPushButton *m_print;

@@ -111,12 +111,13 @@ void Application::setQuestionHandler(QuestionHandler handler)
     m_questionHandler = std::move(handler);
 }
 
-bool Application::askQuestion(const QString &text)
+bool Application::askQuestion(const QString &text, Default answer)
 {
     if (m_questionHandler)
         return m_questionHandler(text);
     QMessageBox question(QMessageBox::Question, m_title, text, QMessageBox::Yes | QMessageBox::No,
                          QApplication::activeWindow());
+    question.setDefaultButton(answer == Default::No ? QMessageBox::No : QMessageBox::Yes);
     fitToText(question);
     return question.exec() == QMessageBox::Yes;
 }

@@ -58,10 +58,15 @@ public:
     void showMessage(const QString &text);
     void setBoxHandler(BoxHandler handler);
 
-    // A yes/no question box (caption = title); true when the answer is yes. Tests answer it
-    // through a handler instead of a box.
+    // A yes/no question box (caption = title), answer the button that Return presses; true when
+    // the answer is yes. Tests answer it through a handler instead of a box.
     using QuestionHandler = std::function<bool(const QString &)>;
-    bool askQuestion(const QString &text);
+    enum class Default
+    {
+        Yes,
+        No // for a question whose yes does what cannot be taken back
+    };
+    bool askQuestion(const QString &text, Default answer = Default::Yes);
     void setQuestionHandler(QuestionHandler handler);
 
     // A question box (caption = title) with one button per choice, in their order; returns the

@@ -87,6 +87,7 @@ QString placedAt(const QList<Word> &words, const Placed &expected, const QPointF
 
 Q_DECLARE_METATYPE(Record)
 Q_DECLARE_METATYPE(QList<Placed>)
+Q_DECLARE_METATYPE(CheckLayout)
 
 class TestCheckPage : public DataFixture
 {
@@ -123,7 +124,7 @@ void TestCheckPage::printedTexts_data()
     QTest::newRow("short words")
         << FullCheck << QList<Placed>{{"#1.500,00#", 131.5, 2.9},  {"(Um", 52, 10.5},
                                       {"Reais.)*", -1, 10.5, 162}, {"*", 7, 15.8, 162},
-                                      {"Fulano", 10, 22.8},        {"Tal*", -1, 22.8, 135},
+                                      {"Fulano", 6.9, 22.8},       {"Tal*", -1, 22.8, 135},
                                       {"Recife", 77.5, 29.6},      {"15", 109.8, 29.6},
                                       {"Março", 121.7, 29.6},      {"24", 158, 29.6}}
         << 14;
@@ -175,7 +176,7 @@ void TestCheckPage::printedTexts()
 void TestCheckPage::wordsTooLongForTwoLines()
 {
     CheckData check;
-    check.words = QString("Cento e Vinte e Três ").repeated(8);
+    check.words = QString("QUINHENTOS MIL ").repeated(13);
     const CheckPage::Words words = CheckPage::words(check, CheckLayout::standard());
     QVERIFY(!words.fits);
     CheckData fitting;
@@ -212,7 +213,7 @@ void TestCheckPage::offsetMovesEverything()
     QCOMPARE(qRound(page.width()), a4 ? 210 : 175);
     for (const Placed &placed : QList<Placed>{{"#1.500,00#", 131.5, 2.9},
                                               {"(Um", 52, 10.5},
-                                              {"Fulano", 10, 22.8},
+                                              {"Fulano", 6.9, 22.8},
                                               {"Recife", 77.5, 29.6},
                                               {"24", 158, 29.6}}) {
         const QString problem = placedAt(words, placed, moved);
@@ -267,6 +268,7 @@ void TestCheckPage::testSheetShowsFieldsAndRuler()
 
 void TestCheckPage::layoutBoundToBankCode()
 {
+    QString error;
     TableContents::fill("TblBanco.DB", {{{"Codigo", 1}, {"Nome", "Banco do Brasil"}},
                                         {{"Codigo", 237}, {"Nome", "Bradesco"}}});
     CheckLayout own = CheckLayout::standard();
@@ -274,12 +276,12 @@ void TestCheckPage::layoutBoundToBankCode()
     own.fields[CheckLayout::Amount].top = 5;
     {
         CheckLayoutFile file;
-        QVERIFY(file.load());
+        QVERIFY(file.load(&error));
         file.setOwnLayout(237, own);
-        QVERIFY(file.save());
+        QVERIFY(file.save(&error));
     }
     CheckLayoutFile file;
-    QVERIFY(file.load());
+    QVERIFY(file.load(&error));
     const QList<QPair<QString, QPointF>> cases = {
         {"Bradesco", {120, 5}}, {"Banco do Brasil", {131.5, 2.9}}, {"Sem Cadastro", {131.5, 2.9}}};
     for (const auto &bankCase : cases) {
@@ -297,6 +299,7 @@ void TestCheckPage::layoutBoundToBankCode()
 
 void TestCheckPage::layoutsWrittenAndReadBack()
 {
+    QString error;
     CheckLayout common = CheckLayout::standard();
     common.offset = QPointF(1.5, -0.5);
     common.fields[CheckLayout::Payee] = {11, 23, 120, 9};
@@ -305,14 +308,14 @@ void TestCheckPage::layoutsWrittenAndReadBack()
     own.sheetPosition = QPointF(0, 10);
     {
         CheckLayoutFile file;
-        QVERIFY(file.load());
+        QVERIFY(file.load(&error));
         QCOMPARE(file.layoutFor(341), CheckLayout::standard());
         file.setCommonLayout(common);
         file.setOwnLayout(341, own);
-        QVERIFY(file.save());
+        QVERIFY(file.save(&error));
     }
     CheckLayoutFile file;
-    QVERIFY(file.load());
+    QVERIFY(file.load(&error));
     QCOMPARE(file.layoutFor(1), common);
     QCOMPARE(file.layoutFor(341), own);
     QVERIFY(file.hasOwnLayout(341));
@@ -327,45 +330,71 @@ void TestCheckPage::layoutsWrittenAndReadBack()
 
 void TestCheckPage::damagedLayoutsFile_data()
 {
+    // What the file holds; what the error names; whether the file is read at all (else every
+    // layout is the standard one), and the layout read for every bank then.
     QTest::addColumn<QByteArray>("contents");
-    QTest::newRow("not JSON") << QByteArray("{\"todosOsBancos\": {\"campos\": ");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<CheckLayout>("common");
+    CheckLayout moved = CheckLayout::standard();
+    moved.offset = QPointF(1.5, 0);
+    QTest::newRow("not JSON") << QByteArray("{\"todosOsBancos\": {\"campos\": ") << "posição"
+                              << false << CheckLayout::standard();
+    QTest::newRow("a list") << QByteArray("[1, 2]") << "não contém leiautes" << false
+                            << CheckLayout::standard();
     QTest::newRow("font not a number")
-        << QByteArray("{\"todosOsBancos\": {\"campos\": {\"valor\": {\"fonte\": \"grande\"}}}}");
-    QTest::newRow("bank code not a number") << QByteArray("{\"bancos\": {\"Bradesco\": {}}}");
-    QTest::newRow("a list") << QByteArray("[1, 2]");
+        << QByteArray("{\"todosOsBancos\": {\"deslocamento\": {\"horizontal\": 1.5}, "
+                      "\"campos\": {\"valor\": {\"fonte\": \"grande\"}}}}")
+        << "Valor, fonte: não é um número; usado o padrão, 11 pt" << true << moved;
+    QTest::newRow("bank code not a number")
+        << QByteArray("{\"bancos\": {\"Bradesco\": {}}}") << "\"Bradesco\": não é um código" << true
+        << CheckLayout::standard();
+    QTest::newRow("banks as a list")
+        << QByteArray("{\"todosOsBancos\": {\"deslocamento\": {\"horizontal\": 1.5}}, "
+                      "\"bancos\": [{\"237\": {}}]}")
+        << "\"bancos\" não é um grupo" << true << moved;
+    QTest::newRow("a file too large to be layouts")
+        << QByteArray(2 << 20, ' ') << "maior que" << false << CheckLayout::standard();
 }
 
 void TestCheckPage::damagedLayoutsFile()
 {
     QFETCH(QByteArray, contents);
+    QFETCH(QString, named);
+    QFETCH(bool, readable);
+    QFETCH(CheckLayout, common);
     {
         QFile damaged(CheckLayoutFile::path());
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write(contents);
     }
     CheckLayoutFile file;
-    QVERIFY(!file.load());
-    QCOMPARE(m_boxes->errors.size(), 1);
-    QVERIFY2(m_boxes->errors.first().contains("LayoutsCheque.json") &&
-                 m_boxes->errors.first().contains("danificado"),
-             qPrintable(m_boxes->errors.first()));
-    QCOMPARE(file.layoutFor(237), CheckLayout::standard());
+    QString error;
+    QVERIFY(!file.load(&error));
+    QVERIFY2(error.contains("LayoutsCheque.json") && error.contains("danificado") &&
+                 error.contains(named),
+             qPrintable(error));
+    QCOMPARE(error.contains("Será usado o leiaute padrão"), !readable);
+    QCOMPARE(file.layoutFor(237), common);
     const auto contentsOf = [](const QString &path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     };
     QCOMPARE(contentsOf(CheckLayoutFile::path()), contents);
 
-    // Saving keeps the damaged file beside the new one.
-    CheckLayout moved = CheckLayout::standard();
-    moved.offset = QPointF(2, 2);
-    file.setCommonLayout(moved);
-    QVERIFY(file.save());
+    // Saving first sets the damaged file aside, whole, and never writes over it.
+    CheckLayout changed = common;
+    changed.offset = QPointF(2, 2);
+    file.setCommonLayout(changed);
+    QVERIFY2(file.save(&error), qPrintable(error));
     QCOMPARE(contentsOf(CheckLayoutFile::path() + ".danificado"), contents);
     CheckLayoutFile reread;
-    QVERIFY(reread.load());
-    QCOMPARE(reread.layoutFor(237), moved);
-    QCOMPARE(m_boxes->errors.size(), 1);
+    QVERIFY2(reread.load(&error), qPrintable(error));
+    QCOMPARE(reread.layoutFor(237), changed);
+    file.setCommonLayout(CheckLayout::standard());
+    QVERIFY(file.save(&error));
+    QVERIFY(!QFile::exists(CheckLayoutFile::path() + ".danificado2"));
+    QVERIFY(m_boxes->errors.isEmpty());
 }
 
 QTEST_MAIN(TestCheckPage)

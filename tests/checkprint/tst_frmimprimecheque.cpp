@@ -8,6 +8,7 @@
 #include "checkprint/CheckPreview.h"
 #include "checkprint/UnitAjustaPosicoes.h"
 #include "checkprint/UnitImprimeCheque.h"
+#include "core/ValorPorExtenso.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -252,13 +253,17 @@ void TestFrmImprimeCheque::pdfFileAskedWhenThePrinterNamesNone()
             dialog->reject();
             return;
         }
-        // The name is typed into the dialog's file-name box: QFileDialog::selectFile leaves that
-        // box as it is once it has the focus, which the dialog gets when the window system
-        // activates it, sometimes before this runs and sometimes after.
+        // The user goes to the folder and types the file's name. QFileDialog::selectFile would
+        // leave the name box as it is once the box has the focus, which the dialog gets when the
+        // window system activates it, sometimes before this runs and sometimes after; a whole
+        // path typed there selects each folder on the way in the list, which then counts
+        // instead of the typed name.
+        dialog->setDirectory(QFileInfo(target).absolutePath());
         auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
         QVERIFY(name);
         name->clear();
-        QTest::keyClicks(name, target);
+        QTest::keyClicks(name, QFileInfo(target).fileName());
+        QCOMPARE(dialog->selectedFiles(), QStringList{target});
         static_cast<QDialog *>(dialog)->accept();
     });
     answer.start(10);
@@ -305,7 +310,9 @@ void TestFrmImprimeCheque::payeeWarning()
         return answer;
     });
     TFrmImprimeCheque window;
-    QVERIFY(openOn(&window, {{"Valor", amount}, {"Nominal", payee}}));
+    QVERIFY(
+        openOn(&window,
+               {{"Valor", amount}, {"ValorExtenso", ValorPorExtenso(amount)}, {"Nominal", payee}}));
     QCOMPARE(labels(&window).contains("Cheque acima de R$ 100,00 sem nominal."), asked);
     QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
     QCOMPARE(questions.size(), asked ? 1 : 0);
@@ -317,8 +324,8 @@ void TestFrmImprimeCheque::payeeWarning()
 void TestFrmImprimeCheque::wordsTooLongAreNotPrinted()
 {
     TFrmImprimeCheque window;
-    QVERIFY(openOn(
-        &window, {{"Valor", 5.0}, {"ValorExtenso", QString("Cento e Vinte e Três ").repeated(8)}}));
+    QVERIFY(openOn(&window,
+                   {{"Valor", 5.0}, {"ValorExtenso", QString("QUINHENTOS MIL ").repeated(13)}}));
     QVERIFY(labels(&window).contains("O valor por extenso não cabe nas duas linhas do cheque."));
     QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
     QCOMPARE(m_boxes->messages.size(), 1);
@@ -436,7 +443,8 @@ void TestFrmImprimeCheque::adjustingPositions()
     QVERIFY2(labels(&window).contains("Leiaute: próprio do banco Bradesco (código 237)"),
              qPrintable(labels(&window)));
     CheckLayoutFile file;
-    QVERIFY(file.load());
+    QString error;
+    QVERIFY(file.load(&error));
     QVERIFY(file.hasOwnLayout(237));
     QCOMPARE(file.layoutFor(237).fields[CheckLayout::Amount].left, 132.5);
     QCOMPARE(file.layoutFor(1), CheckLayout::standard());
