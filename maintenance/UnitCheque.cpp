@@ -5,6 +5,7 @@
 #include "storage/AtualizaValorExtenso.h"
 #include "storage/TableCursor.h"
 
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -42,6 +43,16 @@ TFrmChEmitido::TFrmChEmitido(QWidget *parent)
     connect(BitBtn2, &QPushButton::clicked, this, &TFrmChEmitido::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TFrmChEmitido::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TFrmChEmitido::BitBtn4Click);
+    // "&Imprimir" stands on the edit page; on the list page it is hidden with its page, and a
+    // hidden button takes no key. There its Alt+I goes through a shortcut of the window, on only
+    // while the button's page is not shown so that the two never compete for the key.
+    auto *printKey = new QShortcut(BitBtn4->shortcut(), this);
+    connect(printKey, &QShortcut::activated, BitBtn4, &QPushButton::click);
+    const auto printKeyFollowsPage = [this, printKey] {
+        printKey->setEnabled(PageControl1->currentWidget() != TabSheet2);
+    };
+    connect(PageControl1, &QTabWidget::currentChanged, this, printKeyFollowsPage);
+    printKeyFollowsPage();
     connect(DBEdit5, &DataEdit::exited, this, &TFrmChEmitido::DBEdit5Exit);
     FormCreate();
 }
