@@ -29,7 +29,8 @@ class TFrmImprimeCheque : public QDialog
 public:
     explicit TFrmImprimeCheque(QWidget *parent = nullptr);
 
-    // Takes the current record of checks, whose words the window may write. On an empty table, or
+    // Takes the current record of checks, whose words the window may write; checks outlives the
+    // window. On an empty table, or
     // a check without an amount, says so and returns false: there is nothing to print.
     bool prepare(TableCursor *checks);
 

@@ -5,6 +5,7 @@
 #include "PdfWords.h"
 #include "TableContents.h"
 #include "checkprint/CheckLayoutFile.h"
+#include "checkprint/CheckPage.h"
 #include "checkprint/CheckPreview.h"
 #include "checkprint/UnitAjustaPosicoes.h"
 #include "checkprint/UnitImprimeCheque.h"
@@ -18,6 +19,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -43,6 +45,17 @@ QString labels(QWidget *window)
     for (QLabel *label : window->findChildren<QLabel *>())
         texts << label->text();
     return texts.join('|');
+}
+
+// Where the word of that text begins on the printed page, in millimetres; (-1, -1) when the PDF
+// holds no such word.
+QPointF printedAt(const QString &pdf, const QString &text)
+{
+    for (const PdfWords::Word &word : PdfWords::read(pdf)) {
+        if (word.text == text)
+            return word.box.topLeft();
+    }
+    return QPointF(-1, -1);
 }
 
 // The first text item on the page with that text.
@@ -75,6 +88,7 @@ QStringList tabStops(QWidget *window)
 } // namespace
 
 Q_DECLARE_METATYPE(Record)
+Q_DECLARE_METATYPE(QList<QPointF>)
 
 class TestFrmImprimeCheque : public DataFixture
 {
@@ -98,6 +112,18 @@ private slots:
     void offsetKeptForTheNextCheck();
     void adjustingPositions();
     void damagedLayoutsFileStillPrints();
+    void layoutsFromTheFile_data();
+    void layoutsFromTheFile();
+    void typedOffsetsKeepTheirHalfMillimetre_data();
+    void typedOffsetsKeepTheirHalfMillimetre();
+    void wordsDifferingFromTheAmount_data();
+    void wordsDifferingFromTheAmount();
+    void confirmationDefaultsToNo();
+    void amountsACheckCannotCarry_data();
+    void amountsACheckCannotCarry();
+    void ownLayoutUntickedGoes();
+    void textsPastTheirBoxesStopPrinting_data();
+    void textsPastTheirBoxesStopPrinting();
 
 private:
     // Opens the window on a check of Bradesco (code 237) written to the table, as the
@@ -111,6 +137,8 @@ private:
     }
 
     QTemporaryDir m_out;
+    // The checks the window of openOn prints from, as the issued-check window's table.
+    std::unique_ptr<TableCursor> m_checks;
 };
 
 void TestFrmImprimeCheque::cleanupTestCase()
@@ -125,8 +153,8 @@ bool TestFrmImprimeCheque::openOn(TFrmImprimeCheque *window, const Record &recor
     printer->setOutputFileName(printedFile());
     TableContents::fill("TblBanco.DB", {{{"Codigo", 237}, {"Nome", "Bradesco"}}});
     TableContents::fill("TblChEmitido.db", {record});
-    TableCursor checks("TblChEmitido.db");
-    if (!checks.open() || !checks.last() || !window->prepare(&checks))
+    m_checks = std::make_unique<TableCursor>("TblChEmitido.db");
+    if (!m_checks->open() || !m_checks->last() || !window->prepare(m_checks.get()))
         return false;
     window->show();
     return QTest::qWaitForWindowExposed(window);
@@ -481,6 +509,333 @@ void TestFrmImprimeCheque::damagedLayoutsFileStillPrints()
     QCOMPARE(window.layout(), CheckLayout::standard());
     QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
     QVERIFY(QFile::exists(printedFile()));
+}
+
+void TestFrmImprimeCheque::layoutsFromTheFile_data()
+{
+    // The layout for every bank as the file holds it; what the error box names (empty: no box);
+    // where the amount and the payee are printed.
+    QTest::addColumn<QByteArray>("common");
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QPointF>("amountAt");
+    QTest::addColumn<QPointF>("payeeAt");
+    const QPointF amount(131.5, 2.9);
+    const QPointF payee(6.9, 22.8);
+    QTest::newRow("good") << QByteArray(R"({"deslocamento": {"horizontal": 2, "vertical": 1}})")
+                          << QStringList() << amount + QPointF(2, 1) << payee + QPointF(2, 1);
+    QTest::newRow("left far off the check")
+        << QByteArray(R"({"campos": {"valor": {"esquerda": 1e308}}})")
+        << QStringList{"Valor, esquerda", "usado o padrão, 131,5 mm"} << amount << payee;
+    QTest::newRow("top above the check")
+        << QByteArray(R"({"campos": {"valor": {"topo": -500}}})")
+        << QStringList{"Valor, topo: -500 fora de 0 a 80 mm", "usado o padrão, 2,9 mm"} << amount
+        << payee;
+    QTest::newRow("font of 100 000 pt")
+        << QByteArray(R"({"campos": {"valor": {"fonte": 100000}}})")
+        << QStringList{"Valor, fonte", "6 a 24 pt", "usado o padrão, 11 pt"} << amount << payee;
+    QTest::newRow("font too small to read")
+        << QByteArray(R"({"campos": {"nominal": {"fonte": 2}}})")
+        << QStringList{"Nominal a, fonte", "usado o padrão, 10 pt"} << amount << payee;
+    QTest::newRow("payee width of 1e9")
+        << QByteArray(R"({"campos": {"nominal": {"largura": 1e9}}})")
+        << QStringList{"Nominal a, largura", "usado o padrão, 128,1 mm"} << amount << payee;
+    QTest::newRow("offset of 50") << QByteArray(
+                                         R"({"deslocamento": {"horizontal": 50, "vertical": -1}})")
+                                  << QStringList{"deslocamento, horizontal: 50 fora de -20 a 20 mm",
+                                                 "usado o padrão, 0 mm"}
+                                  << amount + QPointF(0, -1) << payee + QPointF(0, -1);
+    QTest::newRow("the check off the A4 sheet")
+        << QByteArray(R"({"folha": "A4", "posicaoNaFolha": {"horizontal": 300}})")
+        << QStringList{"posição na folha A4, horizontal", "usado o padrão, 17,5 mm"}
+        << amount + QPointF(17.5, 0) << payee + QPointF(17.5, 0);
+    QTest::newRow("text for a number")
+        << QByteArray(R"({"campos": {"valor": {"esquerda": "131,5"}}})")
+        << QStringList{"Valor, esquerda: não é um número"} << amount << payee;
+    QTest::newRow("fields as a list")
+        << QByteArray(R"({"campos": [1, 2]})") << QStringList{"campos: não é um grupo de valores"}
+        << amount << payee;
+    QTest::newRow("paper unknown")
+        << QByteArray(R"({"folha": "carta"})") << QStringList{"papel: não é \"cheque\" nem \"A4\""}
+        << amount << payee;
+}
+
+// Each value of the file out of its range or of the wrong kind is named in one box with the
+// standard value used instead, and the check prints with that value.
+void TestFrmImprimeCheque::layoutsFromTheFile()
+{
+    if (!PdfWords::available())
+        QSKIP("pdftotext is not installed");
+    QFETCH(QByteArray, common);
+    QFETCH(QStringList, named);
+    QFETCH(QPointF, amountAt);
+    QFETCH(QPointF, payeeAt);
+    {
+        QFile file(CheckLayoutFile::path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"todosOsBancos\": " + common + "}");
+    }
+    TFrmImprimeCheque window;
+    QVERIFY(openOn(&window, FullCheck));
+    QCOMPARE(m_boxes->errors.size(), named.isEmpty() ? 0 : 1);
+    for (const QString &part : named)
+        QVERIFY2(m_boxes->errors.first().contains(part), qPrintable(m_boxes->errors.first()));
+    // The window shows the offset that is printed.
+    const QPointF offset = window.layout().offset;
+    QCOMPARE(window.findChild<QDoubleSpinBox *>("deslocamentoHorizontal")->value(), offset.x());
+    QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
+    const QPointF printedAmount = printedAt(printedFile(), "#1.500,00#");
+    const QPointF printedPayee = printedAt(printedFile(), "Fulano");
+    QVERIFY2((printedAmount - amountAt).manhattanLength() < 0.5,
+             qPrintable(QString("amount at %1/%2").arg(printedAmount.x()).arg(printedAmount.y())));
+    QVERIFY2((printedPayee - payeeAt).manhattanLength() < 0.5,
+             qPrintable(QString("payee at %1/%2").arg(printedPayee.x()).arg(printedPayee.y())));
+    QVERIFY(m_boxes->messages.isEmpty());
+}
+
+void TestFrmImprimeCheque::typedOffsetsKeepTheirHalfMillimetre_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QPointF>("moved");
+    QTest::newRow("1,5 across") << "deslocamentoHorizontal"
+                                << "1,5" << QPointF(1.5, 0);
+    QTest::newRow("12,5 across") << "deslocamentoHorizontal"
+                                 << "12,5" << QPointF(12.5, 0);
+    QTest::newRow("-2,5 across") << "deslocamentoHorizontal"
+                                 << "-2,5" << QPointF(-2.5, 0);
+    QTest::newRow("-2,5 down") << "deslocamentoVertical"
+                               << "-2,5" << QPointF(0, -2.5);
+    QTest::newRow("0,3 down") << "deslocamentoVertical"
+                              << "0,3" << QPointF(0, 0.3);
+}
+
+// An offset typed into its box, then printed by the key, without the box losing the focus.
+void TestFrmImprimeCheque::typedOffsetsKeepTheirHalfMillimetre()
+{
+    if (!PdfWords::available())
+        QSKIP("pdftotext is not installed");
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QPointF, moved);
+    TFrmImprimeCheque window;
+    QVERIFY(openOn(&window, FullCheck));
+    QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
+    const QPointF before = printedAt(printedFile(), "#1.500,00#");
+    QVERIFY(before.x() > 0);
+    QVERIFY(QFile::remove(printedFile()));
+
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *offset = window.findChild<QDoubleSpinBox *>(box);
+    offset->setFocus();
+    QTest::keyClick(offset, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(offset, typed);
+    QCOMPARE(offset->text(), typed + " mm");
+    QTest::keyClick(&window, Qt::Key_I, Qt::AltModifier);
+    QTRY_VERIFY(QFileInfo(printedFile()).size() > 0);
+    const QPointF after = printedAt(printedFile(), "#1.500,00#");
+    QVERIFY2(
+        ((after - before) - moved).manhattanLength() < 0.05,
+        qPrintable(QString("moved %1/%2").arg(after.x() - before.x()).arg(after.y() - before.y())));
+    QCOMPARE(window.layout().offset, moved);
+    CheckLayoutFile file;
+    QString error;
+    QVERIFY(file.load(&error));
+    QCOMPARE(file.layoutFor(237).offset, moved);
+}
+
+void TestFrmImprimeCheque::wordsDifferingFromTheAmount_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("words of another amount") << QVariant("Cem Reais.") << "Gravado: (Cem Reais.)";
+    QTest::newRow("no words") << QVariant() << "Gravado: (vazio)";
+}
+
+// The stored pair of a check whose words are not those of its amount: the window says so above
+// the preview, printing asks first, and the button writes the computed words into the record.
+void TestFrmImprimeCheque::wordsDifferingFromTheAmount()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    QStringList questions;
+    bool answer = false;
+    Application::instance()->setQuestionHandler([&](const QString &text) {
+        questions << text;
+        return answer;
+    });
+    TFrmImprimeCheque window;
+    QVERIFY(openOn(&window, {{"Valor", 250.0}, {"ValorExtenso", stored}, {"Nominal", "Fulano"}}));
+    auto *notice = window.findChild<QLabel *>("avisoExtenso");
+    QVERIFY(notice->isVisible());
+    QVERIFY(notice->geometry().bottom() <= window.findChild<CheckPreview *>()->geometry().top());
+    QVERIFY2(notice->text().contains(shown) &&
+                 notice->text().contains("Calculado: (Duzentos e Cinquenta Reais.)"),
+             qPrintable(notice->text()));
+    QCOMPARE(notice->palette().color(notice->foregroundRole()).red() > 100, true);
+
+    QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions.first().contains("R$ 250,00") && questions.first().contains("difere"),
+             qPrintable(questions.first()));
+    QVERIFY(!QFile::exists(printedFile()));
+    answer = true;
+    QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
+    QCOMPARE(questions.size(), 2);
+    QVERIFY(QFileInfo(printedFile()).size() > 0);
+    QVERIFY(QFile::remove(printedFile()));
+
+    QTest::mouseClick(button(&window, "Usar o valor por extenso calculado"), Qt::LeftButton);
+    TableCursor checks("TblChEmitido.db");
+    QVERIFY(checks.open() && checks.last());
+    QCOMPARE(checks.value("ValorExtenso").toString(), QString("Duzentos e Cinquenta Reais."));
+    QCOMPARE(checks.value("Nominal").toString(), QString("Fulano"));
+    QVERIFY(!notice->isVisible());
+    QVERIFY(!button(&window, "Usar o valor por extenso calculado")->isVisible());
+    QVERIFY(item(window.document(), "(Duzentos e Cinquenta Reais.)"));
+    QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
+    QCOMPARE(questions.size(), 2);
+    QVERIFY(QFileInfo(printedFile()).size() > 0);
+    QVERIFY(m_boxes->errors.isEmpty() && m_boxes->messages.isEmpty());
+}
+
+// The question's own box, answered by Return as a hurried user would: nothing is printed.
+void TestFrmImprimeCheque::confirmationDefaultsToNo()
+{
+    Application::instance()->setQuestionHandler(nullptr);
+    TFrmImprimeCheque window;
+    QVERIFY(openOn(&window, {{"Valor", 250.0}, {"ValorExtenso", "Cem Reais."}}));
+    QString asked;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        answer.stop();
+        asked = box->text();
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    answer.start(10);
+    QTimer::singleShot(20000, &window, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
+    QVERIFY2(asked.contains("difere"), qPrintable(asked));
+    QVERIFY(!QFile::exists(printedFile()));
+}
+
+void TestFrmImprimeCheque::amountsACheckCannotCarry_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::newRow("zero") << 0.0;
+    QTest::newRow("negative") << -50.0;
+    QTest::newRow("less than a cent") << 0.004;
+    QTest::newRow("above 999.999,99") << 1000000.0;
+}
+
+void TestFrmImprimeCheque::amountsACheckCannotCarry()
+{
+    QFETCH(double, amount);
+    TFrmImprimeCheque window;
+    QVERIFY(openOn(&window, {{"Valor", amount}, {"Nominal", "Fulano"}}));
+    const QString reason = "O valor do cheque deve ser maior que zero e de no máximo R$ 999.999,99";
+    QVERIFY2(labels(&window).contains(reason), qPrintable(labels(&window)));
+    // Nothing to compare the words with.
+    QVERIFY(!window.findChild<QLabel *>("avisoExtenso")->isVisible());
+    QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
+    QCOMPARE(m_boxes->messages.size(), 1);
+    QVERIFY2(m_boxes->messages.first().contains(reason), qPrintable(m_boxes->messages.first()));
+    QVERIFY(!QFile::exists(printedFile()));
+    QVERIFY(m_boxes->errors.isEmpty());
+}
+
+// A layout of a bank's own goes when "Somente para o banco" is unticked: what was adjusted then
+// serves every bank.
+void TestFrmImprimeCheque::ownLayoutUntickedGoes()
+{
+    CheckLayout own = CheckLayout::standard();
+    own.fields[CheckLayout::Amount].left = 120;
+    {
+        CheckLayoutFile file;
+        QString error;
+        QVERIFY(file.load(&error));
+        file.setOwnLayout(237, own);
+        QVERIFY(file.save(&error));
+    }
+    TFrmImprimeCheque window;
+    QVERIFY(openOn(&window, FullCheck));
+    QVERIFY(labels(&window).contains("Leiaute: próprio do banco Bradesco (código 237)"));
+    QTest::mouseClick(button(&window, "Ajustar posições…"), Qt::LeftButton);
+    auto *adjust = window.findChild<TFrmAjustaPosicoes *>();
+    auto *ownBox = adjust->findChild<QCheckBox *>("leiauteProprio");
+    QVERIFY(ownBox->isChecked());
+    ownBox->setFocus();
+    QTest::keyClick(ownBox, Qt::Key_Space);
+    QVERIFY(!ownBox->isChecked());
+    adjust->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QVERIFY2(labels(&window).contains("Leiaute: padrão, para todos os bancos"),
+             qPrintable(labels(&window)));
+    CheckLayoutFile file;
+    QString error;
+    QVERIFY(file.load(&error));
+    QVERIFY(!file.hasOwnLayout(237));
+    QCOMPARE(file.layoutFor(1), own);
+    QCOMPARE(file.layoutFor(237), own);
+    QVERIFY(m_boxes->errors.isEmpty());
+}
+
+void TestFrmImprimeCheque::textsPastTheirBoxesStopPrinting_data()
+{
+    // A field's box widened or the whole form moved in "Ajustar posições…": the box, its column
+    // (left, top, width, font) and the value typed; what the window then names.
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("first words line widened past the paper")
+        << "campo1_2"
+        << "150"
+        << "O campo \"Extenso, 1ª linha\" passa da borda do papel.";
+    QTest::newRow("offset of 15 pushing the words line out")
+        << "deslocamentoHorizontal"
+        << "15"
+        << "O campo \"Extenso, 1ª linha\" passa da borda do papel.";
+    QTest::newRow("amount moved to the check's edge")
+        << "campo0_0"
+        << "160"
+        << "O campo \"Valor\" passa da borda do papel.";
+    QTest::newRow("payee too narrow for its text")
+        << "campo3_2"
+        << "8"
+        << "O texto de \"Nominal a\" não cabe na largura do campo";
+}
+
+// What the calibration window makes of the check is told there and in the print window, and
+// stops the printing with the field named.
+void TestFrmImprimeCheque::textsPastTheirBoxesStopPrinting()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, named);
+    TFrmImprimeCheque window;
+    QVERIFY(openOn(&window, FullCheck));
+    QVERIFY(CheckPage::problems(window.check(), window.layout()).isEmpty());
+    QTest::mouseClick(button(&window, "Ajustar posições…"), Qt::LeftButton);
+    auto *adjust = window.findChild<TFrmAjustaPosicoes *>();
+    auto *value = adjust->findChild<QDoubleSpinBox *>(box);
+    value->setFocus();
+    QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(value, typed);
+    const QString told = adjust->findChild<QLabel *>("aviso")->text();
+    QVERIFY2(told.contains(named), qPrintable(told));
+    adjust->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QVERIFY2(labels(&window).contains(named), qPrintable(labels(&window)));
+    QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
+    QCOMPARE(m_boxes->messages.size(), 1);
+    QVERIFY2(m_boxes->messages.first().contains(named) &&
+                 m_boxes->messages.first().contains("nada foi impresso"),
+             qPrintable(m_boxes->messages.first()));
+    QVERIFY(!QFile::exists(printedFile()));
 }
 
 QTEST_MAIN(TestFrmImprimeCheque)
