@@ -105,6 +105,8 @@ private slots:
     void testSheetShowsFieldsAndRuler();
     void layoutBoundToBankCode();
     void layoutsWrittenAndReadBack();
+    void longTextsStayInTheirBoxes_data();
+    void longTextsStayInTheirBoxes();
     void damagedLayoutsFile_data();
     void damagedLayoutsFile();
 };
@@ -326,6 +328,87 @@ void TestCheckPage::layoutsWrittenAndReadBack()
     QVERIFY2(text.contains("\"341\": {") && text.contains("\n                \"esquerda\": 11"),
              qPrintable(text));
     QVERIFY(m_boxes->errors.isEmpty());
+}
+
+void TestCheckPage::longTextsStayInTheirBoxes_data()
+{
+    // The field, its text, and whether that text must be printed (a text of ordinary words, of
+    // any length up to the field's size, fits at some size down to the smallest font; one of
+    // the widest letters may not, and is then reported).
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("mustFit");
+    const QString payee =
+        QString("Maria Aparecida dos Santos Oliveira e Companhia Ltda. ").repeated(2);
+    const QString city = "São José dos Campos do Sul";
+    for (int length = 1; length <= 100; ++length) {
+        QTest::addRow("payee of %d", length)
+            << int(CheckLayout::Payee) << payee.left(length).trimmed() << true;
+        if (length % 10 == 0)
+            QTest::addRow("payee of %d W", length)
+                << int(CheckLayout::Payee) << QString(length, 'W') << false;
+    }
+    for (int length = 1; length <= 20; ++length) {
+        QTest::addRow("city of %d", length)
+            << int(CheckLayout::City) << city.left(length).trimmed() << true;
+        QTest::addRow("city of %d W", length)
+            << int(CheckLayout::City) << QString(length, 'W') << false;
+    }
+}
+
+// Each printed text lies inside its box, read back from the PDF; one that cannot is reported,
+// naming its field, and never printed outside it.
+void TestCheckPage::longTextsStayInTheirBoxes()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(bool, mustFit);
+    const auto id = CheckLayout::FieldId(field);
+    CheckData check;
+    check.hasAmount = true;
+    check.amount = 1500;
+    check.words = "Um Mil,  e Quinhentos Reais.";
+    (id == CheckLayout::Payee ? check.payee : check.city) = text;
+    check.day = "15";
+    const CheckLayout layout = CheckLayout::standard();
+    const CheckLayout::Field box = layout.fields[id];
+    const QStringList problems = CheckPage::problems(check, layout);
+    const ReportDocument document = CheckPage::filled(check, layout);
+    if (!problems.isEmpty()) {
+        QVERIFY2(!mustFit, qPrintable(problems.join('\n')));
+        QCOMPARE(problems, QStringList{QString("O texto de \"%1\" não cabe na largura do campo nem "
+                                               "com fonte de 7 pt.")
+                                           .arg(CheckLayout::fieldName(id))});
+        // Not printed; the preview and the calibration window draw it cut at its box.
+        bool cut = false;
+        for (const ReportItem &item : document.pages.first().items)
+            cut |= item.text == text && item.clip && item.fill.isEmpty() &&
+                   qAbs(item.rect.left() - box.left) < 1e-9 &&
+                   qAbs(item.rect.width() - box.width) < 1e-9;
+        QVERIFY(cut);
+        return;
+    }
+    QList<Word> printed;
+    for (const Word &word : PdfWords::of(document, 1200)) {
+        // The payee has its line; the city shares its line with the date, which starts at the
+        // day.
+        if (qAbs(word.box.top() - box.top) < 1.5 &&
+            (id == CheckLayout::Payee ||
+             word.box.left() < layout.fields[CheckLayout::Day].left - 0.5))
+            printed << word;
+    }
+    QVERIFY(!printed.isEmpty());
+    for (const Word &word : printed)
+        QVERIFY2(word.box.left() >= box.left - 0.1 &&
+                     word.box.right() <= box.left + box.width + 0.1,
+                 qPrintable(QString("%1 from %2 to %3")
+                                .arg(word.text)
+                                .arg(word.box.left())
+                                .arg(word.box.right())));
+    QString whole = PdfWords::joined(printed);
+    while (whole.endsWith('*'))
+        whole.chop(1);
+    QCOMPARE(whole, text.simplified());
 }
 
 void TestCheckPage::damagedLayoutsFile_data()
