@@ -109,10 +109,13 @@ bool CheckLayoutFile::save(QString *error)
                      it.value().toJson());
     const QJsonObject root{{CommonKey, m_common.toJson()}, {BanksKey, banks}};
     const QByteArray contents = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    // Every byte written and flushed, or the old file stays.
+    // Every byte written and flushed, or the old file stays. The flush is checked here: when it
+    // fails, QSaveFile's commit does not notice and puts the cut file in place.
     QSaveFile file(path());
-    if (file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() &&
+        file.flush() && file.commit())
         return true;
+    file.cancelWriting();
     *error = QStringLiteral("Não foi possível gravar os leiautes de cheque em \"%1\": %2. O "
                             "arquivo anterior ficou como estava.")
                  .arg(QDir::toNativeSeparators(path()), file.errorString());

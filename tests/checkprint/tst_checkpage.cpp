@@ -7,7 +7,9 @@
 #include "checkprint/CheckLayoutFile.h"
 #include "checkprint/CheckPage.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 
 using PdfWords::Word;
 
@@ -107,6 +109,7 @@ private slots:
     void layoutsWrittenAndReadBack();
     void longTextsStayInTheirBoxes_data();
     void longTextsStayInTheirBoxes();
+    void fullDiskKeepsTheOldFile();
     void damagedLayoutsFile_data();
     void damagedLayoutsFile();
 };
@@ -409,6 +412,44 @@ void TestCheckPage::longTextsStayInTheirBoxes()
     while (whole.endsWith('*'))
         whole.chop(1);
     QCOMPARE(whole, text.simplified());
+}
+
+// The disk fills up while the layouts are written (a child process whose files may not grow past
+// 100 bytes): the save says so and the file stays as it was, with nothing left beside it.
+void TestCheckPage::fullDiskKeepsTheOldFile()
+{
+#ifndef LAYOUT_SAVE_CHILD
+    QSKIP("file size limits are a Unix facility");
+#else
+    CheckLayout old = CheckLayout::standard();
+    old.offset = QPointF(1, 1);
+    CheckLayoutFile file;
+    QString error;
+    QVERIFY(file.load(&error));
+    file.setCommonLayout(old);
+    QVERIFY(file.save(&error));
+    const auto contentsOf = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = contentsOf(CheckLayoutFile::path());
+    QVERIFY(before.size() > 100);
+
+    QProcess child;
+    child.start(LAYOUT_SAVE_CHILD);
+    QVERIFY(child.waitForFinished(30000));
+    const QString said = QString::fromUtf8(child.readAllStandardOutput());
+    QCOMPARE(child.exitCode(), 1);
+    QVERIFY2(said.startsWith("Não foi possível gravar os leiautes de cheque em") &&
+                 said.contains("LayoutsCheque.json") && said.contains("ficou como estava"),
+             qPrintable(said));
+    QCOMPARE(contentsOf(CheckLayoutFile::path()), before);
+    QCOMPARE(QDir(m_dir->path()).entryList({"LayoutsCheque*"}, QDir::Files | QDir::Hidden),
+             QStringList{"LayoutsCheque.json"});
+    CheckLayoutFile reread;
+    QVERIFY(reread.load(&error));
+    QCOMPARE(reread.layoutFor(1), old);
+#endif
 }
 
 void TestCheckPage::damagedLayoutsFile_data()
