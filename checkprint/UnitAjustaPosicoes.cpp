@@ -5,6 +5,7 @@
 #include "checkprint/MillimetreBox.h"
 #include "checkprint/ScreenFit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -93,6 +94,17 @@ TFrmAjustaPosicoes::TFrmAjustaPosicoes(const CheckData &check, const CheckLayout
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMinimumWidth(settingsPage->sizeHint().width() / 2);
     scroll->setFocusPolicy(Qt::NoFocus);
+    // The setting that gets the focus, by Tab, its key or a click, is scrolled wholly into view
+    // (QScrollArea::ensureWidgetVisible would show only its text cursor).
+    connect(qApp, &QApplication::focusChanged, scroll,
+            [scroll, settingsPage](QWidget *, QWidget *now) {
+                if (!now || !settingsPage->isAncestorOf(now))
+                    return;
+                constexpr int Margin = 8;
+                const QRect box(now->mapTo(settingsPage, QPoint()), now->size());
+                scroll->ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + Margin,
+                                      box.height() / 2 + Margin);
+            });
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton *restore =
