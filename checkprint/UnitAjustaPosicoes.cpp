@@ -13,7 +13,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TFrmAjustaPosicoes::TFrmAjustaPosicoes(const CheckData &check, const CheckLayout &layout,
                                        bool ownLayout, QWidget *parent)
@@ -92,7 +95,6 @@ TFrmAjustaPosicoes::TFrmAjustaPosicoes(const CheckData &check, const CheckLayout
     scroll->setWidget(settingsPage);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setMinimumWidth(settingsPage->sizeHint().width() / 2);
     scroll->setFocusPolicy(Qt::NoFocus);
     // The setting that gets the focus, by Tab, its key or a click, is scrolled wholly into view
     // (QScrollArea::ensureWidgetVisible would show only its text cursor).
@@ -122,7 +124,13 @@ TFrmAjustaPosicoes::TFrmAjustaPosicoes(const CheckData &check, const CheckLayout
     auto *window = new QVBoxLayout(this);
     window->addLayout(body, 1);
     window->addWidget(buttons);
-    fitToScreen(this, QSize(settingsPage->sizeHint().width() + 560, 560));
+    // The settings as wide as they are where the screen leaves the check's drawing room enough
+    // beside them, else they scroll across too.
+    constexpr int DrawingRoom = 300;
+    const int settingsWidth =
+        settingsPage->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width();
+    const QSize size = fitToScreen(this, QSize(settingsWidth + 560, 560));
+    scroll->setMinimumWidth(std::min(settingsWidth, size.width() - DrawingRoom));
 
     // Tab goes through the fields' table row by row, then the paper and the offsets, then the
     // buttons, as they stand on the window.
