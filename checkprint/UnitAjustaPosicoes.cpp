@@ -3,7 +3,6 @@
 #include "checkprint/CheckPage.h"
 #include "checkprint/CheckPreview.h"
 #include "checkprint/MillimetreBox.h"
-#include "checkprint/ScreenFit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -124,13 +124,16 @@ TFrmAjustaPosicoes::TFrmAjustaPosicoes(const CheckData &check, const CheckLayout
     auto *window = new QVBoxLayout(this);
     window->addLayout(body, 1);
     window->addWidget(buttons);
-    // The settings as wide as they are where the screen leaves the check's drawing room enough
-    // beside them, else they scroll across too.
-    constexpr int DrawingRoom = 300;
+    // A window too large for its screen is made smaller when shown; the settings stay as wide as
+    // they are where the screen leaves the check's drawing room enough beside them, else they
+    // scroll across too.
     const int settingsWidth =
         settingsPage->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width();
-    const QSize size = fitToScreen(this, QSize(settingsWidth + 560, 560));
-    scroll->setMinimumWidth(std::min(settingsWidth, size.width() - DrawingRoom));
+    resize(settingsWidth + 560, 560);
+    constexpr int DrawingRoom = 340;
+    const QWidget *over = parent ? parent->window() : this;
+    scroll->setMinimumWidth(
+        std::min(settingsWidth, over->screen()->availableGeometry().width() - DrawingRoom));
 
     // Tab goes through the fields' table row by row, then the paper and the offsets, then the
     // buttons, as they stand on the window.

@@ -3,7 +3,6 @@
 #include "checkprint/CheckPage.h"
 #include "checkprint/CheckPreview.h"
 #include "checkprint/MillimetreBox.h"
-#include "checkprint/ScreenFit.h"
 #include "checkprint/UnitAjustaPosicoes.h"
 #include "core/ValorPorExtenso.h"
 #include "format/FieldFormat.h"
@@ -91,7 +90,7 @@ TFrmImprimeCheque::TFrmImprimeCheque(QWidget *parent)
     auto *window = new QHBoxLayout(this);
     window->addLayout(check, 1);
     window->addLayout(side);
-    fitToScreen(this, QSize(900, 420));
+    resize(900, 420);
 
     connect(m_useComputedWords, &QPushButton::clicked, this, &TFrmImprimeCheque::useComputedWords);
     connect(m_print, &QPushButton::clicked, this, &TFrmImprimeCheque::printCheck);

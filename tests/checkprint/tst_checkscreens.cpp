@@ -1,5 +1,5 @@
-// The check printing windows on small screens: two screens of the offscreen platform, 1024 x 768
-// and 800 x 600, each window opened over a window on each of them.
+// The check printing windows on a small screen of the offscreen platform, 1024 x 768 unless the
+// first argument gives another size ("800x600").
 #include "CheckRecords.h"
 #include "DataFixture.h"
 #include "TableContents.h"
@@ -13,7 +13,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 
-#include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,6 +29,12 @@ class TestCheckScreens : public DataFixture
 {
     Q_OBJECT
 
+public:
+    explicit TestCheckScreens(const QSize &screen) : m_screen(screen) {}
+
+private:
+    const QSize m_screen;
+
 private slots:
     void windowsFitTheScreen_data();
     void windowsFitTheScreen();
@@ -36,24 +42,17 @@ private slots:
 
 void TestCheckScreens::windowsFitTheScreen_data()
 {
-    QTest::addColumn<int>("screen");
     QTest::addColumn<bool>("adjust");
-    QTest::newRow("print window, 1024 x 768") << 0 << false;
-    QTest::newRow("print window, 800 x 600") << 1 << false;
-    QTest::newRow("adjusting positions, 1024 x 768") << 0 << true;
-    QTest::newRow("adjusting positions, 800 x 600") << 1 << true;
+    QTest::newRow("print window") << false;
+    QTest::newRow("adjusting positions") << true;
 }
 
 void TestCheckScreens::windowsFitTheScreen()
 {
-    QFETCH(int, screen);
     QFETCH(bool, adjust);
-    QScreen *on = QGuiApplication::screens().value(screen);
-    QVERIFY(on);
-    const QRect area = on->availableGeometry();
-    QCOMPARE(area.width(), screen == 0 ? 1024 : 800);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(area.size(), m_screen);
     QWidget behind;
-    behind.setScreen(on);
     behind.setGeometry(area.adjusted(50, 50, -50, -50));
     behind.show();
     QVERIFY(QTest::qWaitForWindowExposed(&behind));
@@ -105,20 +104,30 @@ void TestCheckScreens::windowsFitTheScreen()
 
 int main(int argc, char **argv)
 {
-    // Two screens of the sizes to fit, for this process only.
+    QByteArray size = "1024x768";
+    std::vector<char *> args(argv, argv + argc);
+    if (args.size() > 1 && QByteArray(args[1]).contains('x')) {
+        size = args[1];
+        args.erase(args.begin() + 1);
+    }
+    const QList<QByteArray> sides = size.split('x');
+    const QSize screen(sides.value(0).toInt(), sides.value(1).toInt());
+    // The offscreen platform takes its screens from a file.
     QTemporaryDir dir;
-    const QString config = dir.filePath("telas.json");
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
+    QFile config(dir.filePath("telas.json"));
+    if (!config.open(QIODevice::WriteOnly))
         return 1;
-    file.write(R"({"screens": [
-        {"name": "tela1024", "x": 0, "y": 0, "width": 1024, "height": 768},
-        {"name": "tela800", "x": 1024, "y": 0, "width": 800, "height": 600}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-    QApplication application(argc, argv);
-    TestCheckScreens test;
-    return QTest::qExec(&test, argc, argv);
+    config.write(QString(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": %1,)"
+                         R"( "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                     .arg(screen.width())
+                     .arg(screen.height())
+                     .toUtf8());
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    int count = int(args.size());
+    QApplication application(count, args.data());
+    TestCheckScreens test(screen);
+    return QTest::qExec(&test, count, args.data());
 }
 
 #include "tst_checkscreens.moc"
