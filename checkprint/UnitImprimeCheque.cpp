@@ -132,13 +132,15 @@ bool TFrmImprimeCheque::wordsDiffer() const
 }
 
 // The one place that writes into the record: the words through the cursor's guarded post, which
-// says itself why a write fails. The record is then read again, as stored.
+// says itself why a write fails. An edit this started and could not write is abandoned; one the
+// user had open stays as it was. The record is then read again.
 void TFrmImprimeCheque::useComputedWords()
 {
+    const bool started = m_checks->state() == TableCursor::Browse;
     const bool written = m_checks->edit() &&
                          m_checks->setValue(QStringLiteral("ValorExtenso"), m_computedWords) &&
                          m_checks->post();
-    if (!written && m_checks->state() != TableCursor::Browse)
+    if (!written && started && m_checks->state() != TableCursor::Browse)
         m_checks->cancel();
     readCheck();
     refresh();

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 
 using PdfWords::Word;
@@ -109,6 +110,8 @@ private slots:
     void layoutsWrittenAndReadBack();
     void longTextsStayInTheirBoxes_data();
     void longTextsStayInTheirBoxes();
+    void eachValueOutOfRangeIsRefused_data();
+    void eachValueOutOfRangeIsRefused();
     void fullDiskKeepsTheOldFile();
     void damagedLayoutsFile_data();
     void damagedLayoutsFile();
@@ -412,6 +415,62 @@ void TestCheckPage::longTextsStayInTheirBoxes()
     while (whole.endsWith('*'))
         whole.chop(1);
     QCOMPARE(whole, text.simplified());
+}
+
+void TestCheckPage::eachValueOutOfRangeIsRefused_data()
+{
+    // A layout with one value outside what it may be, for every value a layout holds; the
+    // beginning of the sentence that refuses it.
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("refused");
+    const QList<QPair<const char *, const char *>> fields = {{"valor", "Valor"},
+                                                             {"extenso1", "Extenso, 1ª linha"},
+                                                             {"extenso2", "Extenso, 2ª linha"},
+                                                             {"nominal", "Nominal a"},
+                                                             {"cidade", "Cidade"},
+                                                             {"dia", "Dia"},
+                                                             {"mes", "Mês"},
+                                                             {"ano", "Ano"},
+                                                             {"bomPara", "Bom para"}};
+    // Just past each end of its range, and far past.
+    const QList<QPair<const char *, QList<const char *>>> measures = {
+        {"esquerda", {"-0.1", "175.1", "1e308"}},
+        {"topo", {"-500", "80.1"}},
+        {"largura", {"-1", "175.5", "1e9"}},
+        {"fonte", {"5.9", "24.5", "100000"}}};
+    for (const auto &field : fields) {
+        for (const auto &measure : measures) {
+            for (const char *value : measure.second)
+                QTest::addRow("%s %s %s", field.first, measure.first, value)
+                    << QByteArray("{\"campos\": {\"") + field.first + "\": {\"" + measure.first +
+                           "\": " + value + "}}}"
+                    << QString::fromUtf8(field.second) + ", " + measure.first + ": ";
+        }
+    }
+    for (const char *key : {"horizontal", "vertical"}) {
+        for (const char *value : {"-20.5", "20.5", "50"})
+            QTest::addRow("offset %s %s", key, value)
+                << QByteArray("{\"deslocamento\": {\"") + key + "\": " + value + "}}"
+                << QString("deslocamento, %1: ").arg(key);
+        QTest::addRow("A4 position %s", key)
+            << QByteArray("{\"posicaoNaFolha\": {\"") + key + "\": 300}}"
+            << QString("posição na folha A4, %1: ").arg(key);
+    }
+}
+
+// Every value is checked against its range: the one out of it is refused alone and named, the
+// standard value serving instead.
+void TestCheckPage::eachValueOutOfRangeIsRefused()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, refused);
+    QStringList refusals;
+    const CheckLayout layout =
+        CheckLayout::fromJson(QJsonDocument::fromJson(json).object(), &refusals);
+    QCOMPARE(refusals.size(), 1);
+    QVERIFY2(refusals.first().startsWith(refused) && refusals.first().contains("usado o padrão"),
+             qPrintable(refusals.first()));
+    QCOMPARE(layout, CheckLayout::standard());
 }
 
 // The disk fills up while the layouts are written (a child process whose files may not grow past
