@@ -265,9 +265,7 @@ QString TFrmImprimeCheque::printPdf(const ReportDocument &document, QString file
     // The printer setup's "Arquivo PDF" names no file: the user says where the check goes.
     if (fileName.isEmpty()) {
         QFileDialog dialog(this, QStringLiteral("Salvar em PDF"),
-                           m_pdfFolder.isEmpty()
-                               ? SaveLocation::folder()
-                               : m_pdfFolder,
+                           m_pdfFolder.isEmpty() ? SaveLocation::folder() : m_pdfFolder,
                            QStringLiteral("Arquivos PDF (*.pdf)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("pdf"));
