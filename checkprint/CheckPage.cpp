@@ -295,8 +295,12 @@ ReportDocument CheckPage::test(const CheckLayout &layout)
         const auto field = CheckLayout::FieldId(id);
         const QRectF box = page.fieldBox(field);
         page.frame(box);
-        page.text(box.adjusted(0.3, 0.2, -0.3, 0), CheckLayout::fieldName(field), small, QString(),
-                  Qt::AlignRight);
+        // The field's name stands just above its box, so that no text printed in the box, however
+        // long, runs under it.
+        const qreal labelHeight = 2.3;
+        const QRectF label(box.left() + 0.3, qMax(0.0, box.top() - labelHeight), box.width() - 0.6,
+                           labelHeight);
+        page.text(label, CheckLayout::fieldName(field), small, QString(), Qt::AlignRight);
     }
     // Ticks every millimetre, longer every 5 and 10, numbered every 10.
     const QFont tiny = checkFont(5);

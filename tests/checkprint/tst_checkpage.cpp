@@ -267,11 +267,15 @@ void TestCheckPage::testSheetShowsFieldsAndRuler()
                  qPrintable(QString::number(mm)));
     const QString left = placedAt(words, {"70", 2.2, 70.3});
     QVERIFY2(left.isEmpty(), qPrintable(left));
-    // A field's name sits inside the right end of its box.
+    // A field's name sits over the right end of its box, above it, so that the box's own text
+    // never runs under it.
     const Word *day = findWord(words, {"Dia", 0, 0});
     QVERIFY(day);
     QVERIFY2(day->box.right() < 109.8 + 10 && day->box.left() > 109.8,
              qPrintable(QString::number(day->box.left())));
+    const qreal dayTop = CheckLayout::standard().fields[CheckLayout::Day].top;
+    QVERIFY2(day->box.bottom() <= dayTop + 0.1,
+             qPrintable(QString("%1 below %2").arg(day->box.bottom()).arg(dayTop)));
 }
 
 void TestCheckPage::layoutBoundToBankCode()
