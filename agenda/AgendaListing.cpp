@@ -64,9 +64,11 @@ QString periodText(const CheckAgenda::Filter &filter)
     if (!filter.payee.trimmed().isEmpty())
         parts << QStringLiteral("Nominal: %1").arg(filter.payee.trimmed());
     if (filter.minimum)
-        parts << QStringLiteral("Valor de: %1").arg(FieldFormat::currencyText(*filter.minimum));
+        parts << QStringLiteral("Valor de: %1")
+                     .arg(FieldFormat::currencyText(Money::fromDouble(*filter.minimum)));
     if (filter.maximum)
-        parts << QStringLiteral("Valor até: %1").arg(FieldFormat::currencyText(*filter.maximum));
+        parts << QStringLiteral("Valor até: %1")
+                     .arg(FieldFormat::currencyText(Money::fromDouble(*filter.maximum)));
     return parts.join(QStringLiteral(" - "));
 }
 

@@ -96,8 +96,8 @@ QString AgendaRows::amountText(qint64 cents)
 {
     // Brazilian money writes the minus sign before the currency.
     if (cents < 0)
-        return QLatin1Char('-') + FieldFormat::currencyText(-cents / 100.0);
-    return FieldFormat::currencyText(cents / 100.0);
+        return QLatin1Char('-') + FieldFormat::currencyText(Money::fromCents(-cents));
+    return FieldFormat::currencyText(Money::fromCents(cents));
 }
 
 void AgendaRows::add(const AgendaRow &row, int count)

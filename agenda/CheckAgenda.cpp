@@ -203,9 +203,11 @@ void CheckAgenda::refilter(const Filter &filter)
     const QString payee = TextMatch::folded(filter.payee);
     const QByteArray payeeUtf8 = payee.toUtf8();
     const std::optional<qint64> minimum =
-        filter.minimum ? std::optional<qint64>(Money::cents(*filter.minimum)) : std::nullopt;
+        filter.minimum ? std::optional<qint64>(Money::fromDouble(*filter.minimum).cents())
+                       : std::nullopt;
     const std::optional<qint64> maximum =
-        filter.maximum ? std::optional<qint64>(Money::cents(*filter.maximum)) : std::nullopt;
+        filter.maximum ? std::optional<qint64>(Money::fromDouble(*filter.maximum).cents())
+                       : std::nullopt;
     // Each kind's checks are in the order of their days: its sums per day come in that order,
     // and the two kinds' days are merged. Sums are in whole cents, so that many amounts add up
     // without drifting.
@@ -313,7 +315,7 @@ bool CheckAgenda::readTable(const QString &directory, Kind kind, const Filter &p
         check.foldedSize = quint16(folded.size());
         table->texts += utf8;
         table->texts += folded;
-        check.cents = Money::cents(query->value(4).toDouble());
+        check.cents = Money::fromDouble(query->value(4).toDouble()).cents();
         check.due = qint32(due.toJulianDay());
         table->checks.append(check);
     }

@@ -54,7 +54,7 @@ inline QString fillChecks(int records, const QString &tableName = "TblChEmitido.
             insert.addBindValue(QString("%1-%2").arg(100000 + i).arg(i % 10));
             insert.addBindValue(QDate(2026, 1, 1).addDays(i % 365).toString(Qt::ISODate));
             insert.addBindValue(amount);
-            insert.addBindValue(ValorPorExtenso(amount));
+            insert.addBindValue(ValorPorExtenso(Money::fromDouble(amount)).value_or(QString()));
             insert.addBindValue(QString("Favorecido %1").arg(i));
             insert.addBindValue(QDate(2026, 2, 1).addDays(i % 365).toString(Qt::ISODate));
             insert.exec();

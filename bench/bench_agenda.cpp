@@ -92,7 +92,7 @@ void plainAgenda(const QDate &from, const QDate &to)
                 ++rows;
                 for (int column = 0; column < 4; ++column)
                     (void)query.value(column);
-                const qint64 cents = Money::cents(query.value(4).toDouble());
+                const qint64 cents = Money::fromDouble(query.value(4).toDouble()).cents();
                 const QString due = query.value(5).toString();
                 if (due != day) {
                     day = due;

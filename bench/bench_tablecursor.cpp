@@ -2,7 +2,6 @@
 // record to the last, beside a forward-only query reading the same 13 columns in the same order;
 // 200 records inserted in one place in the middle of 1 000 000; opening and going to the last
 // record; and how many amounts per second are written out in words.
-#include "core/Notifier.h"
 #include "storage/TableCursor.h"
 #include "storage/TableDefinition.h"
 
@@ -107,12 +106,12 @@ void BM_CursorOpenAndLast(benchmark::State &state)
 
 void BM_ValorPorExtenso(benchmark::State &state)
 {
-    double amount = 0;
+    qint64 cents = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ValorPorExtenso(amount));
-        amount += 1.37;
-        if (amount > 999999)
-            amount = 0;
+        benchmark::DoNotOptimize(ValorPorExtenso(Money::fromCents(cents)));
+        cents += 137;
+        if (cents > 99999900)
+            cents = 0;
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -125,7 +124,6 @@ BENCHMARK(BM_ValorPorExtenso);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Notifier::setMessageHandler([](const QString &) {});
     benchmark::Initialize(&argc, argv);
     tableFile();
     comparePaired("cursor open + First->Last walk, 100 000 records, 13 fields", cursorWalk,

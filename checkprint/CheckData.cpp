@@ -10,7 +10,7 @@ CheckData CheckData::fromRecord(const TableCursor *checks)
     };
     CheckData check;
     check.hasAmount = !checks->value(QStringLiteral("Valor")).isNull();
-    check.amount = checks->asFloat(QStringLiteral("Valor"));
+    check.amount = Money::fromVariant(checks->value(QStringLiteral("Valor")));
     check.words = text("ValorExtenso");
     check.payee = text("Nominal");
     check.bank = text("Banco");
@@ -32,7 +32,7 @@ CheckData CheckData::fromRecord(const TableCursor *checks)
 
 bool CheckData::needsPayee() const
 {
-    return hasAmount && Money::cents(amount) > 10000 && payee.trimmed().isEmpty();
+    return hasAmount && amount > Money::fromCents(10000) && payee.trimmed().isEmpty();
 }
 
 bool CheckData::amountPrintable() const

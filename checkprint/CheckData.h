@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Money.h"
+
 #include <QDate>
 #include <QString>
 
@@ -11,7 +13,7 @@ struct CheckData
     static constexpr int NoBankCode = -1;
 
     bool hasAmount = false;
-    double amount = 0;
+    Money amount;
     QString words; // the stored amount in words
     QString payee;
     QString bank;

@@ -1,8 +1,5 @@
 #include "core/ValorPorExtenso.h"
 
-#include "core/Money.h"
-#include "core/Notifier.h"
-
 #include <QLocale>
 
 namespace {
@@ -22,10 +19,9 @@ int digit(QChar c)
     return c.digitValue();
 }
 
-// "000000.00" with the locale's decimal separator, rounded to cents as every amount is.
-QString formatted(double amount)
+// "000000.00" with the locale's decimal separator.
+QString formatted(qint64 cents)
 {
-    const qint64 cents = Money::cents(amount);
     return QStringLiteral("%1%2%3")
         .arg(cents / 100, 6, 10, QLatin1Char('0'))
         .arg(QLocale().decimalPoint())
@@ -60,24 +56,22 @@ QString CentenaPorExtenso(const QString &group)
     return result + unidade;
 }
 
-QString ValorPorExtenso(double amount)
+QString ValorForaDoIntervalo()
 {
-    // The range is that of the amount as shown, rounded to cents, so that an amount stored
-    // unrounded by another program is worded as it is shown. The bound is held in extended
-    // precision so that an amount typed as 999999,99 passes.
-    const double shown = Money::rounded(amount);
-    if (static_cast<long double>(shown) > 999999.99L || !(shown >= 0)) {
-        Notifier::message(QStringLiteral("O valor está fora do intervalo permitido.") +
-                          QStringLiteral("O número deve ser maior ou igual a zero e menor que "
-                                         "999.999,99.") +
-                          QStringLiteral(" Se não for corrigido o número não será escrito por "
-                                         "extenso."));
-        return QString();
-    }
-    if (amount == 0)
+    return QStringLiteral("O valor está fora do intervalo permitido.") +
+           QStringLiteral("O número deve ser maior ou igual a zero e menor que 999.999,99.") +
+           QStringLiteral(" Se não for corrigido o número não será escrito por extenso.");
+}
+
+std::optional<QString> ValorPorExtenso(Money amount)
+{
+    const qint64 cents = amount.cents();
+    if (!amount.isValid() || cents < 0 || cents > 99999999)
+        return std::nullopt;
+    if (cents == 0)
         return QString();
 
-    const QString s = formatted(amount);
+    const QString s = formatted(cents);
     const QString milhares = s.mid(0, 3);
     const QString unidades = s.mid(3, 3);
     const QString centavos = s.mid(7, 2);

@@ -1,10 +1,18 @@
 #pragma once
 
+#include "core/Money.h"
+
 #include <QString>
+
+#include <optional>
 
 // The words for a number from 0 to 999 given as three digit characters; empty for "000".
 QString CentenaPorExtenso(const QString &group);
 
-// An amount written out in words, in Reais and Centavos. An amount below zero or above 999999,99
-// shows the out-of-range message and gives the empty text; zero gives the empty text.
-QString ValorPorExtenso(double amount);
+// An amount written out in words, in Reais and Centavos; zero gives the empty text. Nothing for an
+// amount below zero or above 999999,99 (or an invalid one): the caller tells the user
+// ValorForaDoIntervalo().
+std::optional<QString> ValorPorExtenso(Money amount);
+
+// What the user is told when an amount has no words.
+QString ValorForaDoIntervalo();

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QLocale>
 #include <QObject>
 #include <QSaveFile>
 
@@ -69,9 +70,12 @@ QString CsvWriter::cell(const FieldDef &field, const QVariant &value)
     switch (field.type) {
     case FieldDef::Type::Integer:
         return QString::number(value.toInt());
-    case FieldDef::Type::Currency:
-        return QString::number(Money::rounded(value.toDouble()), 'f', 2)
-            .replace(QLatin1Char('.'), QLatin1Char(','));
+    case FieldDef::Type::Currency: {
+        const Money amount = Money::fromVariant(value);
+        const QString number = amount.isValid() ? amount.toString(QLocale(QLocale::C), false)
+                                                : QString::number(value.toDouble(), 'f', 2);
+        return QString(number).replace(QLatin1Char('.'), QLatin1Char(','));
+    }
     case FieldDef::Type::Date:
         return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case FieldDef::Type::String:

@@ -6,9 +6,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
 // The locale's short date format with the year always in four digits.
@@ -76,14 +73,14 @@ QString FieldFormat::dateText(const QDate &date)
     return QLocale().toString(date, shownDateFormat());
 }
 
-QString FieldFormat::amountText(double amount)
+QString FieldFormat::amountText(Money amount)
 {
-    return QLocale().toString(Money::rounded(amount), 'f', 2);
+    return amount.toString(QLocale());
 }
 
-QString FieldFormat::currencyText(double amount)
+QString FieldFormat::currencyText(Money amount)
 {
-    return QLocale().toCurrencyString(Money::rounded(amount));
+    return amount.toCurrencyString(QLocale());
 }
 
 QString FieldFormat::displayText(const FieldDef &field, const QVariant &value)
@@ -95,8 +92,11 @@ QString FieldFormat::displayText(const FieldDef &field, const QVariant &value)
         return QString::number(value.toInt());
     case FieldDef::Type::Date:
         return dateText(value.toDate());
-    case FieldDef::Type::Currency:
-        return currencyText(value.toDouble());
+    case FieldDef::Type::Currency: {
+        const Money amount = Money::fromVariant(value);
+        return amount.isValid() ? currencyText(amount)
+                                : QLocale().toCurrencyString(value.toDouble());
+    }
     case FieldDef::Type::String:
     case FieldDef::Type::Memo:
         break;
@@ -106,11 +106,10 @@ QString FieldFormat::displayText(const FieldDef &field, const QVariant &value)
 
 QString FieldFormat::editText(const FieldDef &field, const QVariant &value)
 {
-    if (field.type != FieldDef::Type::Currency || !value.isValid() || value.isNull())
+    const Money amount = Money::fromVariant(value);
+    if (field.type != FieldDef::Type::Currency || value.isNull() || !amount.isValid())
         return displayText(field, value);
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(Money::rounded(value.toDouble()), 'f', 2);
+    return amount.toString(QLocale(), false);
 }
 
 bool FieldFormat::fromText(const FieldDef &field, const QString &text, QVariant *value,
@@ -135,13 +134,10 @@ bool FieldFormat::fromText(const FieldDef &field, const QString &text, QVariant 
         break;
     }
     case FieldDef::Type::Currency: {
-        // Amounts are plain numbers: no exponent ("1e3"), no "nan" or "inf".
-        const bool letters =
-            std::any_of(typed.cbegin(), typed.cend(), [](QChar c) { return c.isLetter(); });
-        const double amount = letters ? 0 : locale.toDouble(typed, &ok);
-        ok = !letters && ok && std::isfinite(amount);
+        const Money amount = Money::fromText(typed, locale);
+        ok = amount.isValid();
         if (ok)
-            *value = Money::rounded(amount);
+            *value = QVariant::fromValue(amount);
         else
             *error = QObject::tr("'%1' não é um valor válido.").arg(typed);
         break;

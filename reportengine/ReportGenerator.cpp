@@ -138,7 +138,7 @@ void ReportGenerator::count(int records)
 void ReportGenerator::addToSums(int row)
 {
     for (auto sum = m_sums.begin(); sum != m_sums.end(); ++sum)
-        *sum += Money::cents(m_cursor->valueAt(row, m_fields.value(sum.key())).toDouble());
+        *sum += Money::fromVariant(m_cursor->valueAt(row, m_fields.value(sum.key()))).cents();
 }
 
 ReportPage ReportGenerator::page(int index)
@@ -243,9 +243,10 @@ QString ReportGenerator::text(const ReportElement &element) const
         const int index = m_fields.value(element.field, -1);
         if (index < 0)
             return QString();
-        const QVariant value = element.kind == ReportElement::Kind::Field
-                                   ? m_cursor->valueAt(m_row, index)
-                                   : QVariant(m_sums.value(element.field) / 100.0);
+        const QVariant value =
+            element.kind == ReportElement::Kind::Field
+                ? m_cursor->valueAt(m_row, index)
+                : QVariant::fromValue(Money::fromCents(m_sums.value(element.field)));
         return FieldFormat::displayText(m_cursor->field(index), value);
     }
     case ReportElement::Kind::Line:

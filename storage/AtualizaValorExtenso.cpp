@@ -1,11 +1,10 @@
 #include "storage/AtualizaValorExtenso.h"
 
-#include "core/ValorPorExtenso.h"
 #include "storage/TableCursor.h"
 
 void AtualizaValorExtenso(TableCursor *table)
 {
     if (!table->edit())
         return;
-    table->setValue(QStringLiteral("ValorExtenso"), ValorPorExtenso(table->asFloat("Valor")));
+    table->updateFollower(table->fieldIndex(QStringLiteral("ValorExtenso")));
 }

@@ -1,5 +1,6 @@
 #include "storage/TableCursor.h"
 
+#include "core/Money.h"
 #include "core/Notifier.h"
 #include "storage/DatabaseDirectory.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -24,11 +26,21 @@ constexpr int CacheLimit = 1024;
 // them for an inserted record; the window doubles until there is room.
 constexpr int FirstRoomWindow = 8;
 
+// Amounts are Money in memory and REAL in the tables.
 QVariant toSql(const FieldDef &field, const QVariant &value)
 {
     if (field.type == FieldDef::Type::Date && value.isValid())
         return value.toDate().toString(Qt::ISODate);
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return value.value<Money>().toDouble();
     return value;
+}
+
+// A number as an amount; a number too large to carry cents stays the number it is.
+QVariant amountOf(double number)
+{
+    const Money amount = Money::fromDouble(number);
+    return amount.isValid() ? QVariant::fromValue(amount) : QVariant(number);
 }
 
 // A date stored as "yyyy-MM-dd", read without the general parser because every record shown
@@ -68,8 +80,8 @@ QVariant fromSql(const FieldDef &field, QVariant value)
         }
         break;
     case FieldDef::Type::Currency:
-        if (value.typeId() == QMetaType::LongLong)
-            return value.toDouble();
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double)
+            return amountOf(value.toDouble());
         break;
     case FieldDef::Type::Date:
         if (value.typeId() == QMetaType::QString) {
@@ -464,6 +476,7 @@ void TableCursor::setState(State state)
 void TableCursor::setCurrent(int row)
 {
     m_row = row;
+    m_followerTold = false;
     loadCurrent();
     emit currentChanged();
 }
@@ -573,6 +586,7 @@ bool TableCursor::startInsert(int row)
     m_original = Record(count);
     m_changed.fill(false, count);
     m_modified = false;
+    m_followerTold = false;
     m_bof = m_eof = false;
     m_state = Insert;
     emit recordsChanged();
@@ -1008,7 +1022,9 @@ QVariant TableCursor::normalized(const FieldDef &field, const QVariant &value) c
             return QVariant();
         return value.toInt();
     case FieldDef::Type::Currency:
-        return value.toDouble();
+        if (value.metaType() == QMetaType::fromType<Money>())
+            return value;
+        return amountOf(value.toDouble());
     case FieldDef::Type::Date: {
         const QDate date = value.toDate();
         return date.isValid() ? QVariant(date) : QVariant();
@@ -1037,10 +1053,45 @@ bool TableCursor::setValue(int field, const QVariant &value)
         return fail(tr("A tabela %1 não tem esse campo.").arg(m_tableName));
     if (m_state != Edit && m_state != Insert)
         return fail(tr("A tabela %1 não está em edição nem em inclusão.").arg(m_tableName));
+    const QVariant before = m_buffer.at(field);
+    store(field, value);
+    if (!sameStored(before, m_buffer.at(field))) {
+        for (const TableDefinition::Follower &follower : m_definition->followers()) {
+            if (follower.source == field) {
+                m_followerTold = false;
+                follow(follower);
+            }
+        }
+    }
+    return true;
+}
+
+void TableCursor::store(int field, const QVariant &value)
+{
     m_buffer[field] = normalized(m_definition->fields().at(field), value);
     m_changed[field] = true;
     m_modified = true;
     emit fieldChanged(field);
+}
+
+void TableCursor::follow(const TableDefinition::Follower &follower)
+{
+    const std::optional<QVariant> value = follower.valueFor(m_buffer.at(follower.source));
+    if (!value && !std::exchange(m_followerTold, true))
+        emit messageOccurred(follower.message);
+    store(follower.target, value.value_or(QVariant()));
+}
+
+bool TableCursor::updateFollower(int field)
+{
+    if (!checkActive())
+        return false;
+    if (m_state != Edit && m_state != Insert)
+        return fail(tr("A tabela %1 não está em edição nem em inclusão.").arg(m_tableName));
+    for (const TableDefinition::Follower &follower : m_definition->followers()) {
+        if (follower.target == field)
+            follow(follower);
+    }
     return true;
 }
 

@@ -109,6 +109,11 @@ public:
     // empty text as the empty value and are cut to the field's size; dates carry no time.
     bool setValue(int field, const QVariant &value);
     bool setValue(const QString &field, const QVariant &value);
+    // A change of a field that another follows (a check's amount, followed by its words) sets
+    // that one too, as the table's definition says. updateFollower sets the follower of a
+    // record in edit or insert from its source as it stands now, as a change would. The message
+    // of a source value that gives the follower nothing is told once per change of the source.
+    bool updateFollower(int field);
     // Every record's value of one field, in table order, read afresh from the table.
     QVariantList fieldValues(const QString &field);
 
@@ -132,6 +137,9 @@ signals:
     // holding typed text writes it to the field first. A control whose text is not a value of its
     // field sets *accepted to false, which stops the write or the move.
     void updatingRecord(bool *accepted);
+    // Something the user is told about the record being edited that is no failure: an amount
+    // that has no words.
+    void messageOccurred(const QString &text);
     // A failure happened; text is also kept as lastError().
     void errorOccurred(const QString &text);
 
@@ -174,6 +182,8 @@ private:
     // Forgets the current record, gone from the table, and shows the one now in its place.
     void dropCurrentRow();
     bool startInsert(int row);
+    void store(int field, const QVariant &value);
+    void follow(const TableDefinition::Follower &follower);
     QVariant normalized(const FieldDef &field, const QVariant &value) const;
     QString columnList() const;
 
@@ -197,6 +207,8 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     bool m_modified = false;
+    // The user was told that the current source value gives its follower nothing.
+    bool m_followerTold = false;
     // The current record's values as the user sees and edits them, and as they were read.
     Record m_buffer;
     Record m_original;

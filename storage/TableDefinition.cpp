@@ -1,5 +1,6 @@
 #include "storage/TableDefinition.h"
 
+#include "core/ValorPorExtenso.h"
 #include "storage/SqlConnection.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,25 @@ QList<FieldDef> chequeFields()
     };
 }
 
+// A check's amount in words follows its amount. An amount that has no words leaves them empty.
+std::optional<QVariant> wordsOf(const QVariant &valor)
+{
+    if (valor.isNull())
+        return QVariant();
+    const std::optional<QString> words = ValorPorExtenso(Money::fromVariant(valor));
+    if (!words)
+        return std::nullopt;
+    return words->isEmpty() ? QVariant() : QVariant(*words);
+}
+
+TableDefinition checkTable(const QString &fileName, const QList<FieldDef> &fields)
+{
+    TableDefinition table(fileName, fields);
+    table.addFollower(
+        {table.indexOf("Valor"), table.indexOf("ValorExtenso"), wordsOf, ValorForaDoIntervalo()});
+    return table;
+}
+
 QList<TableDefinition> makeTables()
 {
     const QList<FieldDef> banco = {
@@ -33,8 +53,8 @@ QList<TableDefinition> makeTables()
             << FieldDef{"Ano", T::String, 2} << FieldDef{"Cidade", T::String, 20};
     return {
         TableDefinition("TblBanco.DB", banco),
-        TableDefinition("TblChEmitido.DB", emitido),
-        TableDefinition("TblChRecebido.DB", chequeFields()),
+        checkTable("TblChEmitido.DB", emitido),
+        checkTable("TblChRecebido.DB", chequeFields()),
     };
 }
 
@@ -58,6 +78,11 @@ QString sqlType(T type)
 TableDefinition::TableDefinition(const QString &fileName, const QList<FieldDef> &fields)
     : m_fileName(fileName), m_fields(fields)
 {
+}
+
+void TableDefinition::addFollower(const Follower &follower)
+{
+    m_followers.append(follower);
 }
 
 const QList<TableDefinition> &TableDefinition::all()

@@ -145,13 +145,11 @@ void TestCheckPage::printedTexts_data()
                          {"(Um", 52, 10.5},
                          {"Centavos.)*", -1, 15.8, 162}}
         << 20;
-    QTest::newRow("empty fields") << Record{{"Valor", 50.0}}
+    QTest::newRow("empty fields") << Record{{"Valor", 50.0}, {"ValorExtenso", QVariant()}}
                                   << QList<Placed>{{"#50,00#", 131.5, 2.9}} << 1;
-    QTest::newRow("post-dated") << Record{{"Valor", 80.0}, {"BomPara", QDate(2024, 3, 20)}}
-                                << QList<Placed>{{"Bom", 7, 45},
-                                                 {"para", -1, 45},
-                                                 {"20/03/2024", -1, 45}}
-                                << 4;
+    QTest::newRow("post-dated")
+        << Record{{"Valor", 80.0}, {"ValorExtenso", QVariant()}, {"BomPara", QDate(2024, 3, 20)}}
+        << QList<Placed>{{"Bom", 7, 45}, {"para", -1, 45}, {"20/03/2024", -1, 45}} << 4;
 }
 
 void TestCheckPage::printedTexts()

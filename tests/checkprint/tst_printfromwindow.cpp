@@ -63,7 +63,7 @@ void TestPrintFromWindow::opensWithTypedTextWritten()
     QVERIFY(print->isModal());
     QCOMPARE(print->windowTitle(), QString("Corvala 1.0 Impressão de Cheque"));
     QCOMPARE(print->check().payee, QString("Beltrano"));
-    QCOMPARE(print->check().amount, 250.0);
+    QCOMPARE(print->check().amount, Money::fromCents(25000));
     QCOMPARE(window.Table1->value("Nominal").toString(), QString("Beltrano"));
     QVERIFY(m_boxes->errors.isEmpty() && m_boxes->messages.isEmpty());
     print->close();

@@ -85,7 +85,7 @@ void TestValorPorExtenso::words_data()
         {999999.99, "Novecentos e Noventa e Nove Mil, Novecentos e Noventa e Nove Reais, e "
                     "Noventa e Nove Centavos."},
         {0, ""},
-        {0.004, "."},
+        {0.004, ""},
         {0.005, "Um Centavo."},
         {1.005, "Um Real, e Um Centavo."},
         {2.675, "Dois Reais, e Sessenta e Oito Centavos."},
@@ -93,7 +93,7 @@ void TestValorPorExtenso::words_data()
         // Stored unrounded by another program: worded as shown, in range once rounded.
         {999999.994, "Novecentos e Noventa e Nove Mil, Novecentos e Noventa e Nove Reais, e "
                      "Noventa e Nove Centavos."},
-        {-0.004, "."},
+        {-0.004, ""},
         // Just under their whole cents as doubles (0,29 × 100 is 28,999…): rounded, not cut.
         {0.29, "Vinte e Nove Centavos."},
         {1.15, "Um Real, e Quinze Centavos."},
@@ -117,9 +117,10 @@ void TestValorPorExtenso::words()
     QFETCH(double, amount);
     QFETCH(QString, words);
     QFETCH(bool, message);
-    NoticeRecorder notices;
-    QCOMPARE(ValorPorExtenso(amount), words);
-    QCOMPARE(notices.messages, message ? QStringList(OutOfRange) : QStringList());
+    const std::optional<QString> result = ValorPorExtenso(Money::fromDouble(amount));
+    QCOMPARE(result.value_or(QString()), words);
+    QCOMPARE(!result, message);
+    QCOMPARE(ValorForaDoIntervalo(), OutOfRange);
     QVERIFY(words.size() <= 200);
 }
 
@@ -143,6 +144,7 @@ void TestValorPorExtenso::atualizaEditsWithoutPosting()
     TestDataDir dir;
     NoticeRecorder notices;
     TableCursor cursor(table);
+    QSignalSpy messages(&cursor, &TableCursor::messageOccurred);
     QVERIFY(cursor.open());
     QVERIFY(cursor.insert());
     QVERIFY(cursor.setValue("Valor", valor));
@@ -158,7 +160,7 @@ void TestValorPorExtenso::atualizaEditsWithoutPosting()
     QVERIFY(reader.open());
     QCOMPARE(reader.value("ValorExtenso").toString(), QString("palavras antigas"));
     QCOMPARE(notices.errors, QStringList());
-    QCOMPARE(notices.messages.size(), valor.toDouble() < 0 ? 1 : 0);
+    QCOMPARE(messages.size(), valor.toDouble() < 0 ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestValorPorExtenso)

@@ -95,6 +95,9 @@ void TestFieldFormat::typedText()
     QString error;
     QCOMPARE(FieldFormat::fromText(field, text, &result, &error), accepted);
     if (accepted) {
+        // Amounts are Money, in whole cents.
+        if (type == Type::Currency && value.isValid())
+            value = QVariant::fromValue(Money::fromDouble(value.toDouble()));
         QCOMPARE(result, value);
         QVERIFY(error.isEmpty());
     } else {
@@ -156,7 +159,7 @@ void TestFieldFormat::amountAgreesEverywhere_data()
                               << "Um Mil Reais, e Treze Centavos." << qint64(300039);
     QTest::newRow("0,0049") << 0.0049 << "R$\u00a00,00"
                             << "0,00"
-                            << "." << qint64(0);
+                            << "" << qint64(0);
     QTest::newRow("999999,994") << 999999.994 << "R$\u00a0999.999,99"
                                 << "999999,99"
                                 << "Novecentos e Noventa e Nove Mil, Novecentos e Noventa e Nove "
@@ -177,13 +180,13 @@ void TestFieldFormat::amountAgreesEverywhere()
     const FieldDef field{"Valor", Type::Currency, 0};
     QCOMPARE(FieldFormat::displayText(field, amount).replace(' ', QChar(0xa0)), shown);
     QCOMPARE(FieldFormat::editText(field, amount), edited);
-    QCOMPARE(ValorPorExtenso(amount), words);
-    QCOMPARE(Money::cents(amount) * 3, threeTimesCents);
+    QCOMPARE(ValorPorExtenso(Money::fromDouble(amount)).value_or(QString()), words);
+    QCOMPARE(Money::fromDouble(amount).cents() * 3, threeTimesCents);
     // What is shown for editing reads back as the rounded amount itself.
     QVariant typed;
     QString error;
     QVERIFY(FieldFormat::fromText(field, edited, &typed, &error));
-    QCOMPARE(typed.toDouble(), Money::cents(amount) / 100.0);
+    QCOMPARE(typed.value<Money>(), Money::fromDouble(amount));
 }
 
 // In locales whose short format has two-digit years, dates are still shown with four, and a year

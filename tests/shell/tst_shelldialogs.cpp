@@ -416,10 +416,11 @@ void TestShellDialogs::restoreAsksForOldBackup()
 
 void TestShellDialogs::exportWindow()
 {
-    TableContents::fill("TblChRecebido.DB",
-                        {{{"Codigo", 1}, {"Banco", "Itaú; Centro"}, {"Valor", 10.5}},
-                         {{"Codigo", 2}, {"Nominal", "linha 1\nlinha 2"}},
-                         {{"Codigo", 3}}});
+    TableContents::fill(
+        "TblChRecebido.DB",
+        {{{"Codigo", 1}, {"Banco", "Itaú; Centro"}, {"Valor", 10.5}, {"ValorExtenso", QVariant()}},
+         {{"Codigo", 2}, {"Nominal", "linha 1\nlinha 2"}},
+         {{"Codigo", 3}}});
     TFrmExporta *window = dialog<TFrmExporta>();
     QVERIFY(showActive(window));
     QCOMPARE(window->ComboBox1->count(), 4);

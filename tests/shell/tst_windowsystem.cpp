@@ -306,7 +306,8 @@ void TestWindowSystem::longLinesStayInsideTheBox_data()
 {
     QTest::addColumn<Command>("command");
 
-    QTest::newRow("amount out of range") << Command([] { ValorPorExtenso(2000000000); });
+    QTest::newRow("amount out of range")
+        << Command([] { Application::instance()->showMessage(ValorForaDoIntervalo()); });
     QTest::newRow("question") << Command([] {
         Application::instance()->askQuestion(
             QStringLiteral("Cheque acima de R$ 100,00 sem nominal. Pela lei, o cheque acima desse "

@@ -2,6 +2,7 @@
 #include "NoticeRecorder.h"
 #include "TableContents.h"
 #include "TestDataDir.h"
+#include "core/Money.h"
 #include "storage/DatabaseDirectory.h"
 #include "storage/IdSnapshot.h"
 #include "storage/TableCursor.h"
@@ -415,7 +416,7 @@ void TestTableCursor::valuesSurviveReopen()
     QCOMPARE(table.value("Codigo"), QVariant(7));
     QCOMPARE(table.value("Banco"), QVariant("Banco do Povo"));
     QCOMPARE(table.value("Emissao"), QVariant(QDate(2026, 2, 28)));
-    QCOMPARE(table.value("Valor"), QVariant(1500.5));
+    QCOMPARE(table.value("Valor").value<Money>(), Money::fromCents(150050));
     QCOMPARE(table.value("Cidade"), QVariant("São Paulo"));
 }
 
