@@ -3,10 +3,13 @@
 #include "ListingReports.h"
 #include "PdfWords.h"
 #include "TestDataDir.h"
+#include "format/CsvWriter.h"
+#include "format/FieldFormat.h"
 #include "platform/Application.h"
 #include "reportengine/ReportGenerator.h"
 #include "reportengine/ReportPainter.h"
 #include "reports/ListingLayout.h"
+#include "storage/DatabaseDirectory.h"
 #include "storage/TableCursor.h"
 
 #include <QFontInfo>
@@ -122,6 +125,8 @@ class TestListings : public QObject
     Q_OBJECT
 
 private slots:
+    void roundingEdgeAmountsAgree_data();
+    void roundingEdgeAmountsAgree();
     void initTestCase();
     void init();
     void cleanup();
@@ -908,6 +913,83 @@ void TestListings::previewReadErrorShowsNoPreview()
     listing.preview();
     QVERIFY(!shown);
     QCOMPARE(m_boxes.size(), 1);
+}
+
+void TestListings::roundingEdgeAmountsAgree_data()
+{
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("csv");
+    QTest::newRow("0,005") << 0.005 << "0,01"
+                           << "Um Centavo."
+                           << "0,01";
+    QTest::newRow("1,005") << 1.005 << "1,01"
+                           << "Um Real, e Um Centavo."
+                           << "1,01";
+    QTest::newRow("2,675") << 2.675 << "2,68"
+                           << "Dois Reais, e Sessenta e Oito Centavos."
+                           << "2,68";
+    QTest::newRow("999.999,995") << 999999.995 << "1.000.000,00"
+                                 << "~"
+                                 << "1000000,00";
+    // Amounts whose double lies just below them, which cutting off instead of rounding gets wrong.
+    QTest::newRow("0,29") << 0.29 << "0,29"
+                          << "Vinte e Nove Centavos."
+                          << "0,29";
+    QTest::newRow("1,15") << 1.15 << "1,15"
+                          << "Um Real, e Quinze Centavos."
+                          << "1,15";
+    QTest::newRow("4,35") << 4.35 << "4,35"
+                          << "Quatro Reais, e Trinta e Cinco Centavos."
+                          << "4,35";
+    QTest::newRow("1 234,57") << 1234.57 << "1.234,57"
+                              << "Um Mil, Duzentos e Trinta e Quatro Reais, e Cinquenta e Sete "
+                                 "Centavos."
+                              << "1234,57";
+}
+
+// An amount stored on a rounding edge has the same cents on screen, in its words, in a listing's
+// total and in the export.
+void TestListings::roundingEdgeAmountsAgree()
+{
+    QFETCH(double, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, words);
+    QFETCH(QString, csv);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "edge");
+        db.setDatabaseName(
+            DatabaseDirectory::tableFile(DatabaseDirectory::path(), "TblChRecebido.DB"));
+        QVERIFY(db.open());
+        QSqlQuery insert(db);
+        QVERIFY(
+            insert.prepare("INSERT INTO TblChRecebido (_ordem, Codigo, Valor) VALUES (1, 1, ?)"));
+        insert.addBindValue(stored);
+        QVERIFY(insert.exec());
+    }
+    QSqlDatabase::removeDatabase("edge");
+
+    TableCursor table("TblChRecebido.DB");
+    QVERIFY(table.open());
+    const FieldDef &valor = table.field(table.fieldIndex("Valor"));
+    const QString currency = QLocale().toCurrencyString(1.0).replace("1,00", shown);
+    QCOMPARE(FieldFormat::displayText(valor, table.value("Valor")), currency);
+    QCOMPARE(FieldFormat::editText(valor, table.value("Valor")), QString(shown).remove('.'));
+    QCOMPARE(CsvWriter::cell(valor, table.value("Valor")), csv);
+    // The words made as the amount's box is left.
+    QVERIFY(table.edit());
+    QVERIFY(table.updateFollower(table.fieldIndex("ValorExtenso")));
+    QVERIFY(table.post());
+    const QVariant written = table.value("ValorExtenso");
+    QCOMPARE(written.isNull() ? QString("~") : written.toString(), words);
+
+    const std::optional<ReportDocument> document = makeReport("ChRecebido")->pages();
+    QVERIFY(document);
+    int found = 0;
+    for (const ReportItem &item : document->pages.last().items)
+        found += item.text == currency;
+    QCOMPARE(found, 2);
 }
 
 QTEST_MAIN(TestListings)
