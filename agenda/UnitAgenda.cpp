@@ -77,6 +77,7 @@ TFrmAgenda::TFrmAgenda(QWidget *parent)
       m_agenda(std::make_shared<CheckAgenda>())
 {
     setObjectName(QStringLiteral("FrmAgenda"));
+    connect(Table1, &TableCursor::errorOccurred, Application::instance(), &Application::showError);
     setWindowTitle(QStringLiteral("Corvala 1.0 Agenda de Cheques"));
     resize(760, 560);
 

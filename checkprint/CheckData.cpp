@@ -1,6 +1,7 @@
 #include "checkprint/CheckData.h"
 
 #include "core/Money.h"
+#include "platform/Application.h"
 #include "storage/TableCursor.h"
 
 CheckData CheckData::fromRecord(const TableCursor *checks)
@@ -21,6 +22,8 @@ CheckData CheckData::fromRecord(const TableCursor *checks)
     check.city = text("Cidade");
     TableCursor banks(QStringLiteral("TblBanco.DB"));
     banks.setDatabaseName(checks->databaseName());
+    QObject::connect(&banks, &TableCursor::errorOccurred, Application::instance(),
+                     &Application::showError);
     if (!check.bank.isEmpty() && banks.open()) {
         const qsizetype row = banks.fieldValues(QStringLiteral("Nome")).indexOf(check.bank);
         const QVariant code = banks.fieldValues(QStringLiteral("Codigo")).value(row);

@@ -8,10 +8,11 @@ DataSource::DataSource(TableCursor *cursor, QObject *parent) : QObject(parent), 
     if (!m_cursor)
         return;
     connect(m_cursor, &TableCursor::updatingRecord, this, &DataSource::writingPendingText);
-    connect(m_cursor, &TableCursor::messageOccurred, this, [](const QString &text) {
-        if (Application *application = Application::instance())
-            application->showMessage(text);
-    });
+    Application *application = Application::instance();
+    connect(m_cursor, &TableCursor::errorOccurred, application, &Application::showError);
+    connect(m_cursor, &TableCursor::messageOccurred, application, &Application::showMessage);
+    m_cursor->setConflictHandler(
+        [this](const TableCursor::PostOutcome &outcome) { return writeAnyway(outcome); });
 }
 
 bool DataSource::writePendingText()
@@ -19,4 +20,20 @@ bool DataSource::writePendingText()
     bool accepted = true;
     emit writingPendingText(&accepted);
     return accepted;
+}
+
+bool DataSource::writeAnyway(const TableCursor::PostOutcome &outcome) const
+{
+    const QString table = m_cursor->tableName();
+    if (outcome.kind == TableCursor::PostOutcome::Kind::DeletedElsewhere)
+        return Application::instance()->askQuestion(
+            tr("Outro programa excluiu este registro da tabela %1 depois que ele foi lido.\r\n"
+               "Deseja gravá-lo novamente como um novo registro?\r\nSe não, as suas alterações "
+               "serão descartadas.")
+                .arg(table));
+    return Application::instance()->askQuestion(
+        tr("Outro programa alterou este registro da tabela %1 depois que ele foi lido (%2).\r\n"
+           "Deseja gravar as suas alterações por cima?\r\nSe não, elas serão descartadas e o "
+           "registro gravado será mostrado.")
+            .arg(table, outcome.fields.join(", ")));
 }

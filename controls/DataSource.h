@@ -1,11 +1,13 @@
 #pragma once
 
+#include "storage/TableCursor.h"
+
 #include <QObject>
 
-class TableCursor;
-
 // Links data-aware controls to one table cursor: every control bound to the same source follows
-// the same current record.
+// the same current record. What the cursor reports reaches the user through the Application's
+// boxes, and a record that another copy changed or deleted meanwhile is written only when the
+// user says so.
 class DataSource : public QObject
 {
     Q_OBJECT
@@ -25,5 +27,7 @@ signals:
     void writingPendingText(bool *accepted);
 
 private:
+    bool writeAnyway(const TableCursor::PostOutcome &outcome) const;
+
     TableCursor *m_cursor;
 };

@@ -1,6 +1,5 @@
 #include "platform/Application.h"
 
-#include "core/Notifier.h"
 #include "platform/QtTranslations.h"
 #include "platform/ScreenFit.h"
 
@@ -73,9 +72,6 @@ Application *Application::instance()
 
 Application::Application()
 {
-    Notifier::setErrorHandler([this](const QString &text) { showError(text); });
-    Notifier::setMessageHandler([this](const QString &text) { showMessage(text); });
-    Notifier::setQuestionHandler([this](const QString &text) { return askQuestion(text); });
     QCoreApplication::instance()->installEventFilter(this);
     QCoreApplication::instance()->installEventFilter(new ScreenFit(this));
     // The windows are drawn in MS Sans Serif; Liberation Sans has the closest metrics elsewhere.

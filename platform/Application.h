@@ -49,7 +49,8 @@ public:
 
     // The error box and the simple message box: caption = title, the text, one OK button.
     //
-    // showError is the one way a failure reaches the user, the data layer's included. Before the
+    // showError is the one way a failure reaches the user; the data layer's failures come here
+    // through the signals of its cursors, forwarded by the windows' data sources. Before the
     // event loop runs (start-up) the box comes at once. Inside the loop, errors are collected
     // and shown once control is back in the loop, never inside the paint or focus handler that
     // met them: all errors of one user action in one box, a text already on screen or waiting
@@ -57,6 +58,7 @@ public:
     void showError(const QString &text);
     void showMessage(const QString &text);
     void setBoxHandler(BoxHandler handler);
+    BoxHandler boxHandler() const { return m_boxHandler; }
 
     // A yes/no question box (caption = title), answer the button that Return presses; true when
     // the answer is yes. Tests answer it through a handler instead of a box.
@@ -68,6 +70,7 @@ public:
     };
     bool askQuestion(const QString &text, Default answer = Default::Yes);
     void setQuestionHandler(QuestionHandler handler);
+    QuestionHandler questionHandler() const { return m_questionHandler; }
 
     // A question box (caption = title) with one button per choice, in their order; returns the
     // index of the choice made, the last one when the box is closed without choosing. Tests

@@ -1,5 +1,6 @@
 #include "reports/UnitRltBanco.h"
 
+#include "platform/Application.h"
 #include "reports/ListingLayout.h"
 #include "storage/TableCursor.h"
 
@@ -7,6 +8,8 @@ TRltBanco *RltBanco = nullptr;
 
 TRltBanco::TRltBanco(QObject *parent) : Report(parent), Table1(new TableCursor("TblBanco.DB", this))
 {
+    // A failure of the listing's table reaches the user in the error box.
+    connect(Table1, &TableCursor::errorOccurred, Application::instance(), &Application::showError);
     ListingDefinition listing;
     listing.heading = QStringLiteral("Relação de Bancos");
     listing.headingLeft = 59.27;

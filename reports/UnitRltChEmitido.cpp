@@ -1,5 +1,6 @@
 #include "reports/UnitRltChEmitido.h"
 
+#include "platform/Application.h"
 #include "reports/CheckListing.h"
 #include "storage/TableCursor.h"
 
@@ -8,6 +9,8 @@ TRltChEmitido *RltChEmitido = nullptr;
 TRltChEmitido::TRltChEmitido(QObject *parent)
     : Report(parent), Table1(new TableCursor("TblChEmitido.DB", this))
 {
+    // A failure of the listing's table reaches the user in the error box.
+    connect(Table1, &TableCursor::errorOccurred, Application::instance(), &Application::showError);
     setLayout(ListingLayout::build(CheckListing::definition(
                   QStringLiteral("Relação de Cheque Emitido"), 42.86, 106.36, 2.12)),
               Table1);

@@ -1,5 +1,6 @@
 #include "reports/UnitRltChRecebido.h"
 
+#include "platform/Application.h"
 #include "reports/CheckListing.h"
 #include "storage/TableCursor.h"
 
@@ -8,6 +9,8 @@ TRltChRecebido *RltChRecebido = nullptr;
 TRltChRecebido::TRltChRecebido(QObject *parent)
     : Report(parent), Table1(new TableCursor("TblChRecebido.DB", this))
 {
+    // A failure of the listing's table reaches the user in the error box.
+    connect(Table1, &TableCursor::errorOccurred, Application::instance(), &Application::showError);
     setLayout(ListingLayout::build(CheckListing::definition(
                   QStringLiteral("Relação de Cheque Recebido"), 40.48, 111.65, 0.00)),
               Table1);

@@ -113,6 +113,7 @@ bool TFrmExporta::exportTable(const QString &tableName, const QString &file, int
 {
     // A cursor of its own, so the windows' current records and pending edits are left alone.
     TableCursor table(tableName);
+    connect(&table, &TableCursor::errorOccurred, Application::instance(), &Application::showError);
     if (!table.open())
         return false;
     *rows = table.recordCount();

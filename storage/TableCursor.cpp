@@ -1,7 +1,6 @@
 #include "storage/TableCursor.h"
 
 #include "core/Money.h"
-#include "core/Notifier.h"
 #include "storage/DatabaseDirectory.h"
 
 #include <QDate>
@@ -132,7 +131,6 @@ void TableCursor::report(const QString &text) const
 {
     m_lastError = text;
     emit const_cast<TableCursor *>(this)->errorOccurred(text);
-    Notifier::error(text);
 }
 
 bool TableCursor::fail(const QString &text)
@@ -495,7 +493,7 @@ bool TableCursor::finishPending()
     if (!writePendingEdits())
         return false;
     if (m_modified)
-        return post();
+        return bool(post());
     cancel();
     return true;
 }
@@ -860,21 +858,25 @@ void TableCursor::dropEdit()
     emit currentChanged();
 }
 
-bool TableCursor::post()
+TableCursor::PostOutcome TableCursor::post()
 {
+    const auto failed = [this](const QString &text) {
+        report(text);
+        return PostOutcome{Outcome::Failed, text, {}};
+    };
     if (!checkActive())
-        return false;
+        return {Outcome::Failed, m_lastError, {}};
     if (m_state == Browse)
-        return true;
+        return {};
     if (!writePendingEdits())
-        return false;
+        return {Outcome::Failed, QString(), {}};
 
     const QString failure = tr("Não foi possível gravar o registro na tabela %1: %2");
     for (;;) {
         QSqlError error;
         // A writer's transaction from the start, so a busy table is waited for.
         if (!exec(QStringLiteral("BEGIN IMMEDIATE"), &error))
-            return fail(describe(failure, error));
+            return failed(describe(failure, error));
         QStringList changedFields;
         Outcome outcome =
             m_state == Insert ? writeInsert(&error) : writeEdit(&error, &changedFields);
@@ -897,26 +899,20 @@ bool TableCursor::post()
             loadCurrent();
             emit stateChanged();
             emit currentChanged();
-            return true;
+            return {};
         case Outcome::Failed:
-            return fail(describe(failure, error));
-        case Outcome::ChangedElsewhere:
-            if (Notifier::ask(
-                    tr("Outro programa alterou este registro da tabela %1 depois que ele foi lido "
-                       "(%2).\r\nDeseja gravar as suas alterações por cima?\r\nSe não, elas serão "
-                       "descartadas e o registro gravado será mostrado.")
-                        .arg(m_tableName, changedFields.join(", "))))
+            return failed(describe(failure, error));
+        case Outcome::ChangedElsewhere: {
+            const PostOutcome changed{outcome, QString(), changedFields};
+            if (m_conflictHandler && m_conflictHandler(changed))
                 continue;
             dropEdit();
-            return false;
+            return changed;
+        }
         case Outcome::DeletedElsewhere:
-            if (!Notifier::ask(
-                    tr("Outro programa excluiu este registro da tabela %1 depois que ele foi lido."
-                       "\r\nDeseja gravá-lo novamente como um novo registro?\r\nSe não, as suas "
-                       "alterações serão descartadas.")
-                        .arg(m_tableName))) {
+            if (!m_conflictHandler || !m_conflictHandler({outcome, QString(), {}})) {
                 dropCurrentRow();
-                return false;
+                return {outcome, QString(), {}};
             }
             // Every field is written, in the same place among the records.
             m_cache.remove(idAt(m_row));

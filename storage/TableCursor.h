@@ -12,21 +12,22 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 // A handle on one table: the records in the table's order, one current record and a state.
 // Field values are read and written through the current record. Only the record identifiers are
 // read on open; field values are fetched in small blocks as records are visited or shown.
 //
-// A failure of the database layer is kept as the cursor's last error, emitted, and sent to
-// Notifier::error once; the cursor keeps its state: a record being edited stays in edit or
-// insert so that it can be corrected. A record that cannot be read is remembered as unreadable
+// A failure of the database layer is kept as the cursor's last error and emitted once as
+// errorOccurred; the cursor keeps its state: a record being edited stays in edit or insert so
+// that it can be corrected. A record that cannot be read is remembered as unreadable
 // for as long as the cursor is open: it is reported once, shows no values and cannot be edited.
 //
 // Another copy of the program may write the same table. A post writes only the fields changed in
 // this edit, and only if the stored values of those fields are still the ones read; if another
-// copy changed one of them, or deleted the record, Notifier::ask asks whether to save anyway
-// (as a new record if it was deleted) or to drop this edit and show the stored record.
+// copy changed one of them, or deleted the record, the conflict handler is asked whether to save
+// anyway (as a new record if it was deleted) or to drop this edit and show the stored record.
 class TableCursor : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,29 @@ public:
         Insert
     };
     Q_ENUM(State)
+
+    // What a post came to; true when the record was written.
+    struct PostOutcome
+    {
+        enum class Kind
+        {
+            Written,
+            Failed,
+            ChangedElsewhere,
+            DeletedElsewhere
+        };
+        Kind kind = Kind::Written;
+        // Failed: the failure's text, also emitted as errorOccurred.
+        QString error;
+        // ChangedElsewhere: the fields another copy changed since the record was read.
+        QStringList fields;
+
+        explicit operator bool() const { return kind == Kind::Written; }
+    };
+    // Answers a post that found the record changed or deleted by another copy: true writes this
+    // edit anyway (over the other's change, or as a new record), false drops it and shows the
+    // stored record. Without a handler the answer is no.
+    using ConflictHandler = std::function<bool(const PostOutcome &)>;
 
     // tableName is a table's file name such as "TblChEmitido.db", matched without regard to case.
     explicit TableCursor(const QString &tableName, QObject *parent = nullptr);
@@ -64,9 +88,11 @@ public:
     bool append();
     // Browse becomes edit; on a table without records a new record is started as by insert.
     bool edit();
+    void setConflictHandler(ConflictHandler handler) { m_conflictHandler = std::move(handler); }
     // Writes a record in edit or insert to the table in one committed transaction. False when
-    // nothing was written: a failure, or an edit dropped because another copy changed the record.
-    bool post();
+    // nothing was written: a failure, or an edit dropped because another copy changed the record
+    // (the outcome then tells which).
+    PostOutcome post();
     // Abandons the changes of a record in edit or insert.
     void cancel();
     // Deletes the current record (or abandons a record being inserted).
@@ -145,13 +171,7 @@ signals:
 
 private:
     using Record = QVector<QVariant>;
-    enum class Outcome
-    {
-        Written,
-        Failed,
-        ChangedElsewhere,
-        DeletedElsewhere
-    };
+    using Outcome = PostOutcome::Kind;
 
     bool fail(const QString &text);
     void report(const QString &text) const;
@@ -189,6 +209,7 @@ private:
 
     QString m_tableName;
     QString m_databaseName;
+    ConflictHandler m_conflictHandler;
     const TableDefinition *m_definition = nullptr;
     SqlConnection m_connection;
     QSqlQuery m_versionQuery;

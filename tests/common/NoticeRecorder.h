@@ -1,32 +1,39 @@
 #pragma once
 
-#include "core/Notifier.h"
+#include "platform/Application.h"
 
 #include <QStringList>
 
-// Records what the data layer reports and asks instead of showing it, for as long as it lives.
+// Records the Application's error boxes, message boxes and questions instead of showing them,
+// for as long as it lives; the recorder that was in place before is put back afterwards.
 // Questions are answered from answers in turn, and with no once they run out.
 class NoticeRecorder
 {
 public:
     NoticeRecorder()
+        : m_boxes(Application::instance()->boxHandler()),
+          m_questions(Application::instance()->questionHandler())
     {
-        Notifier::setErrorHandler([this](const QString &text) { errors << text; });
-        Notifier::setMessageHandler([this](const QString &text) { messages << text; });
-        Notifier::setQuestionHandler([this](const QString &text) {
+        Application::instance()->setBoxHandler([this](Application::Box box, const QString &text) {
+            (box == Application::Box::Error ? errors : messages) << text;
+        });
+        Application::instance()->setQuestionHandler([this](const QString &text) {
             questions << text;
             return !answers.isEmpty() && answers.takeFirst();
         });
     }
     ~NoticeRecorder()
     {
-        Notifier::setErrorHandler(nullptr);
-        Notifier::setMessageHandler(nullptr);
-        Notifier::setQuestionHandler(nullptr);
+        Application::instance()->setBoxHandler(m_boxes);
+        Application::instance()->setQuestionHandler(m_questions);
     }
 
     QStringList errors;
     QStringList messages;
     QStringList questions;
     QList<bool> answers;
+
+private:
+    Application::BoxHandler m_boxes;
+    Application::QuestionHandler m_questions;
 };

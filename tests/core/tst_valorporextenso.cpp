@@ -1,4 +1,3 @@
-#include "NoticeRecorder.h"
 #include "TestDataDir.h"
 #include "core/ValorPorExtenso.h"
 #include "storage/AtualizaValorExtenso.h"
@@ -142,8 +141,8 @@ void TestValorPorExtenso::atualizaEditsWithoutPosting()
     QFETCH(QVariant, valor);
     QFETCH(QString, words);
     TestDataDir dir;
-    NoticeRecorder notices;
     TableCursor cursor(table);
+    QSignalSpy errors(&cursor, &TableCursor::errorOccurred);
     QSignalSpy messages(&cursor, &TableCursor::messageOccurred);
     QVERIFY(cursor.open());
     QVERIFY(cursor.insert());
@@ -159,7 +158,7 @@ void TestValorPorExtenso::atualizaEditsWithoutPosting()
     TableCursor reader(table);
     QVERIFY(reader.open());
     QCOMPARE(reader.value("ValorExtenso").toString(), QString("palavras antigas"));
-    QCOMPARE(notices.errors, QStringList());
+    QCOMPARE(errors.size(), 0);
     QCOMPARE(messages.size(), valor.toDouble() < 0 ? 1 : 0);
 }
 

@@ -1,5 +1,4 @@
 #include "DamagedTable.h"
-#include "NoticeRecorder.h"
 #include "TableContents.h"
 #include "TestDataDir.h"
 #include "core/Money.h"
@@ -24,6 +23,25 @@
 #endif
 
 namespace {
+
+// Records what the cursors it watches report, and answers their conflicts from answers in turn,
+// with no once they run out.
+struct CursorReports
+{
+    void watch(TableCursor *cursor)
+    {
+        QObject::connect(cursor, &TableCursor::errorOccurred, cursor,
+                         [this](const QString &text) { errors << text; });
+        cursor->setConflictHandler([this](const TableCursor::PostOutcome &outcome) {
+            questions << outcome.fields.join(", ");
+            return !answers.isEmpty() && answers.takeFirst();
+        });
+    }
+
+    QStringList errors;
+    QStringList questions;
+    QList<bool> answers;
+};
 
 // The bank names in table order as a fresh cursor reads them; "~" stands for an empty name.
 QString storedNames()
@@ -261,9 +279,10 @@ void TestTableCursor::operations()
     QFETCH(QString, stored);
 
     TestDataDir dir;
-    NoticeRecorder notices;
+    CursorReports notices;
     fillBanks(initial);
     TableCursor table("TblBanco.DB");
+    notices.watch(&table);
     QVERIFY(table.open());
     for (const QString &step : script.split(' ', Qt::SkipEmptyParts)) {
         bool ok = true;
@@ -278,7 +297,7 @@ void TestTableCursor::operations()
             ok = table.edit();
             break;
         case 'P':
-            ok = table.post();
+            ok = bool(table.post());
             break;
         case 'C':
             table.cancel();
@@ -386,9 +405,10 @@ void TestTableCursor::fieldRules()
 void TestTableCursor::setValueNeedsEditState()
 {
     TestDataDir dir;
-    NoticeRecorder notices;
+    CursorReports notices;
     fillBanks("a");
     TableCursor table("TblBanco.DB");
+    notices.watch(&table);
     QVERIFY(table.open());
     QVERIFY(!table.setValue("Nome", "b"));
     QCOMPARE(notices.errors.size(), 1);
@@ -468,8 +488,9 @@ void TestTableCursor::openFailures()
     QFETCH(QString, table);
     QFETCH(QString, expected);
     TestDataDir dir(prepare);
-    NoticeRecorder notices;
+    CursorReports notices;
     TableCursor cursor(table);
+    notices.watch(&cursor);
     QVERIFY(!cursor.open());
     QCOMPARE(cursor.state(), TableCursor::Inactive);
     QCOMPARE(notices.errors.size(), 1);
@@ -511,10 +532,11 @@ void TestTableCursor::foreignFileIsLeftAlone()
         write.write(content);
     }
 
-    NoticeRecorder notices;
+    CursorReports notices;
     QString error;
     QVERIFY(DatabaseDirectory::prepare(&error));
     TableCursor cursor("tblbanco.db");
+    notices.watch(&cursor);
     QVERIFY(!cursor.open());
     QCOMPARE(notices.errors.size(), 1);
     QVERIFY2(notices.errors.first().contains("Não foi possível abrir a tabela"),
@@ -529,9 +551,10 @@ void TestTableCursor::foreignFileIsLeftAlone()
 void TestTableCursor::lockedTableIsReportedAndKept()
 {
     TestDataDir dir;
-    NoticeRecorder notices;
+    CursorReports notices;
     fillBanks("a");
     TableCursor table("TblBanco.DB");
+    notices.watch(&table);
     QVERIFY(table.open());
     QVERIFY(table.edit());
     QVERIFY(table.setValue("Nome", "b"));
@@ -665,10 +688,12 @@ void TestTableCursor::twoCopies()
     TestDataDir dir;
     TableContents::fill("TblBanco.DB",
                         {{{"Nome", "Banco"}, {"Cidade", "Velha"}, {"Estado", "SP"}}});
-    NoticeRecorder notices;
+    CursorReports notices;
     notices.answers = {answer};
     TableCursor one("TblBanco.DB");
+    notices.watch(&one);
     TableCursor two("TblBanco.DB");
+    notices.watch(&two);
     QVERIFY(one.open());
     QVERIFY(two.open());
     const auto step = [](TableCursor &copy, const QString &what, const QString &letter) {
@@ -768,11 +793,12 @@ void TestTableCursor::nothingAtATablePathIsReplaced()
 #endif
     }
 
-    NoticeRecorder notices;
+    CursorReports notices;
     QString error;
     QVERIFY(DatabaseDirectory::prepare(&error));
     QVERIFY(DatabaseDirectory::prepare(&error));
     TableCursor cursor("TblBanco.DB");
+    notices.watch(&cursor);
     QVERIFY(!cursor.open());
     QCOMPARE(notices.errors.size(), 1);
     QVERIFY2(notices.errors.first().contains(said), qPrintable(notices.errors.first()));
@@ -841,9 +867,10 @@ void TestTableCursor::busyTableIsWaitedFor()
     // Another program holds the write lock for a moment; the save waits for it instead of
     // failing at once.
     TestDataDir dir;
-    NoticeRecorder notices;
+    CursorReports notices;
     fillBanks("a");
     TableCursor table("TblBanco.DB");
+    notices.watch(&table);
     QVERIFY(table.open());
     QVERIFY(table.edit());
     QVERIFY(table.setValue("Nome", "b"));
@@ -864,7 +891,7 @@ void TestTableCursor::busyTableIsWaitedFor()
         QSqlDatabase::removeDatabase("holder");
     });
     locked.get_future().wait();
-    const bool posted = table.post();
+    const bool posted = bool(table.post());
     other.join();
     QVERIFY(posted);
     QCOMPARE(notices.errors, QStringList());
@@ -876,8 +903,9 @@ void TestTableCursor::damagedRecordIsReportedOnceAndNeverWritten()
 {
     TestDataDir dir;
     DamagedTable::make(dir);
-    NoticeRecorder notices;
+    CursorReports notices;
     TableCursor table("TblBanco.DB");
+    notices.watch(&table);
     QVERIFY(table.open());
     QCOMPARE(table.recordCount(), DamagedTable::Records);
     for (int pass = 0; pass < 2; ++pass) {
@@ -1025,10 +1053,12 @@ void TestTableCursor::othersChangesAreSeenAtTheNextRead()
     QFETCH(QString, expected);
 
     TestDataDir dir;
-    NoticeRecorder notices;
+    CursorReports notices;
     fillBanks("a,b,c");
     TableCursor window("TblBanco.DB");
+    notices.watch(&window);
     TableCursor report("TblBanco.DB");
+    notices.watch(&report);
     QVERIFY(window.open());
     QVERIFY(report.open());
     QCOMPARE(cursorNames(window), QString("a,b,c"));
@@ -1047,6 +1077,7 @@ void TestTableCursor::othersChangesAreSeenAtTheNextRead()
     QVERIFY(report.first());
     QCOMPARE(cursorNames(report), expected);
     TableCursor later("TblBanco.DB");
+    notices.watch(&later);
     QVERIFY(later.open());
     QCOMPARE(cursorNames(later), expected);
     QCOMPARE(notices.errors, QStringList());
@@ -1077,11 +1108,13 @@ void TestTableCursor::cursorsOfOneProgramSeeEachOthersWrites()
     QFETCH(QString, expected);
 
     TestDataDir dir;
-    NoticeRecorder notices;
+    CursorReports notices;
     sql(dir.file("TblBanco.DB"), {"INSERT INTO TblBanco (_ordem, Nome) VALUES (1, 'a'), "
                                   "(1.0000000000000002, 'b'), (2, 'c')"});
     TableCursor one("TblBanco.DB");
+    notices.watch(&one);
     TableCursor two("TblBanco.DB");
+    notices.watch(&two);
     QVERIFY(one.open());
     QVERIFY(two.open());
     QCOMPARE(cursorNames(two), QString("a,b,c"));
@@ -1099,6 +1132,7 @@ void TestTableCursor::cursorsOfOneProgramSeeEachOthersWrites()
     QCOMPARE(cursorNames(two), expected);
     {
         TableCursor later("TblBanco.DB");
+        notices.watch(&later);
         QVERIFY(later.open());
         QCOMPARE(cursorNames(later), expected);
     }
@@ -1110,6 +1144,7 @@ void TestTableCursor::cursorsOfOneProgramSeeEachOthersWrites()
     QVERIFY(one.refresh());
     QCOMPARE(cursorNames(one), expected + ",y");
     TableCursor later("TblBanco.DB");
+    notices.watch(&later);
     QVERIFY(later.open());
     QCOMPARE(cursorNames(later), expected + ",y");
     QCOMPARE(notices.errors, QStringList());
@@ -1149,7 +1184,7 @@ void TestTableCursor::orderReadAheadIsTakenOnlyIfNobodyWrote()
     QFETCH(QString, expected);
 
     TestDataDir dir;
-    NoticeRecorder notices;
+    CursorReports notices;
     fillBanks("a,b,c");
     if (slices)
         sql(dir.file("TblBanco.DB"), {"UPDATE TblBanco SET _ordem = _ordem * 15000"});
@@ -1158,6 +1193,7 @@ void TestTableCursor::orderReadAheadIsTakenOnlyIfNobodyWrote()
     if (!statement.isEmpty())
         sql(dir.file("TblBanco.DB"), {statement});
     TableCursor table("TblBanco.DB");
+    notices.watch(&table);
     QVERIFY(table.open());
     QCOMPARE(cursorNames(table), expected);
     QCOMPARE(storedNames(), expected);
@@ -1199,11 +1235,12 @@ void TestTableCursor::orderReadAheadKeepsPositionsOfOtherPrograms()
 void TestTableCursor::longWalksKeepEveryValue()
 {
     TestDataDir dir;
-    NoticeRecorder notices;
+    CursorReports notices;
     sql(dir.file("TblBanco.DB"),
         {"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
          "INSERT INTO TblBanco (_ordem, Codigo, Nome) SELECT i, i, 'b' || i FROM n"});
     TableCursor table("TblBanco.DB");
+    notices.watch(&table);
     QVERIFY(table.open());
     for (int row = 0; row < 1000; ++row) {
         QCOMPARE(table.value("Nome").toString(), QString("b%1").arg(row));
