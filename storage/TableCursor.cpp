@@ -133,17 +133,32 @@ void TableCursor::report(const QString &text) const
     emit const_cast<TableCursor *>(this)->errorOccurred(text);
 }
 
+void TableCursor::reportDamage(const QString &text) const
+{
+    // However many cursors read a damaged table, the user is told once while the program runs.
+    static QSet<QString> told;
+    m_lastError = text + tr("\r\nRestaure uma cópia de segurança (Segurança > Restaurar Cópia…).");
+    const QString file =
+        QFileInfo(DatabaseDirectory::tableFile(m_databaseName, m_tableName)).absoluteFilePath();
+    if (!told.contains(file)) {
+        told.insert(file);
+        emit const_cast<TableCursor *>(this)->errorOccurred(m_lastError);
+    }
+}
+
 bool TableCursor::fail(const QString &text)
 {
     report(text);
     return false;
 }
 
-QString TableCursor::describe(const QString &failure, const QSqlError &error) const
+QString TableCursor::reportSql(const QString &failure, const QSqlError &error) const
 {
     if (SqlConnection::isDamage(error))
-        return tr("A tabela %1 está danificada: %2").arg(m_tableName, error.text());
-    return failure.arg(m_tableName, SqlConnection::errorText(error));
+        reportDamage(tr("A tabela %1 está danificada: %2").arg(m_tableName, error.text()));
+    else
+        report(failure.arg(m_tableName, SqlConnection::errorText(error)));
+    return m_lastError;
 }
 
 bool TableCursor::checkActive()
@@ -271,8 +286,10 @@ bool TableCursor::reloadIds()
     }
     const QSqlError error =
         IdSnapshot::read(m_connection.database(), m_definition->sqlName(), &m_ids);
-    if (error.isValid())
-        return fail(describe(tr("Não foi possível ler a tabela %1: %2"), error));
+    if (error.isValid()) {
+        reportSql(tr("Não foi possível ler a tabela %1: %2"), error);
+        return false;
+    }
     idsChanged();
     m_cache.clear();
     m_dataVersion = version;
@@ -407,14 +424,14 @@ void TableCursor::readBlock(int row) const
             continue;
         const QSqlError error = m_rangeQuery.lastError();
         if (!SqlConnection::isDamage(error)) {
-            report(describe(tr("Não foi possível ler a tabela %1: %2"), error));
+            reportSql(tr("Não foi possível ler a tabela %1: %2"), error);
             return;
         }
         m_unreadable.insert(id);
-        report(tr("A tabela %1 está danificada: o registro %2 não pode ser lido (%3).")
-                   .arg(m_tableName)
-                   .arg(r + 1)
-                   .arg(error.text()));
+        reportDamage(tr("A tabela %1 está danificada: o registro %2 não pode ser lido (%3).")
+                         .arg(m_tableName)
+                         .arg(r + 1)
+                         .arg(error.text()));
     }
 }
 
@@ -616,7 +633,8 @@ bool TableCursor::edit()
     if (m_ids.isEmpty())
         return insert();
     if (isUnreadable(m_row))
-        return fail(tr("O registro %1 da tabela %2 está danificado e não pode ser alterado.")
+        return fail(tr("O registro %1 da tabela %2 está danificado e não pode ser alterado. "
+                       "Restaure uma cópia de segurança (Segurança > Restaurar Cópia…).")
                         .arg(m_row + 1)
                         .arg(m_tableName));
     setState(Edit);
@@ -860,9 +878,9 @@ void TableCursor::dropEdit()
 
 TableCursor::PostOutcome TableCursor::post()
 {
-    const auto failed = [this](const QString &text) {
-        report(text);
-        return PostOutcome{Outcome::Failed, text, {}};
+    const QString failure = tr("Não foi possível gravar o registro na tabela %1: %2");
+    const auto failed = [this, &failure](const QSqlError &error) {
+        return PostOutcome{Outcome::Failed, reportSql(failure, error), {}};
     };
     if (!checkActive())
         return {Outcome::Failed, m_lastError, {}};
@@ -871,12 +889,11 @@ TableCursor::PostOutcome TableCursor::post()
     if (!writePendingEdits())
         return {Outcome::Failed, QString(), {}};
 
-    const QString failure = tr("Não foi possível gravar o registro na tabela %1: %2");
     for (;;) {
         QSqlError error;
         // A writer's transaction from the start, so a busy table is waited for.
         if (!exec(QStringLiteral("BEGIN IMMEDIATE"), &error))
-            return failed(describe(failure, error));
+            return failed(error);
         QStringList changedFields;
         Outcome outcome =
             m_state == Insert ? writeInsert(&error) : writeEdit(&error, &changedFields);
@@ -901,7 +918,7 @@ TableCursor::PostOutcome TableCursor::post()
             emit currentChanged();
             return {};
         case Outcome::Failed:
-            return failed(describe(failure, error));
+            return failed(error);
         case Outcome::ChangedElsewhere: {
             const PostOutcome changed{outcome, QString(), changedFields};
             if (m_conflictHandler && m_conflictHandler(changed))
@@ -958,9 +975,10 @@ bool TableCursor::remove()
     QSqlQuery query(m_connection.database());
     query.prepare(QString("DELETE FROM \"%1\" WHERE _id = ?").arg(m_definition->sqlName()));
     query.addBindValue(id);
-    if (!query.exec())
-        return fail(describe(tr("Não foi possível excluir o registro da tabela %1: %2"),
-                             query.lastError()));
+    if (!query.exec()) {
+        reportSql(tr("Não foi possível excluir o registro da tabela %1: %2"), query.lastError());
+        return false;
+    }
     dropCurrentRow();
     return true;
 }
@@ -1105,7 +1123,7 @@ QVariantList TableCursor::fieldValues(const QString &fieldName)
     query.setForwardOnly(true);
     if (!query.exec(QString("SELECT \"%1\" FROM \"%2\" ORDER BY _ordem, _id")
                         .arg(field(index).name, m_definition->sqlName()))) {
-        report(describe(tr("Não foi possível ler a tabela %1: %2"), query.lastError()));
+        reportSql(tr("Não foi possível ler a tabela %1: %2"), query.lastError());
         return {};
     }
     QVariantList values;

@@ -175,8 +175,11 @@ private:
 
     bool fail(const QString &text);
     void report(const QString &text) const;
-    // failure names the table as %1 and the reason as %2; a damaged file is said so first.
-    QString describe(const QString &failure, const QSqlError &error) const;
+    // Damage is told with the advice to restore a backup, once per program run and table file.
+    void reportDamage(const QString &text) const;
+    // Reports a failure of the database, and gives its text. failure names the table as %1 and
+    // the reason as %2; a damaged file is said so instead.
+    QString reportSql(const QString &failure, const QSqlError &error) const;
     bool checkActive();
     bool finishPending();
     bool reloadIds();

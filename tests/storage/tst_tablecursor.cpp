@@ -129,6 +129,7 @@ private slots:
     void orderIndexMadeAndUpgraded();
     void busyTableIsWaitedFor();
     void damagedRecordIsReportedOnceAndNeverWritten();
+    void damageIsReportedOncePerRunAndTable();
     void wrongTypedValuesSurviveAnEdit();
     void insertsInOnePlaceMoveFewNeighbours();
     void cursorOpenedAfterAnotherProgramWroteSeesIt();
@@ -944,6 +945,46 @@ void TestTableCursor::damagedRecordIsReportedOnceAndNeverWritten()
                                       "WHERE Cep IS NOT NULL"});
     QCOMPARE(stored, QList<QVariantList>({{"Banco 11", "Cidade 11", "01000-000", 1}}));
     QCOMPARE(notices.errors.size(), 3);
+}
+
+// The cursors of the start-up and of a window opened later all read the same damaged record:
+// the user is told once, with the way out, and still told why that record cannot be edited.
+void TestTableCursor::damageIsReportedOncePerRunAndTable()
+{
+    TestDataDir dir;
+    DamagedTable::make(dir);
+    CursorReports notices;
+    const auto walk = [&notices](TableCursor *cursor) {
+        notices.watch(cursor);
+        QVERIFY(cursor->open());
+        for (int row = 0; row < DamagedTable::Records; ++row)
+            cursor->valueAt(row, 1);
+    };
+    TableCursor window("TblBanco.DB");
+    TableCursor listing("TblBanco.DB");
+    walk(&window);
+    walk(&listing);
+    {
+        TableCursor lookup("TblBanco.DB");
+        walk(&lookup);
+    }
+    TableCursor later("TblBanco.DB");
+    walk(&later);
+    QCOMPARE(notices.errors.size(), 1);
+    QVERIFY2(notices.errors.first().startsWith("A tabela TblBanco.DB está danificada: "),
+             qPrintable(notices.errors.first()));
+    QVERIFY2(notices.errors.first().endsWith(
+                 "Restaure uma cópia de segurança (Segurança > Restaurar Cópia…)."),
+             qPrintable(notices.errors.first()));
+    QVERIFY(later.isUnreadable(DamagedTable::DamagedRow));
+
+    QVERIFY(later.moveTo(DamagedTable::DamagedRow));
+    QVERIFY(!later.edit());
+    QCOMPARE(notices.errors.size(), 2);
+    QCOMPARE(notices.errors.last(),
+             QString("O registro %1 da tabela TblBanco.DB está danificado e não pode ser "
+                     "alterado. Restaure uma cópia de segurança (Segurança > Restaurar Cópia…).")
+                 .arg(DamagedTable::DamagedRow + 1));
 }
 
 void TestTableCursor::wrongTypedValuesSurviveAnEdit()
