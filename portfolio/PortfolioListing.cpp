@@ -169,8 +169,8 @@ QString totalOf(const QList<PortfolioCheck> &checks)
 {
     qint64 cents = 0;
     for (const PortfolioCheck &check : checks)
-        cents += Money::cents(check.valor);
-    return FieldFormat::currencyText(cents / 100.0);
+        cents += Money::fromDouble(check.valor).cents();
+    return FieldFormat::currencyText(Money::fromCents(cents));
 }
 
 } // namespace
@@ -200,7 +200,8 @@ ReportDocument PortfolioListing::deposit(const BankAccount &account, const QDate
                                      FieldFormat::dateText(date)));
     for (const PortfolioCheck &check : checks) {
         listing.addRow({check.data.bancoCheque, check.agencia, check.conta, check.data.numero,
-                        check.data.emitente, FieldFormat::currencyText(check.valor)});
+                        check.data.emitente,
+                        FieldFormat::currencyText(Money::fromDouble(check.valor))});
     }
     listing.addSummary(QStringLiteral("Cheques: %1  Total:").arg(checks.size()), totalOf(checks));
     return listing.document();
@@ -220,7 +221,8 @@ ReportDocument PortfolioListing::returned(const QList<PortfolioCheck> &checks, c
         listing.addRow(
             {check.data.emitente, check.data.cpfCnpj, check.data.telefone,
              QStringLiteral("%1 %2").arg(check.motivo).arg(ReturnReason::textOf(check.motivo)),
-             FieldFormat::dateText(check.lastDate), FieldFormat::currencyText(check.valor)});
+             FieldFormat::dateText(check.lastDate),
+             FieldFormat::currencyText(Money::fromDouble(check.valor))});
     }
     listing.addSummary(QStringLiteral("Cheques: %1  Total:").arg(checks.size()), totalOf(checks));
     return listing.document();

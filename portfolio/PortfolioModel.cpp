@@ -87,7 +87,7 @@ QVariant PortfolioModel::data(const QModelIndex &index, int role) const
     case Vencimento:
         return FieldFormat::dateText(shown.vencimento());
     case Valor:
-        return FieldFormat::currencyText(shown.valor);
+        return FieldFormat::currencyText(Money::fromDouble(shown.valor));
     case Numero:
         return received && !shown.data.numero.isEmpty() ? shown.data.numero
                                                         : shown.codigo.toString();

@@ -2,6 +2,7 @@
 
 #include "core/Cmc7Line.h"
 #include "core/ReturnReason.h"
+#include "core/ValorPorExtenso.h"
 #include "format/FieldFormat.h"
 #include "platform/Application.h"
 #include "portfolio/Cmc7Dialog.h"
@@ -69,7 +70,8 @@ QString identity(const PortfolioCheck &check)
 {
     const QString numero =
         check.data.numero.isEmpty() ? check.codigo.toString() : check.data.numero;
-    return QStringLiteral("Cheque %1 de %2").arg(numero, FieldFormat::currencyText(check.valor));
+    return QStringLiteral("Cheque %1 de %2")
+        .arg(numero, FieldFormat::currencyText(Money::fromDouble(check.valor)));
 }
 
 } // namespace
@@ -434,6 +436,9 @@ void TFrmCarteira::keepCmc7Check()
     check.emissao = FrmCmc7->EmissaoEdit->date();
     check.bomPara = FrmCmc7->BomParaEdit->date();
     check.valor = amount.toDouble();
+    // An amount without words is kept without them, as the check windows keep it.
+    if (!ValorPorExtenso(Money::fromVariant(amount)))
+        application->showMessage(ValorForaDoIntervalo());
     check.data = {FrmCmc7->EmitenteEdit->text().trimmed(),
                   FrmCmc7->CpfCnpjEdit->text().trimmed(),
                   FrmCmc7->TelefoneEdit->text().trimmed(),

@@ -392,7 +392,8 @@ bool CheckPortfolio::addReceived(const PortfolioCheck &check, qint64 *id, QStrin
     query.addBindValue(textToSql(check.conta));
     query.addBindValue(dateToSql(check.emissao));
     query.addBindValue(check.valor);
-    query.addBindValue(textToSql(ValorPorExtenso(check.valor)));
+    query.addBindValue(
+        textToSql(ValorPorExtenso(Money::fromDouble(check.valor)).value_or(QString())));
     query.addBindValue(textToSql(check.nominal));
     query.addBindValue(dateToSql(check.bomPara));
     if (!query.exec())

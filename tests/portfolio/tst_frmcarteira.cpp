@@ -193,7 +193,7 @@ void TestFrmCarteira::refusalsAreSaid()
     QCOMPARE(m_boxes->messages.size(), 1);
     QCOMPARE(m_boxes->messages.last(),
              QString("Cheque 000101 de %1: Um cheque \"Em carteira\" não pode ser compensado.")
-                 .arg(FieldFormat::currencyText(150.25)));
+                 .arg(FieldFormat::currencyText(Money::fromCents(15025))));
     QVERIFY(!window->FrmEvento->isVisible());
     window->ReceivedGrid->clearSelection();
     QTest::mouseClick(window->DepositarButton, Qt::LeftButton);
