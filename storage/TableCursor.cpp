@@ -2,6 +2,8 @@
 
 #include "core/Money.h"
 #include "storage/DatabaseDirectory.h"
+#include "storage/OrderKeys.h"
+#include "storage/ValueCodec.h"
 
 #include <QDate>
 #include <QDir>
@@ -24,86 +26,6 @@ constexpr int CacheLimit = 1024;
 // Records on each side that get new positions first when two neighbours leave no room between
 // them for an inserted record; the window doubles until there is room.
 constexpr int FirstRoomWindow = 8;
-
-// Amounts are Money in memory and REAL in the tables.
-QVariant toSql(const FieldDef &field, const QVariant &value)
-{
-    if (field.type == FieldDef::Type::Date && value.isValid())
-        return value.toDate().toString(Qt::ISODate);
-    if (value.metaType() == QMetaType::fromType<Money>())
-        return value.value<Money>().toDouble();
-    return value;
-}
-
-// A number as an amount; a number too large to carry cents stays the number it is.
-QVariant amountOf(double number)
-{
-    const Money amount = Money::fromDouble(number);
-    return amount.isValid() ? QVariant::fromValue(amount) : QVariant(number);
-}
-
-// A date stored as "yyyy-MM-dd", read without the general parser because every record shown
-// reads two of them; anything else is no date.
-QDate isoDate(const QString &text)
-{
-    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
-        return QDate();
-    int parts[3] = {0, 0, 0};
-    const int starts[3] = {0, 5, 8};
-    const int lengths[3] = {4, 2, 2};
-    for (int part = 0; part < 3; ++part) {
-        for (int i = starts[part]; i < starts[part] + lengths[part]; ++i) {
-            const int digit = text.at(i).unicode() - '0';
-            if (digit < 0 || digit > 9)
-                return QDate();
-            parts[part] = parts[part] * 10 + digit;
-        }
-    }
-    return QDate(parts[0], parts[1], parts[2]);
-}
-
-// A stored value as the field's type. A value that is not of that type, written by another
-// program, is kept as it was stored, so that telling stored values apart never depends on
-// whether they could be converted.
-QVariant fromSql(const FieldDef &field, QVariant value)
-{
-    if (value.isNull())
-        return QVariant();
-    switch (field.type) {
-    case FieldDef::Type::Integer:
-        if (value.typeId() == QMetaType::LongLong) {
-            const qlonglong number = value.toLongLong();
-            if (number >= std::numeric_limits<int>::min() &&
-                number <= std::numeric_limits<int>::max())
-                return int(number);
-        }
-        break;
-    case FieldDef::Type::Currency:
-        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double)
-            return amountOf(value.toDouble());
-        break;
-    case FieldDef::Type::Date:
-        if (value.typeId() == QMetaType::QString) {
-            const QDate date = isoDate(value.toString());
-            if (date.isValid())
-                return date;
-        }
-        break;
-    case FieldDef::Type::String:
-    case FieldDef::Type::Memo:
-        break;
-    }
-    return std::move(value);
-}
-
-// Whether two values read from the table are the same stored value: of the same kind and equal,
-// or both empty.
-bool sameStored(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a.typeId() == b.typeId() && a == b;
-}
 
 QString placeholders(int count)
 {
@@ -356,7 +278,7 @@ bool TableCursor::cacheRows(QSqlQuery &query) const
     while (query.next()) {
         Record record = m_spare.isEmpty() ? Record(fields.size()) : m_spare.takeLast();
         for (int i = 0; i < fields.size(); ++i)
-            record[i] = fromSql(fields.at(i), query.value(i + 1));
+            record[i] = ValueCodec::fromSql(fields.at(i), query.value(i + 1));
         m_cache.insert(query.value(0).toLongLong(), std::move(record));
     }
     const bool ok = !query.lastError().isValid();
@@ -713,23 +635,19 @@ bool TableCursor::makeRoom(qint64 priorId, qint64 nextId, double *ordem, QSqlErr
         std::reverse(before.begin(), before.end());
         const bool lowBound = before.size() > window;
         const bool highBound = after.size() > window;
+        const auto positions = [](const QVector<QPair<qint64, double>> &rows) {
+            QVector<double> result;
+            for (const auto &row : rows)
+                result.append(row.second);
+            return result;
+        };
+        const QVector<double> places =
+            OrderKeys::spread(positions(before), lowBound, positions(after), highBound);
+        if (places.isEmpty())
+            continue;
         const int renumberedBefore = before.size() - (lowBound ? 1 : 0);
         const int renumberedAfter = after.size() - (highBound ? 1 : 0);
-        const int count = renumberedBefore + 1 + renumberedAfter;
-        const double low = lowBound ? before.first().second : before.first().second - count - 1;
-        const double high = highBound ? after.last().second : after.last().second + count + 1;
-        const double step = (high - low) / (count + 1);
-        QVector<double> places;
-        double previous = low;
-        for (int i = 1; i <= count; ++i) {
-            const double place = low + step * i;
-            if (!(previous < place))
-                break;
-            places.append(place);
-            previous = place;
-        }
-        if (places.size() < count || !(places.last() < high))
-            continue;
+        const int count = places.size();
 
         QVector<QPair<qint64, double>> moved = before.mid(lowBound ? 1 : 0, renumberedBefore);
         moved.append({-1, 0});
@@ -762,20 +680,16 @@ bool TableCursor::orderForInsert(double *ordem, QSqlError *error)
         const qint64 nextId = m_ids.at(m_insertRow);
         if (!orderOf(priorId, &before, error) || !orderOf(nextId, &after, error))
             return false;
-        *ordem = before + (after - before) / 2;
-        return (before < *ordem && *ordem < after) || makeRoom(priorId, nextId, ordem, error);
+        const std::optional<double> middle = OrderKeys::between(before, after);
+        if (middle)
+            *ordem = *middle;
+        return middle || makeRoom(priorId, nextId, ordem, error);
     }
-    if (hasPrior) {
-        if (!orderOf(m_ids.at(m_insertRow - 1), &before, error))
-            return false;
-        *ordem = before + 1;
-    } else if (hasNext) {
-        if (!orderOf(m_ids.at(m_insertRow), &after, error))
-            return false;
-        *ordem = after - 1;
-    } else {
-        *ordem = 1;
-    }
+    if ((hasPrior && !orderOf(m_ids.at(m_insertRow - 1), &before, error)) ||
+        (hasNext && !orderOf(m_ids.at(m_insertRow), &after, error)))
+        return false;
+    *ordem = OrderKeys::beside(hasPrior ? std::optional<double>(before) : std::nullopt,
+                               hasNext ? std::optional<double>(after) : std::nullopt);
     return true;
 }
 
@@ -801,7 +715,7 @@ TableCursor::Outcome TableCursor::writeInsert(QSqlError *error)
                       .arg(m_definition->sqlName(), columnList(), placeholders(fields.size() + 1)));
     query.addBindValue(ordem);
     for (int i = 0; i < fields.size(); ++i)
-        query.addBindValue(toSql(fields.at(i), m_buffer.at(i)));
+        query.addBindValue(ValueCodec::toSql(fields.at(i), m_buffer.at(i)));
     if (!query.exec()) {
         *error = query.lastError();
         return Outcome::Failed;
@@ -841,8 +755,8 @@ TableCursor::Outcome TableCursor::writeEdit(QSqlError *error, QStringList *chang
         return error->isValid() ? Outcome::Failed : Outcome::DeletedElsewhere;
     }
     for (int i = 0; i < changed.size(); ++i) {
-        const QVariant now = fromSql(fields.at(changed.at(i)), stored.value(i));
-        if (!sameStored(now, m_original.at(changed.at(i)))) {
+        const QVariant now = ValueCodec::fromSql(fields.at(changed.at(i)), stored.value(i));
+        if (!ValueCodec::sameStored(now, m_original.at(changed.at(i)))) {
             changedFields->append(fields.at(changed.at(i)).name);
             // Saving anyway then checks against what was found now.
             m_original[changed.at(i)] = now;
@@ -858,7 +772,7 @@ TableCursor::Outcome TableCursor::writeEdit(QSqlError *error, QStringList *chang
     QSqlQuery update(m_connection.database());
     update.prepare(QString("UPDATE \"%1\" SET %2 WHERE _id = ?").arg(table, sets.join(", ")));
     for (int field : changed)
-        update.addBindValue(toSql(fields.at(field), m_buffer.at(field)));
+        update.addBindValue(ValueCodec::toSql(fields.at(field), m_buffer.at(field)));
     update.addBindValue(id);
     if (!update.exec()) {
         *error = update.lastError();
@@ -1026,39 +940,6 @@ double TableCursor::asFloat(const QString &field) const
     return value(field).toDouble();
 }
 
-QVariant TableCursor::normalized(const FieldDef &field, const QVariant &value) const
-{
-    if (!value.isValid() || value.isNull())
-        return QVariant();
-    switch (field.type) {
-    case FieldDef::Type::Integer:
-        if (value.toString().isEmpty())
-            return QVariant();
-        return value.toInt();
-    case FieldDef::Type::Currency:
-        if (value.metaType() == QMetaType::fromType<Money>())
-            return value;
-        return amountOf(value.toDouble());
-    case FieldDef::Type::Date: {
-        const QDate date = value.toDate();
-        return date.isValid() ? QVariant(date) : QVariant();
-    }
-    case FieldDef::Type::String:
-    case FieldDef::Type::Memo:
-        break;
-    }
-    QString text = value.toString();
-    if (text.isEmpty())
-        return QVariant();
-    if (field.type == FieldDef::Type::String && text.size() > field.size) {
-        int size = field.size;
-        if (text.at(size - 1).isHighSurrogate())
-            --size;
-        text.truncate(size);
-    }
-    return text;
-}
-
 bool TableCursor::setValue(int field, const QVariant &value)
 {
     if (!checkActive())
@@ -1069,7 +950,7 @@ bool TableCursor::setValue(int field, const QVariant &value)
         return fail(tr("A tabela %1 não está em edição nem em inclusão.").arg(m_tableName));
     const QVariant before = m_buffer.at(field);
     store(field, value);
-    if (!sameStored(before, m_buffer.at(field))) {
+    if (!ValueCodec::sameStored(before, m_buffer.at(field))) {
         for (const TableDefinition::Follower &follower : m_definition->followers()) {
             if (follower.source == field) {
                 m_followerTold = false;
@@ -1082,7 +963,7 @@ bool TableCursor::setValue(int field, const QVariant &value)
 
 void TableCursor::store(int field, const QVariant &value)
 {
-    m_buffer[field] = normalized(m_definition->fields().at(field), value);
+    m_buffer[field] = ValueCodec::normalized(m_definition->fields().at(field), value);
     m_changed[field] = true;
     m_modified = true;
     emit fieldChanged(field);
@@ -1128,6 +1009,6 @@ QVariantList TableCursor::fieldValues(const QString &fieldName)
     }
     QVariantList values;
     while (query.next())
-        values.append(fromSql(field(index), query.value(0)));
+        values.append(ValueCodec::fromSql(field(index), query.value(0)));
     return values;
 }

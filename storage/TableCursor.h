@@ -207,7 +207,6 @@ private:
     bool startInsert(int row);
     void store(int field, const QVariant &value);
     void follow(const TableDefinition::Follower &follower);
-    QVariant normalized(const FieldDef &field, const QVariant &value) const;
     QString columnList() const;
 
     QString m_tableName;
