@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSqlError>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
@@ -62,6 +63,14 @@ void SqlConnection::close()
 QSqlError SqlConnection::lastError() const
 {
     return m_db.lastError();
+}
+
+QString SqlConnection::placeholders(int count)
+{
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(',');
 }
 
 int SqlConnection::resultCode(const QSqlError &error)

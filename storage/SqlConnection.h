@@ -45,6 +45,8 @@ public:
     static bool isDamage(const QSqlError &error);
     // SQLite's primary result code of an error (5 busy, 11 damaged, ...); 0 when there is none.
     static int resultCode(const QSqlError &error);
+    // count parameter marks for a statement, "?,?,?".
+    static QString placeholders(int count);
 
 private:
     QString m_name;

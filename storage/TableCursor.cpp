@@ -2,7 +2,6 @@
 
 #include "core/Money.h"
 #include "storage/DatabaseDirectory.h"
-#include "storage/OrderKeys.h"
 #include "storage/ValueCodec.h"
 
 #include <QDate>
@@ -23,23 +22,12 @@ namespace {
 constexpr int BlockSize = 64;
 constexpr int WalkBlocks = 4;
 constexpr int CacheLimit = 1024;
-// Records on each side that get new positions first when two neighbours leave no room between
-// them for an inserted record; the window doubles until there is room.
-constexpr int FirstRoomWindow = 8;
-
-QString placeholders(int count)
-{
-    QStringList marks;
-    for (int i = 0; i < count; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(',');
-}
 
 } // namespace
 
 TableCursor::TableCursor(const QString &tableName, QObject *parent)
     : QObject(parent), m_tableName(tableName), m_databaseName(DatabaseDirectory::path()),
-      m_definition(TableDefinition::find(tableName))
+      m_definition(TableDefinition::find(tableName)), m_writer(m_definition, &m_connection)
 {
 }
 
@@ -90,14 +78,6 @@ bool TableCursor::checkActive()
     return fail(tr("A tabela %1 não está aberta.").arg(m_tableName));
 }
 
-QString TableCursor::columnList() const
-{
-    QStringList columns;
-    for (const FieldDef &field : m_definition->fields())
-        columns << QString("\"%1\"").arg(field.name);
-    return columns.join(", ");
-}
-
 bool TableCursor::open()
 {
     if (isActive())
@@ -126,8 +106,8 @@ bool TableCursor::open()
     }
 
     // Statements used again and again are prepared once.
-    const QString select =
-        QString("SELECT _id, %1 FROM \"%2\" WHERE ").arg(columnList(), m_definition->sqlName());
+    const QString select = QString("SELECT _id, %1 FROM \"%2\" WHERE ")
+                               .arg(m_definition->columnList(), m_definition->sqlName());
     m_versionQuery = QSqlQuery(m_connection.database());
     m_versionQuery.setForwardOnly(true);
     m_versionQuery.prepare(QStringLiteral("PRAGMA data_version"));
@@ -136,7 +116,8 @@ bool TableCursor::open()
     m_rangeQuery.prepare(select + QStringLiteral("_id BETWEEN ? AND ?"));
     m_listQuery = QSqlQuery(m_connection.database());
     m_listQuery.setForwardOnly(true);
-    m_listQuery.prepare(select + QString("_id IN (%1)").arg(placeholders(BlockSize)));
+    m_listQuery.prepare(select +
+                        QString("_id IN (%1)").arg(SqlConnection::placeholders(BlockSize)));
     m_snapshot = IdSnapshot::forFile(file);
     m_lastError.clear();
     m_cache.reserve(CacheLimit + BlockSize * WalkBlocks);
@@ -563,224 +544,6 @@ bool TableCursor::edit()
     return true;
 }
 
-bool TableCursor::exec(const QString &statement, QSqlError *error)
-{
-    QSqlQuery query(m_connection.database());
-    if (query.exec(statement))
-        return true;
-    *error = query.lastError();
-    return false;
-}
-
-bool TableCursor::orderOf(qint64 id, double *ordem, QSqlError *error)
-{
-    QSqlQuery query(m_connection.database());
-    query.prepare(QString("SELECT _ordem FROM \"%1\" WHERE _id = ?").arg(m_definition->sqlName()));
-    query.addBindValue(id);
-    if (!query.exec()) {
-        *error = query.lastError();
-        return false;
-    }
-    if (!query.next()) {
-        *error = query.lastError();
-        *ordem = 0;
-        return false;
-    }
-    *ordem = query.value(0).toDouble();
-    return true;
-}
-
-bool TableCursor::makeRoom(qint64 priorId, qint64 nextId, double *ordem, QSqlError *error)
-{
-    double priorOrdem = 0;
-    double nextOrdem = 0;
-    if (!orderOf(priorId, &priorOrdem, error) || !orderOf(nextId, &nextOrdem, error))
-        return false;
-    const QString table = m_definition->sqlName();
-    QSqlQuery below(m_connection.database());
-    below.prepare(QString("SELECT _id, _ordem FROM \"%1\" WHERE (_ordem, _id) <= (?, ?) "
-                          "ORDER BY _ordem DESC, _id DESC LIMIT ?")
-                      .arg(table));
-    QSqlQuery above(m_connection.database());
-    above.prepare(QString("SELECT _id, _ordem FROM \"%1\" WHERE (_ordem, _id) >= (?, ?) "
-                          "ORDER BY _ordem, _id LIMIT ?")
-                      .arg(table));
-    QSqlQuery update(m_connection.database());
-    update.prepare(QString("UPDATE \"%1\" SET _ordem = ? WHERE _id = ?").arg(table));
-
-    const auto read = [error](QSqlQuery &query, double ordemFrom, qint64 idFrom, int limit,
-                              QVector<QPair<qint64, double>> *rows) {
-        query.bindValue(0, ordemFrom);
-        query.bindValue(1, idFrom);
-        query.bindValue(2, limit);
-        if (!query.exec()) {
-            *error = query.lastError();
-            return false;
-        }
-        while (query.next())
-            rows->append({query.value(0).toLongLong(), query.value(1).toDouble()});
-        query.finish();
-        return true;
-    };
-
-    for (int window = FirstRoomWindow; window <= 2 * m_ids.size() + FirstRoomWindow; window *= 2) {
-        // The records nearest the gap get new, evenly spaced positions between the first record
-        // outside the window on each side; where the window reaches an end of the table, that
-        // side has all the room it needs.
-        QVector<QPair<qint64, double>> before;
-        QVector<QPair<qint64, double>> after;
-        if (!read(below, priorOrdem, priorId, window + 1, &before) ||
-            !read(above, nextOrdem, nextId, window + 1, &after))
-            return false;
-        std::reverse(before.begin(), before.end());
-        const bool lowBound = before.size() > window;
-        const bool highBound = after.size() > window;
-        const auto positions = [](const QVector<QPair<qint64, double>> &rows) {
-            QVector<double> result;
-            for (const auto &row : rows)
-                result.append(row.second);
-            return result;
-        };
-        const QVector<double> places =
-            OrderKeys::spread(positions(before), lowBound, positions(after), highBound);
-        if (places.isEmpty())
-            continue;
-        const int renumberedBefore = before.size() - (lowBound ? 1 : 0);
-        const int renumberedAfter = after.size() - (highBound ? 1 : 0);
-        const int count = places.size();
-
-        QVector<QPair<qint64, double>> moved = before.mid(lowBound ? 1 : 0, renumberedBefore);
-        moved.append({-1, 0});
-        moved += after.mid(0, renumberedAfter);
-        for (int i = 0; i < count; ++i) {
-            if (moved.at(i).first < 0) {
-                *ordem = places.at(i);
-                continue;
-            }
-            update.bindValue(0, places.at(i));
-            update.bindValue(1, moved.at(i).first);
-            if (!update.exec()) {
-                *error = update.lastError();
-                return false;
-            }
-        }
-        return true;
-    }
-    return false;
-}
-
-bool TableCursor::orderForInsert(double *ordem, QSqlError *error)
-{
-    const bool hasPrior = m_insertRow > 0;
-    const bool hasNext = m_insertRow < m_ids.size();
-    double before = 0;
-    double after = 0;
-    if (hasPrior && hasNext) {
-        const qint64 priorId = m_ids.at(m_insertRow - 1);
-        const qint64 nextId = m_ids.at(m_insertRow);
-        if (!orderOf(priorId, &before, error) || !orderOf(nextId, &after, error))
-            return false;
-        const std::optional<double> middle = OrderKeys::between(before, after);
-        if (middle)
-            *ordem = *middle;
-        return middle || makeRoom(priorId, nextId, ordem, error);
-    }
-    if ((hasPrior && !orderOf(m_ids.at(m_insertRow - 1), &before, error)) ||
-        (hasNext && !orderOf(m_ids.at(m_insertRow), &after, error)))
-        return false;
-    *ordem = OrderKeys::beside(hasPrior ? std::optional<double>(before) : std::nullopt,
-                               hasNext ? std::optional<double>(after) : std::nullopt);
-    return true;
-}
-
-TableCursor::Outcome TableCursor::writeInsert(QSqlError *error)
-{
-    double ordem = 0;
-    if (!orderForInsert(&ordem, error)) {
-        // A neighbour that another copy deleted leaves no place to keep: the record goes last.
-        if (error->isValid())
-            return Outcome::Failed;
-        QSqlQuery last(m_connection.database());
-        if (!last.exec(QString("SELECT coalesce(max(_ordem), 0) + 1 FROM \"%1\"")
-                           .arg(m_definition->sqlName())) ||
-            !last.next()) {
-            *error = last.lastError();
-            return Outcome::Failed;
-        }
-        ordem = last.value(0).toDouble();
-    }
-    const QList<FieldDef> &fields = m_definition->fields();
-    QSqlQuery query(m_connection.database());
-    query.prepare(QString("INSERT INTO \"%1\" (_ordem, %2) VALUES (%3)")
-                      .arg(m_definition->sqlName(), columnList(), placeholders(fields.size() + 1)));
-    query.addBindValue(ordem);
-    for (int i = 0; i < fields.size(); ++i)
-        query.addBindValue(ValueCodec::toSql(fields.at(i), m_buffer.at(i)));
-    if (!query.exec()) {
-        *error = query.lastError();
-        return Outcome::Failed;
-    }
-    m_insertedId = query.lastInsertId().toLongLong();
-    return Outcome::Written;
-}
-
-TableCursor::Outcome TableCursor::writeEdit(QSqlError *error, QStringList *changedFields)
-{
-    const QList<FieldDef> &fields = m_definition->fields();
-    QVector<int> changed;
-    QStringList columns;
-    for (int i = 0; i < fields.size(); ++i) {
-        if (m_changed.at(i)) {
-            changed << i;
-            columns << QString("\"%1\"").arg(fields.at(i).name);
-        }
-    }
-    if (changed.isEmpty())
-        return Outcome::Written;
-    const QString table = m_definition->sqlName();
-    const qint64 id = idAt(m_row);
-
-    // The write lock is held from the start, so nobody changes the record between the check and
-    // the write.
-    QSqlQuery stored(m_connection.database());
-    stored.setForwardOnly(true);
-    stored.prepare(QString("SELECT %1 FROM \"%2\" WHERE _id = ?").arg(columns.join(", "), table));
-    stored.addBindValue(id);
-    if (!stored.exec()) {
-        *error = stored.lastError();
-        return Outcome::Failed;
-    }
-    if (!stored.next()) {
-        *error = stored.lastError();
-        return error->isValid() ? Outcome::Failed : Outcome::DeletedElsewhere;
-    }
-    for (int i = 0; i < changed.size(); ++i) {
-        const QVariant now = ValueCodec::fromSql(fields.at(changed.at(i)), stored.value(i));
-        if (!ValueCodec::sameStored(now, m_original.at(changed.at(i)))) {
-            changedFields->append(fields.at(changed.at(i)).name);
-            // Saving anyway then checks against what was found now.
-            m_original[changed.at(i)] = now;
-        }
-    }
-    stored.finish();
-    if (!changedFields->isEmpty())
-        return Outcome::ChangedElsewhere;
-
-    QStringList sets;
-    for (const QString &column : columns)
-        sets << column + QStringLiteral(" = ?");
-    QSqlQuery update(m_connection.database());
-    update.prepare(QString("UPDATE \"%1\" SET %2 WHERE _id = ?").arg(table, sets.join(", ")));
-    for (int field : changed)
-        update.addBindValue(ValueCodec::toSql(fields.at(field), m_buffer.at(field)));
-    update.addBindValue(id);
-    if (!update.exec()) {
-        *error = update.lastError();
-        return Outcome::Failed;
-    }
-    return Outcome::Written;
-}
-
 void TableCursor::dropEdit()
 {
     m_cache.remove(idAt(m_row));
@@ -806,22 +569,26 @@ TableCursor::PostOutcome TableCursor::post()
     for (;;) {
         QSqlError error;
         // A writer's transaction from the start, so a busy table is waited for.
-        if (!exec(QStringLiteral("BEGIN IMMEDIATE"), &error))
+        if (!m_writer.exec(QStringLiteral("BEGIN IMMEDIATE"), &error))
             return failed(error);
         QStringList changedFields;
-        Outcome outcome =
-            m_state == Insert ? writeInsert(&error) : writeEdit(&error, &changedFields);
-        if (outcome == Outcome::Written && !exec(QStringLiteral("COMMIT"), &error))
+        qint64 insertedId = -1;
+        Outcome outcome = m_state == Insert ? m_writer.insert(m_buffer, idAt(m_insertRow - 1),
+                                                              idAt(m_insertRow + 1), m_ids.size(),
+                                                              &insertedId, &error)
+                                            : m_writer.update(idAt(m_row), m_buffer, m_changed,
+                                                              &m_original, &changedFields, &error);
+        if (outcome == Outcome::Written && !m_writer.exec(QStringLiteral("COMMIT"), &error))
             outcome = Outcome::Failed;
         if (outcome != Outcome::Written) {
             QSqlError ignored;
-            exec(QStringLiteral("ROLLBACK"), &ignored);
+            m_writer.exec(QStringLiteral("ROLLBACK"), &ignored);
         }
 
         switch (outcome) {
         case Outcome::Written:
             if (m_state == Insert) {
-                m_ids.insert(m_insertRow, m_insertedId);
+                m_ids.insert(m_insertRow, insertedId);
                 idsChanged();
                 m_insertRow = -1;
             }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "storage/GuardedWriter.h"
 #include "storage/IdSnapshot.h"
+#include "storage/PostOutcome.h"
 #include "storage/SqlConnection.h"
 #include "storage/TableDefinition.h"
 
@@ -42,24 +44,7 @@ public:
     };
     Q_ENUM(State)
 
-    // What a post came to; true when the record was written.
-    struct PostOutcome
-    {
-        enum class Kind
-        {
-            Written,
-            Failed,
-            ChangedElsewhere,
-            DeletedElsewhere
-        };
-        Kind kind = Kind::Written;
-        // Failed: the failure's text, also emitted as errorOccurred.
-        QString error;
-        // ChangedElsewhere: the fields another copy changed since the record was read.
-        QStringList fields;
-
-        explicit operator bool() const { return kind == Kind::Written; }
-    };
+    using PostOutcome = ::PostOutcome;
     // Answers a post that found the record changed or deleted by another copy: true writes this
     // edit anyway (over the other's change, or as a new record), false drops it and shows the
     // stored record. Without a handler the answer is no.
@@ -195,25 +180,19 @@ private:
     bool readRange(qint64 from, qint64 to) const;
     bool cacheRows(QSqlQuery &query) const;
     Record fetch(int row) const;
-    bool exec(const QString &statement, QSqlError *error);
-    Outcome writeEdit(QSqlError *error, QStringList *changedFields);
-    Outcome writeInsert(QSqlError *error);
-    bool orderOf(qint64 id, double *ordem, QSqlError *error);
-    bool orderForInsert(double *ordem, QSqlError *error);
-    bool makeRoom(qint64 priorId, qint64 nextId, double *ordem, QSqlError *error);
     void dropEdit();
     // Forgets the current record, gone from the table, and shows the one now in its place.
     void dropCurrentRow();
     bool startInsert(int row);
     void store(int field, const QVariant &value);
     void follow(const TableDefinition::Follower &follower);
-    QString columnList() const;
 
     QString m_tableName;
     QString m_databaseName;
     ConflictHandler m_conflictHandler;
     const TableDefinition *m_definition = nullptr;
     SqlConnection m_connection;
+    GuardedWriter m_writer;
     QSqlQuery m_versionQuery;
     // Reused for every block read: records whose ids form one run, and any list of ids.
     mutable QSqlQuery m_rangeQuery;
@@ -224,7 +203,6 @@ private:
     // Position of each id, made when first asked for after the ids changed.
     mutable QHash<qint64, int> m_rowOf;
     qint64 m_dataVersion = -1;
-    qint64 m_insertedId = -1;
     int m_row = -1;
     int m_insertRow = -1;
     bool m_bof = true;

@@ -124,6 +124,14 @@ QString TableDefinition::createStatement() const
     return QString("CREATE TABLE \"%1\" (%2)").arg(sqlName(), columns.join(", "));
 }
 
+QString TableDefinition::columnList() const
+{
+    QStringList columns;
+    for (const FieldDef &field : m_fields)
+        columns << QString("\"%1\"").arg(field.name);
+    return columns.join(", ");
+}
+
 QString TableDefinition::indexName() const
 {
     return sqlName() + QStringLiteral("_ordem");

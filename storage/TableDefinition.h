@@ -41,6 +41,8 @@ public:
     void addFollower(const Follower &follower);
     int indexOf(const QString &fieldName) const;
     QString createStatement() const;
+    // The field names quoted for SQL, in their order, separated by commas.
+    QString columnList() const;
     // The index that keeps the table's order, made with every new table.
     QString indexName() const;
     QString indexStatement() const;
