@@ -15,19 +15,10 @@
 #include <limits>
 #include <utility>
 
-namespace {
-
-// Records fetched together when one of them is needed, and how many stay cached. A walk that
-// goes on from the records read last fetches several blocks at once.
-constexpr int BlockSize = 64;
-constexpr int WalkBlocks = 4;
-constexpr int CacheLimit = 1024;
-
-} // namespace
-
 TableCursor::TableCursor(const QString &tableName, QObject *parent)
     : QObject(parent), m_tableName(tableName), m_databaseName(DatabaseDirectory::path()),
-      m_definition(TableDefinition::find(tableName)), m_writer(m_definition, &m_connection)
+      m_definition(TableDefinition::find(tableName)), m_writer(m_definition, &m_connection),
+      m_records(m_definition)
 {
 }
 
@@ -106,21 +97,12 @@ bool TableCursor::open()
     }
 
     // Statements used again and again are prepared once.
-    const QString select = QString("SELECT _id, %1 FROM \"%2\" WHERE ")
-                               .arg(m_definition->columnList(), m_definition->sqlName());
     m_versionQuery = QSqlQuery(m_connection.database());
     m_versionQuery.setForwardOnly(true);
     m_versionQuery.prepare(QStringLiteral("PRAGMA data_version"));
-    m_rangeQuery = QSqlQuery(m_connection.database());
-    m_rangeQuery.setForwardOnly(true);
-    m_rangeQuery.prepare(select + QStringLiteral("_id BETWEEN ? AND ?"));
-    m_listQuery = QSqlQuery(m_connection.database());
-    m_listQuery.setForwardOnly(true);
-    m_listQuery.prepare(select +
-                        QString("_id IN (%1)").arg(SqlConnection::placeholders(BlockSize)));
+    m_records.prepare(m_connection.database());
     m_snapshot = IdSnapshot::forFile(file);
     m_lastError.clear();
-    m_cache.reserve(CacheLimit + BlockSize * WalkBlocks);
     m_state = Browse;
     if (!reloadIds()) {
         close();
@@ -143,9 +125,7 @@ void TableCursor::close()
     m_state = Inactive;
     m_ids.clear();
     idsChanged();
-    m_cache.clear();
-    m_spare.clear();
-    m_unreadable.clear();
+    m_records.close();
     m_buffer.clear();
     m_original.clear();
     m_changed.clear();
@@ -154,8 +134,6 @@ void TableCursor::close()
     m_modified = false;
     m_bof = m_eof = true;
     m_versionQuery = QSqlQuery();
-    m_rangeQuery = QSqlQuery();
-    m_listQuery = QSqlQuery();
     m_snapshot.reset();
     m_connection.close();
     emit recordsChanged();
@@ -183,7 +161,7 @@ bool TableCursor::reloadIds()
         shared = m_snapshot->version();
     if (m_snapshot->idsAt(shared, &m_ids)) {
         idsChanged();
-        m_cache.clear();
+        m_records.clear();
         m_dataVersion = version;
         return true;
     }
@@ -194,7 +172,7 @@ bool TableCursor::reloadIds()
         return false;
     }
     idsChanged();
-    m_cache.clear();
+    m_records.clear();
     m_dataVersion = version;
     // Shared only if nobody committed while they were read.
     if (shared >= 0 && m_snapshot->version() == shared)
@@ -250,107 +228,29 @@ int TableCursor::rowOf(qint64 id) const
 void TableCursor::idsChanged()
 {
     m_rowOf.clear();
-    m_walkedTo = -1;
-}
-
-bool TableCursor::cacheRows(QSqlQuery &query) const
-{
-    const QList<FieldDef> &fields = m_definition->fields();
-    while (query.next()) {
-        Record record = m_spare.isEmpty() ? Record(fields.size()) : m_spare.takeLast();
-        for (int i = 0; i < fields.size(); ++i)
-            record[i] = ValueCodec::fromSql(fields.at(i), query.value(i + 1));
-        m_cache.insert(query.value(0).toLongLong(), std::move(record));
-    }
-    const bool ok = !query.lastError().isValid();
-    query.finish();
-    return ok;
-}
-
-bool TableCursor::readRange(qint64 from, qint64 to) const
-{
-    m_rangeQuery.bindValue(0, from);
-    m_rangeQuery.bindValue(1, to);
-    return m_rangeQuery.exec() && cacheRows(m_rangeQuery);
-}
-
-void TableCursor::readBlock(int row) const
-{
-    const int start = row - row % BlockSize;
-    const int blocks = start == m_walkedTo ? WalkBlocks : 1;
-    const int end = std::min(start + BlockSize * blocks, recordCount());
-    m_walkedTo = end;
-    QVector<QPair<int, qint64>> wanted;
-    for (int r = start; r < end; ++r) {
-        const qint64 id = idAt(r);
-        if (id >= 0 && !m_cache.contains(id) && !m_unreadable.contains(id))
-            wanted.append({r, id});
-    }
-    if (wanted.isEmpty())
-        return;
-    // A walk leaves the records it has gone past; the next ones read are written over them, so
-    // that each value's memory is given back as a new one is taken, instead of piling up until
-    // the cache is full.
-    if (blocks == WalkBlocks) {
-        for (int r = std::max(0, start - BlockSize * WalkBlocks); r < start; ++r) {
-            const auto passed = m_cache.find(idAt(r));
-            if (passed != m_cache.end()) {
-                m_spare.append(std::move(*passed));
-                m_cache.erase(passed);
-            }
-        }
-    }
-    if (m_cache.size() + wanted.size() > CacheLimit)
-        m_cache.clear();
-
-    bool run = true;
-    for (int i = 1; i < wanted.size() && run; ++i)
-        run = wanted.at(i).second == wanted.first().second + i;
-    bool ok;
-    if (run) {
-        ok = readRange(wanted.first().second, wanted.last().second);
-    } else {
-        ok = true;
-        for (int from = 0; from < wanted.size() && ok; from += BlockSize) {
-            for (int i = 0; i < BlockSize; ++i)
-                m_listQuery.bindValue(i, wanted.value(from + i, wanted.at(from)).second);
-            ok = m_listQuery.exec() && cacheRows(m_listQuery);
-        }
-    }
-    if (ok)
-        return;
-
-    // Something in the block could not be read: read the rest one by one, so that intact records
-    // are shown, and remember the ones that fail.
-    for (const auto &[r, id] : wanted) {
-        if (m_cache.contains(id) || readRange(id, id))
-            continue;
-        const QSqlError error = m_rangeQuery.lastError();
-        if (!SqlConnection::isDamage(error)) {
-            reportSql(tr("Não foi possível ler a tabela %1: %2"), error);
-            return;
-        }
-        m_unreadable.insert(id);
-        reportDamage(tr("A tabela %1 está danificada: o registro %2 não pode ser lido (%3).")
-                         .arg(m_tableName)
-                         .arg(r + 1)
-                         .arg(error.text()));
-    }
+    m_records.idsChanged();
 }
 
 bool TableCursor::read(int row, Record *record) const
 {
     const qint64 id = idAt(row);
-    if (id < 0 || m_unreadable.contains(id))
+    if (id < 0 || m_records.isUnreadable(id))
         return false;
-    auto cached = m_cache.constFind(id);
-    if (cached == m_cache.constEnd()) {
-        readBlock(row);
-        cached = m_cache.constFind(id);
-        if (cached == m_cache.constEnd())
-            return false;
+    QVector<RecordCache::Failure> failures;
+    const Record *found = m_records.find(
+        row, id, [this](int r) { return idAt(r); }, recordCount(), &failures);
+    for (const RecordCache::Failure &failure : failures) {
+        if (failure.damaged)
+            reportDamage(tr("A tabela %1 está danificada: o registro %2 não pode ser lido (%3).")
+                             .arg(m_tableName)
+                             .arg(failure.row + 1)
+                             .arg(failure.error.text()));
+        else
+            reportSql(tr("Não foi possível ler a tabela %1: %2"), failure.error);
     }
-    *record = *cached;
+    if (!found)
+        return false;
+    *record = *found;
     return true;
 }
 
@@ -370,7 +270,7 @@ bool TableCursor::isUnreadable(int row) const
         return false;
     Record record;
     read(row, &record);
-    return m_unreadable.contains(id);
+    return m_records.isUnreadable(id);
 }
 
 void TableCursor::loadCurrent()
@@ -546,7 +446,7 @@ bool TableCursor::edit()
 
 void TableCursor::dropEdit()
 {
-    m_cache.remove(idAt(m_row));
+    m_records.forget(idAt(m_row));
     m_state = Browse;
     loadCurrent();
     emit stateChanged();
@@ -593,7 +493,7 @@ TableCursor::PostOutcome TableCursor::post()
                 m_insertRow = -1;
             }
             m_state = Browse;
-            m_cache.remove(idAt(m_row));
+            m_records.forget(idAt(m_row));
             loadCurrent();
             emit stateChanged();
             emit currentChanged();
@@ -613,7 +513,7 @@ TableCursor::PostOutcome TableCursor::post()
                 return {outcome, QString(), {}};
             }
             // Every field is written, in the same place among the records.
-            m_cache.remove(idAt(m_row));
+            m_records.forget(idAt(m_row));
             m_ids.remove(m_row);
             idsChanged();
             m_insertRow = m_row;
@@ -666,7 +566,7 @@ bool TableCursor::remove()
 
 void TableCursor::dropCurrentRow()
 {
-    m_cache.remove(m_ids.at(m_row));
+    m_records.forget(m_ids.at(m_row));
     m_ids.remove(m_row);
     idsChanged();
     m_state = Browse;

@@ -3,6 +3,7 @@
 #include "storage/GuardedWriter.h"
 #include "storage/IdSnapshot.h"
 #include "storage/PostOutcome.h"
+#include "storage/RecordCache.h"
 #include "storage/SqlConnection.h"
 #include "storage/TableDefinition.h"
 
@@ -176,9 +177,6 @@ private:
     int rowOf(qint64 id) const;
     void idsChanged();
     bool read(int row, Record *record) const;
-    void readBlock(int row) const;
-    bool readRange(qint64 from, qint64 to) const;
-    bool cacheRows(QSqlQuery &query) const;
     Record fetch(int row) const;
     void dropEdit();
     // Forgets the current record, gone from the table, and shows the one now in its place.
@@ -193,10 +191,8 @@ private:
     const TableDefinition *m_definition = nullptr;
     SqlConnection m_connection;
     GuardedWriter m_writer;
+    mutable RecordCache m_records;
     QSqlQuery m_versionQuery;
-    // Reused for every block read: records whose ids form one run, and any list of ids.
-    mutable QSqlQuery m_rangeQuery;
-    mutable QSqlQuery m_listQuery;
     State m_state = Inactive;
     QVector<qint64> m_ids;
     std::shared_ptr<IdSnapshot> m_snapshot;
@@ -214,11 +210,5 @@ private:
     Record m_buffer;
     Record m_original;
     QVector<bool> m_changed;
-    // Records as read, by id, and the row after the last block read.
-    mutable QHash<qint64, Record> m_cache;
-    mutable int m_walkedTo = -1;
-    // Records a walk has gone past, to be written over by the next ones read.
-    mutable QVector<Record> m_spare;
-    mutable QSet<qint64> m_unreadable;
     mutable QString m_lastError;
 };

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+
+class QSqlDatabase;
+class TableDefinition;
+
+// The records of one table as read, by id: fetched in small blocks as records are visited or
+// shown, several blocks at once while a walk goes on, and at most about a thousand kept. A record
+// that cannot be read is remembered as unreadable for as long as the cache is open.
+class RecordCache
+{
+public:
+    using Record = QVector<QVariant>;
+    // A record that could not be read, at its row; damaged when the file itself is damaged there.
+    struct Failure
+    {
+        int row = -1;
+        QSqlError error;
+        bool damaged = false;
+    };
+
+    explicit RecordCache(const TableDefinition *definition);
+
+    // Prepares the statements that read records from db.
+    void prepare(QSqlDatabase &db);
+    // Forgets every record, the unreadable ones too, and the statements.
+    void close();
+    // Forgets the records read, to be read afresh.
+    void clear();
+    void forget(qint64 id) { m_cache.remove(id); }
+    // The table's order changed: a walk starts anew.
+    void idsChanged() { m_walkedTo = -1; }
+    bool isUnreadable(qint64 id) const { return m_unreadable.contains(id); }
+
+    // The record id at row, read with the block around it if not cached; idAt gives the id of any
+    // of the rows records. Records that could not be read are added to failures. Nothing when the
+    // record could not be read.
+    const Record *find(int row, qint64 id, const std::function<qint64(int)> &idAt, int rows,
+                       QVector<Failure> *failures);
+
+private:
+    void readBlock(int row, const std::function<qint64(int)> &idAt, int rows,
+                   QVector<Failure> *failures);
+    bool readRange(qint64 from, qint64 to);
+    bool cacheRows(QSqlQuery &query);
+
+    const TableDefinition *m_definition;
+    // Reused for every block read: records whose ids form one run, and any list of ids.
+    QSqlQuery m_rangeQuery;
+    QSqlQuery m_listQuery;
+    QHash<qint64, Record> m_cache;
+    // The row after the last block read.
+    int m_walkedTo = -1;
+    // Records a walk has gone past, to be written over by the next ones read.
+    QVector<Record> m_spare;
+    QSet<qint64> m_unreadable;
+};
