@@ -10,6 +10,9 @@ namespace {
 
 // From here on a double has no digit left for cents.
 constexpr double Uncounted = 1e15;
+// Below this two amounts a cent apart are many doubles apart, so a double that reads back from a
+// whole number of cents is that number of cents.
+constexpr double FineCents = 1e12;
 
 // A field's amount reads as a number and as the number's text, as the REAL it is stored as.
 const bool Registered = [] {
@@ -29,6 +32,12 @@ Money Money::fromDouble(double amount)
         Money invalid;
         invalid.m_valid = false;
         return invalid;
+    }
+    // Amounts written in whole cents, as this program writes them, are taken without the text.
+    if (std::abs(amount) < FineCents) {
+        const qint64 cents = std::llround(amount * 100);
+        if (cents / 100.0 == amount)
+            return Money(cents);
     }
     const QString text = QString::number(std::abs(amount), 'f', QLocale::FloatingPointShortest);
     const qsizetype point = text.indexOf(QLatin1Char('.'));
