@@ -66,7 +66,7 @@ bool holdsChangedRecord(const QWidget *window, const TableCursor *cursor)
 // nothing was written.
 bool writeRecord(TableCursor *cursor)
 {
-    return cursor->post();
+    return bool(cursor->post());
 }
 
 } // namespace
