@@ -97,20 +97,17 @@ bool TableCursor::open()
     }
 
     // Statements used again and again are prepared once.
-    m_versionQuery = QSqlQuery(m_connection.database());
-    m_versionQuery.setForwardOnly(true);
-    m_versionQuery.prepare(QStringLiteral("PRAGMA data_version"));
+    m_order.open(&m_connection, file, m_definition->sqlName());
     m_records.prepare(m_connection.database());
-    m_snapshot = IdSnapshot::forFile(file);
     m_lastError.clear();
     m_state = Browse;
     if (!reloadIds()) {
         close();
         return false;
     }
-    m_row = m_ids.isEmpty() ? -1 : 0;
+    m_row = m_order.isEmpty() ? -1 : 0;
     m_bof = true;
-    m_eof = m_ids.isEmpty();
+    m_eof = m_order.isEmpty();
     loadCurrent();
     emit recordsChanged();
     emit stateChanged();
@@ -123,7 +120,7 @@ void TableCursor::close()
     if (!isActive())
         return;
     m_state = Inactive;
-    m_ids.clear();
+    m_order.close();
     idsChanged();
     m_records.close();
     m_buffer.clear();
@@ -133,50 +130,21 @@ void TableCursor::close()
     m_insertRow = -1;
     m_modified = false;
     m_bof = m_eof = true;
-    m_versionQuery = QSqlQuery();
-    m_snapshot.reset();
     m_connection.close();
     emit recordsChanged();
     emit stateChanged();
     emit currentChanged();
 }
 
-qint64 TableCursor::dataVersion()
-{
-    qint64 version = -1;
-    if (m_versionQuery.exec() && m_versionQuery.next())
-        version = m_versionQuery.value(0).toLongLong();
-    m_versionQuery.finish();
-    return version;
-}
-
 bool TableCursor::reloadIds()
 {
-    const qint64 version = dataVersion();
-    // Ids another cursor read while the table stayed as it is now are taken as they are; a large
-    // table's order not read yet is read in slices side by side.
-    qint64 shared = m_snapshot->version();
-    if (!m_snapshot->idsAt(shared, &m_ids) &&
-        m_snapshot->readAhead(m_definition->sqlName(), IdSnapshot::Slicing::LargeOnly))
-        shared = m_snapshot->version();
-    if (m_snapshot->idsAt(shared, &m_ids)) {
-        idsChanged();
-        m_records.clear();
-        m_dataVersion = version;
-        return true;
-    }
-    const QSqlError error =
-        IdSnapshot::read(m_connection.database(), m_definition->sqlName(), &m_ids);
+    const QSqlError error = m_order.reload();
     if (error.isValid()) {
         reportSql(tr("Não foi possível ler a tabela %1: %2"), error);
         return false;
     }
     idsChanged();
     m_records.clear();
-    m_dataVersion = version;
-    // Shared only if nobody committed while they were read.
-    if (shared >= 0 && m_snapshot->version() == shared)
-        m_snapshot->store(shared, m_ids);
     return true;
 }
 
@@ -184,13 +152,13 @@ bool TableCursor::refresh()
 {
     if (!checkActive())
         return false;
-    if (m_state != Browse || dataVersion() == m_dataVersion)
+    if (m_state != Browse || !m_order.isStale())
         return true;
     const qint64 current = idAt(m_row);
     if (!reloadIds())
         return false;
-    const int found = rowOf(current);
-    m_row = found >= 0 ? found : qBound(m_ids.isEmpty() ? -1 : 0, m_row, int(m_ids.size()) - 1);
+    const int found = m_order.rowOf(current);
+    m_row = found >= 0 ? found : qBound(m_order.isEmpty() ? -1 : 0, m_row, int(m_order.size()) - 1);
     loadCurrent();
     emit recordsChanged();
     emit currentChanged();
@@ -199,7 +167,7 @@ bool TableCursor::refresh()
 
 int TableCursor::recordCount() const
 {
-    return m_ids.size() + (m_state == Insert ? 1 : 0);
+    return m_order.size() + (m_state == Insert ? 1 : 0);
 }
 
 qint64 TableCursor::idAt(int row) const
@@ -210,24 +178,13 @@ qint64 TableCursor::idAt(int row) const
         if (row == m_insertRow)
             return -1;
         if (row > m_insertRow)
-            return m_ids.at(row - 1);
+            return m_order.at(row - 1);
     }
-    return m_ids.at(row);
-}
-
-int TableCursor::rowOf(qint64 id) const
-{
-    if (m_rowOf.isEmpty()) {
-        m_rowOf.reserve(m_ids.size());
-        for (int row = 0; row < m_ids.size(); ++row)
-            m_rowOf.insert(m_ids.at(row), row);
-    }
-    return m_rowOf.value(id, -1);
+    return m_order.at(row);
 }
 
 void TableCursor::idsChanged()
 {
-    m_rowOf.clear();
     m_records.idsChanged();
 }
 
@@ -322,9 +279,9 @@ bool TableCursor::first()
 {
     if (!checkActive() || !finishPending() || !refresh())
         return false;
-    setCurrent(m_ids.isEmpty() ? -1 : 0);
+    setCurrent(m_order.isEmpty() ? -1 : 0);
     m_bof = true;
-    m_eof = m_ids.isEmpty();
+    m_eof = m_order.isEmpty();
     return true;
 }
 
@@ -332,8 +289,8 @@ bool TableCursor::last()
 {
     if (!checkActive() || !finishPending() || !refresh())
         return false;
-    setCurrent(m_ids.size() - 1);
-    m_bof = m_ids.isEmpty();
+    setCurrent(m_order.size() - 1);
+    m_bof = m_order.isEmpty();
     m_eof = true;
     return true;
 }
@@ -342,7 +299,7 @@ bool TableCursor::next()
 {
     if (!checkActive() || !finishPending())
         return false;
-    if (m_row + 1 < m_ids.size()) {
+    if (m_row + 1 < m_order.size()) {
         setCurrent(m_row + 1);
         m_bof = false;
         m_eof = false;
@@ -375,7 +332,7 @@ bool TableCursor::moveTo(int row)
     const qint64 target = idAt(row);
     if (!finishPending())
         return false;
-    const int found = rowOf(target);
+    const int found = m_order.rowOf(target);
     if (found < 0)
         return false;
     setCurrent(found);
@@ -387,7 +344,7 @@ bool TableCursor::moveToId(qint64 id)
 {
     if (!checkActive() || !finishPending() || !refresh())
         return false;
-    const int found = rowOf(id);
+    const int found = m_order.rowOf(id);
     if (found < 0)
         return false;
     setCurrent(found);
@@ -424,7 +381,7 @@ bool TableCursor::append()
 {
     if (!checkActive() || !finishPending())
         return false;
-    return startInsert(m_ids.size());
+    return startInsert(m_order.size());
 }
 
 bool TableCursor::edit()
@@ -433,7 +390,7 @@ bool TableCursor::edit()
         return false;
     if (m_state != Browse)
         return true;
-    if (m_ids.isEmpty())
+    if (m_order.isEmpty())
         return insert();
     if (isUnreadable(m_row))
         return fail(tr("O registro %1 da tabela %2 está danificado e não pode ser alterado. "
@@ -474,7 +431,7 @@ TableCursor::PostOutcome TableCursor::post()
         QStringList changedFields;
         qint64 insertedId = -1;
         Outcome outcome = m_state == Insert ? m_writer.insert(m_buffer, idAt(m_insertRow - 1),
-                                                              idAt(m_insertRow + 1), m_ids.size(),
+                                                              idAt(m_insertRow + 1), m_order.size(),
                                                               &insertedId, &error)
                                             : m_writer.update(idAt(m_row), m_buffer, m_changed,
                                                               &m_original, &changedFields, &error);
@@ -488,7 +445,7 @@ TableCursor::PostOutcome TableCursor::post()
         switch (outcome) {
         case Outcome::Written:
             if (m_state == Insert) {
-                m_ids.insert(m_insertRow, insertedId);
+                m_order.insert(m_insertRow, insertedId);
                 idsChanged();
                 m_insertRow = -1;
             }
@@ -514,7 +471,7 @@ TableCursor::PostOutcome TableCursor::post()
             }
             // Every field is written, in the same place among the records.
             m_records.forget(idAt(m_row));
-            m_ids.remove(m_row);
+            m_order.remove(m_row);
             idsChanged();
             m_insertRow = m_row;
             m_state = Insert;
@@ -529,7 +486,7 @@ void TableCursor::cancel()
         const int row = m_insertRow;
         m_insertRow = -1;
         m_state = Browse;
-        m_row = m_ids.isEmpty() ? -1 : std::min<int>(row, m_ids.size() - 1);
+        m_row = m_order.isEmpty() ? -1 : std::min<int>(row, m_order.size() - 1);
         loadCurrent();
         emit recordsChanged();
         emit stateChanged();
@@ -552,7 +509,7 @@ bool TableCursor::remove()
     }
     if (m_row < 0)
         return true;
-    const qint64 id = m_ids.at(m_row);
+    const qint64 id = m_order.at(m_row);
     QSqlQuery query(m_connection.database());
     query.prepare(QString("DELETE FROM \"%1\" WHERE _id = ?").arg(m_definition->sqlName()));
     query.addBindValue(id);
@@ -566,11 +523,11 @@ bool TableCursor::remove()
 
 void TableCursor::dropCurrentRow()
 {
-    m_records.forget(m_ids.at(m_row));
-    m_ids.remove(m_row);
+    m_records.forget(m_order.at(m_row));
+    m_order.remove(m_row);
     idsChanged();
     m_state = Browse;
-    m_row = std::min<int>(m_row, m_ids.size() - 1);
+    m_row = std::min<int>(m_row, m_order.size() - 1);
     loadCurrent();
     emit recordsChanged();
     emit stateChanged();

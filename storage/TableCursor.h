@@ -1,11 +1,11 @@
 #pragma once
 
 #include "storage/GuardedWriter.h"
-#include "storage/IdSnapshot.h"
 #include "storage/PostOutcome.h"
 #include "storage/RecordCache.h"
 #include "storage/SqlConnection.h"
 #include "storage/TableDefinition.h"
+#include "storage/TableOrder.h"
 
 #include <QHash>
 #include <QObject>
@@ -169,12 +169,10 @@ private:
     bool checkActive();
     bool finishPending();
     bool reloadIds();
-    qint64 dataVersion();
     void setState(State state);
     void setCurrent(int row);
     void loadCurrent();
     qint64 idAt(int row) const;
-    int rowOf(qint64 id) const;
     void idsChanged();
     bool read(int row, Record *record) const;
     Record fetch(int row) const;
@@ -192,13 +190,8 @@ private:
     SqlConnection m_connection;
     GuardedWriter m_writer;
     mutable RecordCache m_records;
-    QSqlQuery m_versionQuery;
+    TableOrder m_order;
     State m_state = Inactive;
-    QVector<qint64> m_ids;
-    std::shared_ptr<IdSnapshot> m_snapshot;
-    // Position of each id, made when first asked for after the ids changed.
-    mutable QHash<qint64, int> m_rowOf;
-    qint64 m_dataVersion = -1;
     int m_row = -1;
     int m_insertRow = -1;
     bool m_bof = true;
