@@ -42,6 +42,6 @@ bool CheckData::amountPrintable() const
 {
     // The largest amount the words are given for, in cents.
     constexpr qint64 LargestCents = 99999999;
-    const qint64 cents = Money::cents(amount);
+    const qint64 cents = amount.cents();
     return hasAmount && cents > 0 && cents <= LargestCents;
 }

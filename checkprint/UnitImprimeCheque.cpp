@@ -123,7 +123,8 @@ bool TFrmImprimeCheque::prepare(TableCursor *checks)
 void TFrmImprimeCheque::readCheck()
 {
     m_check = m_checks ? CheckData::fromRecord(m_checks) : CheckData();
-    m_computedWords = m_check.amountPrintable() ? ValorPorExtenso(m_check.amount) : QString();
+    m_computedWords =
+        m_check.amountPrintable() ? ValorPorExtenso(m_check.amount).value_or(QString()) : QString();
 }
 
 bool TFrmImprimeCheque::wordsDiffer() const

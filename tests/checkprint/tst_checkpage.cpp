@@ -374,7 +374,7 @@ void TestCheckPage::longTextsStayInTheirBoxes()
     const auto id = CheckLayout::FieldId(field);
     CheckData check;
     check.hasAmount = true;
-    check.amount = 1500;
+    check.amount = Money::fromCents(150000);
     check.words = "Um Mil,  e Quinhentos Reais.";
     (id == CheckLayout::Payee ? check.payee : check.city) = text;
     check.day = "15";

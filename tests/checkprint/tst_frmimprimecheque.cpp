@@ -338,9 +338,10 @@ void TestFrmImprimeCheque::payeeWarning()
         return answer;
     });
     TFrmImprimeCheque window;
-    QVERIFY(
-        openOn(&window,
-               {{"Valor", amount}, {"ValorExtenso", ValorPorExtenso(amount)}, {"Nominal", payee}}));
+    QVERIFY(openOn(
+        &window, {{"Valor", amount},
+                  {"ValorExtenso", ValorPorExtenso(Money::fromDouble(amount)).value_or(QString())},
+                  {"Nominal", payee}}));
     QCOMPARE(labels(&window).contains("Cheque acima de R$ 100,00 sem nominal."), asked);
     QTest::mouseClick(button(&window, "Imprimir"), Qt::LeftButton);
     QCOMPARE(questions.size(), asked ? 1 : 0);

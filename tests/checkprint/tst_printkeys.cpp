@@ -47,7 +47,7 @@ void TestPrintKeys::printOpensFromEitherPage()
     QTRY_VERIFY(window.findChild<TFrmImprimeCheque *>());
     auto *print = window.findChild<TFrmImprimeCheque *>();
     QTRY_VERIFY(print->isVisible());
-    QCOMPARE(print->check().amount, 250.0);
+    QCOMPARE(print->check().amount, Money::fromCents(25000));
     // Once only, though the key is the window's and the button's.
     QCOMPARE(window.findChildren<TFrmImprimeCheque *>().size(), 1);
     QVERIFY(m_boxes->errors.isEmpty() && m_boxes->messages.isEmpty());
