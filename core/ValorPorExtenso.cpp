@@ -98,3 +98,11 @@ std::optional<QString> ValorPorExtenso(Money amount)
     return r + (centavos == QLatin1String("01") ? QStringLiteral(" Centavo.")
                                                 : QStringLiteral(" Centavos."));
 }
+
+std::optional<QString> ValorPorExtenso(double amount)
+{
+    const Money money = Money::fromDouble(amount);
+    if (amount != 0 && money.isValid() && money.cents() == 0)
+        return QStringLiteral(".");
+    return ValorPorExtenso(money);
+}

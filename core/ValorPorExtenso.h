@@ -14,5 +14,9 @@ QString CentenaPorExtenso(const QString &group);
 // ValorForaDoIntervalo().
 std::optional<QString> ValorPorExtenso(Money amount);
 
+// The same for an amount held as a double, as another program may have stored it: a non-zero
+// amount that rounds to no cents (0,004) is worded "." alone, zero gives the empty text.
+std::optional<QString> ValorPorExtenso(double amount);
+
 // What the user is told when an amount has no words.
 QString ValorForaDoIntervalo();

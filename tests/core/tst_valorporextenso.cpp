@@ -84,7 +84,7 @@ void TestValorPorExtenso::words_data()
         {999999.99, "Novecentos e Noventa e Nove Mil, Novecentos e Noventa e Nove Reais, e "
                     "Noventa e Nove Centavos."},
         {0, ""},
-        {0.004, ""},
+        {0.004, "."},
         {0.005, "Um Centavo."},
         {1.005, "Um Real, e Um Centavo."},
         {2.675, "Dois Reais, e Sessenta e Oito Centavos."},
@@ -92,7 +92,7 @@ void TestValorPorExtenso::words_data()
         // Stored unrounded by another program: worded as shown, in range once rounded.
         {999999.994, "Novecentos e Noventa e Nove Mil, Novecentos e Noventa e Nove Reais, e "
                      "Noventa e Nove Centavos."},
-        {-0.004, ""},
+        {-0.004, "."},
         // Just under their whole cents as doubles (0,29 × 100 is 28,999…): rounded, not cut.
         {0.29, "Vinte e Nove Centavos."},
         {1.15, "Um Real, e Quinze Centavos."},
@@ -116,7 +116,7 @@ void TestValorPorExtenso::words()
     QFETCH(double, amount);
     QFETCH(QString, words);
     QFETCH(bool, message);
-    const std::optional<QString> result = ValorPorExtenso(Money::fromDouble(amount));
+    const std::optional<QString> result = ValorPorExtenso(amount);
     QCOMPARE(result.value_or(QString()), words);
     QCOMPARE(!result, message);
     QCOMPARE(ValorForaDoIntervalo(), OutOfRange);

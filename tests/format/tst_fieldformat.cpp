@@ -159,7 +159,7 @@ void TestFieldFormat::amountAgreesEverywhere_data()
                               << "Um Mil Reais, e Treze Centavos." << qint64(300039);
     QTest::newRow("0,0049") << 0.0049 << "R$\u00a00,00"
                             << "0,00"
-                            << "" << qint64(0);
+                            << "." << qint64(0);
     QTest::newRow("999999,994") << 999999.994 << "R$\u00a0999.999,99"
                                 << "999999,99"
                                 << "Novecentos e Noventa e Nove Mil, Novecentos e Noventa e Nove "
@@ -180,7 +180,7 @@ void TestFieldFormat::amountAgreesEverywhere()
     const FieldDef field{"Valor", Type::Currency, 0};
     QCOMPARE(FieldFormat::displayText(field, amount).replace(' ', QChar(0xa0)), shown);
     QCOMPARE(FieldFormat::editText(field, amount), edited);
-    QCOMPARE(ValorPorExtenso(Money::fromDouble(amount)).value_or(QString()), words);
+    QCOMPARE(ValorPorExtenso(amount).value_or(QString()), words);
     QCOMPARE(Money::fromDouble(amount).cents() * 3, threeTimesCents);
     // What is shown for editing reads back as the rounded amount itself.
     QVariant typed;
