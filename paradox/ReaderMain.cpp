@@ -1,0 +1,513 @@
+// talvix-paradox FILE: reads one Paradox table of the earlier program with pxlib and writes its
+// records to standard output in the form RowFormat.h describes. It runs as a process of its own,
+// started by the program with a time limit, so that a fault of the parser on a damaged or hostile
+// file ends this process only. Both the table and its .MB file are opened for reading only.
+
+#include "paradox/RowFormat.h"
+#include "storage/TableDefinition.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+
+// pxlib's header declares C functions without saying so.
+extern "C" {
+#include <paradox.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <memory>
+
+namespace {
+
+// Paradox counts days from 1 January of year 1, which is day 1; pxlib converts through the serial
+// day number, which is that count plus this.
+constexpr long SdnOfDayZero = 1721425;
+// 31 December 9999, the last date a table of ours holds.
+constexpr long LastDay = 3652059;
+// A memo field keeps this many bytes of its own beside the part in the record.
+constexpr int MemoPointer = 10;
+// The blocks of a .MB file, the first of them its header.
+constexpr int MemoBlock = 4096;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("ParadoxReader", text);
+}
+
+// A failure that ends the reading, with the reason for the user.
+struct Failure
+{
+    QString reason;
+};
+
+// Remembers that pxlib reported an error; its own English text is not shown to the user.
+void onPxError(pxdoc_t *, int level, const char *, void *data)
+{
+    if (level != PX_Warning)
+        *static_cast<bool *>(data) = true;
+}
+
+struct PxDocDeleter
+{
+    void operator()(pxdoc_t *doc) const { PX_delete(doc); }
+};
+
+QString pxTypeName(const pxfield_t &field)
+{
+    switch (field.px_ftype) {
+    case pxfAlpha:
+        return tr("texto de %1 caracteres").arg(field.px_flen);
+    case pxfShort:
+        return tr("inteiro curto");
+    case pxfLong:
+        return tr("inteiro");
+    case pxfAutoInc:
+        return tr("autoincremento");
+    case pxfDate:
+        return tr("data");
+    case pxfCurrency:
+        return tr("moeda");
+    case pxfNumber:
+        return tr("número");
+    case pxfMemoBLOb:
+        return tr("memorando de %1 caracteres").arg(field.px_flen - MemoPointer);
+    default:
+        return tr("tipo %1").arg(int(field.px_ftype));
+    }
+}
+
+QString ourTypeName(const FieldDef &field)
+{
+    switch (field.type) {
+    case FieldDef::Type::Integer:
+        return tr("inteiro");
+    case FieldDef::Type::String:
+        return tr("texto de %1 caracteres").arg(field.size);
+    case FieldDef::Type::Memo:
+        return tr("memorando de %1 caracteres").arg(field.size);
+    case FieldDef::Type::Date:
+        return tr("data");
+    case FieldDef::Type::Currency:
+        return tr("moeda");
+    }
+    return QString();
+}
+
+// Whether a Paradox field holds what a field of ours holds. A currency field may also have been
+// made as a number field: both are doubles.
+bool sameKind(const pxfield_t &px, const FieldDef &ours)
+{
+    switch (ours.type) {
+    case FieldDef::Type::Integer:
+        return px.px_ftype == pxfLong && px.px_flen == 4;
+    case FieldDef::Type::String:
+        return px.px_ftype == pxfAlpha && px.px_flen == ours.size;
+    case FieldDef::Type::Memo:
+        return px.px_ftype == pxfMemoBLOb && px.px_flen == ours.size + MemoPointer;
+    case FieldDef::Type::Date:
+        return px.px_ftype == pxfDate && px.px_flen == 4;
+    case FieldDef::Type::Currency:
+        return (px.px_ftype == pxfCurrency || px.px_ftype == pxfNumber) && px.px_flen == 8;
+    }
+    return false;
+}
+
+QStringDecoder decoderFor(int codePage)
+{
+    QStringDecoder decoder(QByteArray("windows-" + QByteArray::number(codePage)).constData(),
+                           QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QByteArray("cp" + QByteArray::number(codePage)).constData(),
+                                 QStringDecoder::Flag::Stateless);
+    return decoder;
+}
+
+// The table of ours whose fields the Paradox table has, by name and in order; the reason it is
+// none of them otherwise.
+const TableDefinition &identify(const QStringList &names, const QList<pxfield_t> &fields)
+{
+    const TableDefinition *byNames = nullptr;
+    for (const TableDefinition &table : TableDefinition::all()) {
+        bool same = table.fields().size() == names.size();
+        for (int i = 0; same && i < names.size(); ++i)
+            same = table.fields().at(i).name.compare(names.at(i), Qt::CaseInsensitive) == 0;
+        if (same)
+            byNames = &table;
+    }
+    if (!byNames)
+        throw Failure{tr("os campos da tabela (%1) não são os de nenhuma tabela do Talvix")
+                          .arg(names.join(QStringLiteral(", ")))};
+    for (int i = 0; i < names.size(); ++i) {
+        const FieldDef &ours = byNames->fields().at(i);
+        if (!sameKind(fields.at(i), ours))
+            throw Failure{tr("o campo %1 é %2, mas na tabela %3 do Talvix é %4")
+                              .arg(names.at(i), pxTypeName(fields.at(i)), byNames->fileName(),
+                                   ourTypeName(ours))};
+    }
+    return *byNames;
+}
+
+// The file beside the table with its name and the extension .MB, in any letter case.
+QString memoFile(const QFileInfo &table)
+{
+    const QString wanted = table.completeBaseName() + QStringLiteral(".mb");
+    for (const QString &name : table.dir().entryList(QDir::Files)) {
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return table.dir().filePath(name);
+    }
+    return QString();
+}
+
+// Paradox keeps an empty field as zero bytes. pxlib's own test for it is not to be trusted for
+// integers and dates (it reads a zeroed field as the smallest integer), so it is made here.
+bool isEmpty(const char *data, int length)
+{
+    return std::all_of(data, data + length, [](char byte) { return byte == 0; });
+}
+
+quint32 littleEndian32(const char *data)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data);
+    return quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 |
+           quint32(bytes[3]) << 24;
+}
+
+// The .MB file as pxlib is given it: read-only, with its end reported one byte beyond the real
+// one. pxlib up to 0.6.9 overruns its stack while it lists the blocks of a .MB file whose size is
+// a multiple of 4 KiB, as every whole .MB file is; it lists them only when the size is such a
+// multiple, and it needs the list only to write memos, never to read them.
+struct MemoView
+{
+    int fd;
+    off64_t size;
+    off64_t position = 0;
+
+    static std::FILE *open(const QString &file, qint64 size)
+    {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        auto *view = new MemoView{fd, size};
+        const cookie_io_functions_t functions = {&MemoView::read, nullptr, &MemoView::seek,
+                                                 &MemoView::close};
+        std::FILE *stream = fopencookie(view, "rb", functions);
+        if (!stream)
+            close(view);
+        return stream;
+    }
+    static ssize_t read(void *cookie, char *buffer, size_t size)
+    {
+        auto *view = static_cast<MemoView *>(cookie);
+        const ssize_t got = ::pread(view->fd, buffer, size, view->position);
+        if (got > 0)
+            view->position += got;
+        return got;
+    }
+    static int seek(void *cookie, off64_t *offset, int whence)
+    {
+        auto *view = static_cast<MemoView *>(cookie);
+        const off64_t base =
+            whence == SEEK_SET ? 0 : whence == SEEK_CUR ? view->position : view->size + 1;
+        if (base + *offset < 0)
+            return -1;
+        view->position = *offset = base + *offset;
+        return 0;
+    }
+    static int close(void *cookie)
+    {
+        auto *view = static_cast<MemoView *>(cookie);
+        ::close(view->fd);
+        delete view;
+        return 0;
+    }
+};
+
+class Reader
+{
+public:
+    Reader(const QString &file, QFile &out) : m_file(file), m_out(out) {}
+    ~Reader()
+    {
+        m_doc.reset();
+        if (m_memo)
+            std::fclose(m_memo);
+        if (m_table)
+            std::fclose(m_table);
+    }
+
+    void run()
+    {
+        open();
+        const QJsonObject head{{RowFormat::Table, m_definition->fileName()},
+                               {RowFormat::CodePage, m_codePage},
+                               {RowFormat::Records, m_count}};
+        write(QJsonDocument(head));
+        QByteArray record(m_recordSize, Qt::Uninitialized);
+        for (int recno = 0; recno < m_count; ++recno) {
+            if (!PX_get_record(m_doc.get(), recno, record.data()) || m_pxFailed)
+                throw Failure{tr("o registro %1 não pôde ser lido").arg(recno + 1)};
+            write(QJsonDocument(values(record.data(), recno)));
+        }
+        write(QJsonDocument(QJsonObject{{RowFormat::End, m_count}}));
+    }
+
+    void write(const QJsonDocument &line)
+    {
+        m_out.write(line.toJson(QJsonDocument::Compact));
+        m_out.write("\n", 1);
+    }
+
+private:
+    void open()
+    {
+        const QFileInfo info(m_file);
+        if (!info.isFile())
+            throw Failure{tr("o arquivo não foi encontrado")};
+        m_table = std::fopen(QFile::encodeName(m_file).constData(), "rb");
+        if (!m_table)
+            throw Failure{tr("o arquivo não pôde ser aberto para leitura: %1")
+                              .arg(QString::fromLocal8Bit(std::strerror(errno)))};
+        m_doc.reset(PX_new3(onPxError, nullptr, nullptr, nullptr, &m_pxFailed));
+        if (!m_doc)
+            throw Failure{tr("falta memória para ler a tabela")};
+        if (PX_open_fp(m_doc.get(), m_table) < 0 || m_pxFailed)
+            throw Failure{tr("o arquivo não é uma tabela Paradox ou o seu cabeçalho está "
+                             "danificado")};
+        const pxhead_t *head = m_doc->px_head;
+        if (head->px_filetype != pxfFileTypIndexDB && head->px_filetype != pxfFileTypNonIndexDB)
+            throw Failure{tr("o arquivo é um índice Paradox, não uma tabela")};
+        if (head->px_encryption != 0)
+            throw Failure{tr("a tabela está protegida por senha")};
+        m_codePage = head->px_doscodepage;
+        m_decoder = decoderFor(m_codePage);
+        if (!m_decoder.isValid())
+            throw Failure{tr("a página de código %1 da tabela não é conhecida").arg(m_codePage)};
+
+        QStringList names;
+        QList<pxfield_t> fields;
+        int recordSize = 0;
+        for (int i = 0; i < head->px_numfields; ++i) {
+            const pxfield_t &field = head->px_fields[i];
+            names << text(field.px_fname, int(qstrlen(field.px_fname)));
+            fields << field;
+            recordSize += field.px_flen;
+        }
+        m_definition = &identify(names, fields);
+        m_fields = fields;
+
+        m_recordSize = head->px_recordsize;
+        m_count = head->px_numrecords;
+        const qint64 room =
+            (info.size() - head->px_headersize) / qMax(1, m_recordSize) + 1;
+        const qint64 blocks = qint64(head->px_headersize) +
+                              qint64(head->px_fileblocks) * head->px_maxtablesize * 1024;
+        if (blocks > info.size())
+            throw Failure{tr("o arquivo da tabela está incompleto: tem %1 bytes, e o seu "
+                             "cabeçalho pede %2")
+                              .arg(info.size())
+                              .arg(blocks)};
+        if (recordSize != m_recordSize || m_count < 0 || m_count > room)
+            throw Failure{tr("o cabeçalho da tabela diz %1 registros de %2 bytes, o que não cabe "
+                             "num arquivo de %3 bytes")
+                              .arg(m_count)
+                              .arg(m_recordSize)
+                              .arg(info.size())};
+
+        bool hasMemo = false;
+        for (const FieldDef &field : m_definition->fields())
+            hasMemo = hasMemo || field.type == FieldDef::Type::Memo;
+        if (hasMemo)
+            openMemos(info);
+    }
+
+    void openMemos(const QFileInfo &table)
+    {
+        const QString file = memoFile(table);
+        if (file.isEmpty())
+            throw Failure{tr("falta o arquivo de memorandos %1.MB, que fica ao lado da tabela")
+                              .arg(table.completeBaseName())};
+        m_memoSize = QFileInfo(file).size();
+        const QString name = QFileInfo(file).fileName();
+        const auto damaged = [&] {
+            return Failure{tr("o arquivo de memorandos %1 está danificado").arg(name)};
+        };
+        // A .MB file begins with its header block, of type 0, which pxlib does not check.
+        QFile memos(file);
+        if (!memos.open(QIODevice::ReadOnly))
+            throw Failure{tr("o arquivo de memorandos %1 não pôde ser aberto para leitura")
+                              .arg(name)};
+        const QByteArray first = memos.read(MemoBlock);
+        if (first.size() < MemoBlock || first.at(0) != 0)
+            throw damaged();
+        m_memo = MemoView::open(file, m_memoSize);
+        if (!m_memo)
+            throw Failure{tr("o arquivo de memorandos %1 não pôde ser aberto para leitura")
+                              .arg(name)};
+        // pxlib reports an error for a .MB file whose size is no multiple of 4 KiB, as MemoView
+        // makes it, and reads it all the same; the memos are checked against the file's real
+        // size as they are read.
+        const bool opened = PX_set_blob_fp(m_doc.get(), m_memo) >= 0;
+        m_pxFailed = false;
+        // Handed to pxlib as it does with a file it opens itself, so that it also releases what it
+        // keeps for the file.
+        if (m_doc->px_blob && m_doc->px_blob->mb_stream) {
+            m_doc->px_blob->mb_stream->close = px_true;
+            m_memo = nullptr;
+        }
+        if (!opened)
+            throw damaged();
+    }
+
+    QString text(const char *bytes, int size) { return m_decoder.decode(QByteArrayView(bytes, size)); }
+
+    QJsonArray values(char *record, int recno)
+    {
+        QJsonArray row;
+        int offset = 0;
+        for (int i = 0; i < m_fields.size(); ++i) {
+            const pxfield_t &field = m_fields.at(i);
+            row.append(value(m_definition->fields().at(i), field, record + offset, recno));
+            offset += field.px_flen;
+        }
+        return row;
+    }
+
+    QJsonValue value(const FieldDef &def, const pxfield_t &field, char *data, int recno)
+    {
+        const auto damaged = [&] {
+            return Failure{
+                tr("o campo %1 do registro %2 está danificado").arg(def.name).arg(recno + 1)};
+        };
+        pxdoc_t *doc = m_doc.get();
+        if (isEmpty(data, field.px_flen))
+            return QJsonValue::Null;
+        switch (def.type) {
+        case FieldDef::Type::Integer: {
+            long number = 0;
+            if (PX_get_data_long(doc, data, field.px_flen, &number) <= 0)
+                return QJsonValue::Null;
+            return qint64(number);
+        }
+        case FieldDef::Type::Currency: {
+            double amount = 0;
+            if (PX_get_data_double(doc, data, field.px_flen, &amount) <= 0)
+                return QJsonValue::Null;
+            if (!std::isfinite(amount))
+                throw damaged();
+            return amount;
+        }
+        case FieldDef::Type::Date: {
+            long day = 0;
+            if (PX_get_data_long(doc, data, field.px_flen, &day) <= 0)
+                return QJsonValue::Null;
+            if (day < 1 || day > LastDay)
+                throw damaged();
+            int year = 0, month = 0, dayOfMonth = 0;
+            PX_SdnToGregorian(day + SdnOfDayZero, &year, &month, &dayOfMonth);
+            const QDate date(year, month, dayOfMonth);
+            if (!date.isValid())
+                throw damaged();
+            return date.toString(Qt::ISODate);
+        }
+        case FieldDef::Type::String: {
+            char *bytes = nullptr;
+            const int got = PX_get_data_alpha(doc, data, field.px_flen, &bytes);
+            if (got < 0)
+                throw damaged();
+            if (got == 0 || !bytes)
+                return QJsonValue::Null;
+            const QString result = text(bytes, int(qstrlen(bytes)));
+            doc->free(doc, bytes);
+            return result;
+        }
+        case FieldDef::Type::Memo:
+            return memo(data, field.px_flen, damaged);
+        }
+        return QJsonValue::Null;
+    }
+
+    template <class Damaged> QJsonValue memo(char *data, int length, const Damaged &damaged)
+    {
+        // The size and place pxlib is about to read are checked against the .MB file first, so
+        // that a damaged pointer is refused instead of read past the file's end.
+        const int leader = length - MemoPointer;
+        const quint32 size = littleEndian32(data + leader + 4);
+        const quint32 offset = littleEndian32(data + leader) & 0xffffff00u;
+        if (size == 0)
+            return QJsonValue::Null;
+        if (size > quint32(leader) && (offset == 0 || qint64(offset) + size > m_memoSize))
+            throw damaged();
+        pxdoc_t *doc = m_doc.get();
+        int modification = 0;
+        int blobSize = 0;
+        char *bytes = nullptr;
+        const int got = PX_get_data_blob(doc, data, length, &modification, &blobSize, &bytes);
+        if (got < 0 || m_pxFailed || (got > 0 && (!bytes || blobSize != int(size)))) {
+            if (bytes)
+                doc->free(doc, bytes);
+            throw damaged();
+        }
+        if (got == 0 || !bytes)
+            return QJsonValue::Null;
+        const QString result = text(bytes, blobSize);
+        doc->free(doc, bytes);
+        return result;
+    }
+
+    QString m_file;
+    QFile &m_out;
+    bool m_pxFailed = false;
+    std::FILE *m_table = nullptr;
+    std::FILE *m_memo = nullptr;
+    qint64 m_memoSize = 0;
+    std::unique_ptr<pxdoc_t, PxDocDeleter> m_doc;
+    const TableDefinition *m_definition = nullptr;
+    QList<pxfield_t> m_fields;
+    int m_codePage = 0;
+    QStringDecoder m_decoder;
+    int m_recordSize = 0;
+    int m_count = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        return 2;
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2) {
+        std::fputs("uso: talvix-paradox TABELA.DB\n", stderr);
+        return 2;
+    }
+    PX_boot();
+    int status = 0;
+    {
+        Reader reader(arguments.at(1), out);
+        try {
+            reader.run();
+        } catch (const Failure &failure) {
+            reader.write(QJsonDocument(QJsonObject{{RowFormat::Error, failure.reason}}));
+            status = 1;
+        }
+    }
+    PX_shutdown();
+    out.close();
+    return status;
+}
