@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QStringEncoder>
 #include <QVariant>
@@ -13,6 +14,7 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include <cstdio>
 #include <cstring>
 
 // Writes Paradox tables with pxlib itself, as the earlier program kept them: texts in the table's
@@ -24,6 +26,56 @@ struct Field
     QByteArray name; // as stored in the header, already in the table's code page
     char type;
     int length;      // bytes in the record; a memo's part in the record plus 10
+};
+
+// A file pxlib writes into memory and that is written to disk whole when pxlib closes it: pxlib
+// writes a table's header again after each record, which on disk takes minutes for 100 000.
+struct MemoryFile
+{
+    QString target;
+    QByteArray bytes;
+    qint64 position = 0;
+
+    static std::FILE *open(const QString &target)
+    {
+        const cookie_io_functions_t functions = {&MemoryFile::read, &MemoryFile::write,
+                                                 &MemoryFile::seek, &MemoryFile::close};
+        return fopencookie(new MemoryFile{target, {}, 0}, "w+", functions);
+    }
+    static ssize_t read(void *cookie, char *buffer, size_t size)
+    {
+        auto *file = static_cast<MemoryFile *>(cookie);
+        const qint64 got = qBound<qint64>(0, file->bytes.size() - file->position, qint64(size));
+        std::memcpy(buffer, file->bytes.constData() + file->position, size_t(got));
+        file->position += got;
+        return got;
+    }
+    static ssize_t write(void *cookie, const char *buffer, size_t size)
+    {
+        auto *file = static_cast<MemoryFile *>(cookie);
+        if (file->position + qint64(size) > file->bytes.size())
+            file->bytes.resize(file->position + qint64(size), '\0');
+        std::memcpy(file->bytes.data() + file->position, buffer, size);
+        file->position += qint64(size);
+        return qint64(size);
+    }
+    static int seek(void *cookie, off64_t *offset, int whence)
+    {
+        auto *file = static_cast<MemoryFile *>(cookie);
+        const qint64 base = whence == SEEK_SET   ? 0
+                            : whence == SEEK_CUR ? file->position
+                                                 : file->bytes.size();
+        file->position = *offset = base + *offset;
+        return 0;
+    }
+    static int close(void *cookie)
+    {
+        auto *file = static_cast<MemoryFile *>(cookie);
+        QFile out(file->target);
+        const bool ok = out.open(QIODevice::WriteOnly) && out.write(file->bytes) == file->bytes.size();
+        delete file;
+        return ok ? 0 : EOF;
+    }
 };
 
 inline QByteArray windows1252(const QString &text)
@@ -81,11 +133,18 @@ inline bool write(const QString &file, const QList<Field> &fields,
         pxFields[i].px_flen = fields.at(i).length;
         pxFields[i].px_fdc = 0;
     }
-    bool ok = PX_create_file(doc, pxFields, int(fields.size()), QFile::encodeName(file).constData(),
-                             pxfFileTypNonIndexDB) == 0;
+    // pxlib closes both files itself, as it does those it opens.
+    bool ok = PX_create_fp(doc, pxFields, int(fields.size()), MemoryFile::open(file),
+                           pxfFileTypNonIndexDB) == 0;
+    if (ok)
+        doc->px_stream->close = px_true;
+    ok = ok && PX_set_tablename(doc, QFile::encodeName(QFileInfo(file).fileName()).constData()) == 0;
     ok = ok && PX_set_value(doc, "codepage", float(codePage)) == 0;
-    if (ok && !memoFile.isEmpty())
-        ok = PX_set_blob_file(doc, QFile::encodeName(memoFile).constData()) == 0;
+    if (ok && !memoFile.isEmpty()) {
+        ok = PX_set_blob_fp(doc, MemoryFile::open(memoFile)) == 0;
+        if (ok)
+            doc->px_blob->mb_stream->close = px_true;
+    }
     int recordSize = 0;
     for (const Field &field : fields)
         recordSize += field.length;
