@@ -29,8 +29,7 @@ QVariant toSql(const FieldDef &field, const QVariant &value)
 
 // Writes the records of one Paradox table into the table of ours in dir, in one transaction;
 // the records keep their order after those already there, or in place of them.
-bool fill(const QString &dir, const ParadoxTable &source, ParadoxImport::Mode mode,
-          QString *error)
+bool fill(const QString &dir, const ParadoxTable &source, ParadoxImport::Mode mode, QString *error)
 {
     const TableDefinition &table = *source.table;
     SqlConnection connection;
@@ -109,7 +108,8 @@ bool ParadoxImport::prepare(const QString &dir, const QList<ParadoxTable> &table
         return false;
     }
     m_dir = dir;
-    m_work = std::make_unique<QTemporaryDir>(QDir(dir).filePath(QStringLiteral(".importacao-XXXXXX")));
+    m_work =
+        std::make_unique<QTemporaryDir>(QDir(dir).filePath(QStringLiteral(".importacao-XXXXXX")));
     QString reason;
     QString current;
     const QString work = m_work->path();

@@ -105,9 +105,7 @@ bool parse(const QByteArray &output, ParadoxTable &table, QString *reason)
             break;
         table.records << record;
     }
-    *reason = tr("a leitura parou no registro %1 de %2")
-                  .arg(table.records.size() + 1)
-                  .arg(count);
+    *reason = tr("a leitura parou no registro %1 de %2").arg(table.records.size() + 1).arg(count);
     return false;
 }
 
@@ -153,8 +151,7 @@ ParadoxTable ParadoxReader::read(const QString &file)
                      .arg(QLocale().toString(timeLimit() / 1000.0));
     } else if (process.exitStatus() == QProcess::CrashExit) {
         reason = tr("o leitor de tabelas Paradox parou de funcionar ao ler o arquivo");
-    } else if (parse(process.readAllStandardOutput(), table, &reason) &&
-               process.exitCode() != 0) {
+    } else if (parse(process.readAllStandardOutput(), table, &reason) && process.exitCode() != 0) {
         reason = tr("o leitor de tabelas Paradox terminou com erro %1").arg(process.exitCode());
     }
     if (!reason.isEmpty()) {

@@ -28,8 +28,8 @@ extern "C" {
 #include <cstring>
 
 #include <fcntl.h>
-#include <unistd.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -220,8 +220,9 @@ struct MemoView
     static int seek(void *cookie, off64_t *offset, int whence)
     {
         auto *view = static_cast<MemoView *>(cookie);
-        const off64_t base =
-            whence == SEEK_SET ? 0 : whence == SEEK_CUR ? view->position : view->size + 1;
+        const off64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? view->position
+                                                  : view->size + 1;
         if (base + *offset < 0)
             return -1;
         view->position = *offset = base + *offset;
@@ -311,8 +312,7 @@ private:
 
         m_recordSize = head->px_recordsize;
         m_count = head->px_numrecords;
-        const qint64 room =
-            (info.size() - head->px_headersize) / qMax(1, m_recordSize) + 1;
+        const qint64 room = (info.size() - head->px_headersize) / qMax(1, m_recordSize) + 1;
         const qint64 blocks = qint64(head->px_headersize) +
                               qint64(head->px_fileblocks) * head->px_maxtablesize * 1024;
         if (blocks > info.size())
@@ -348,15 +348,15 @@ private:
         // A .MB file begins with its header block, of type 0, which pxlib does not check.
         QFile memos(file);
         if (!memos.open(QIODevice::ReadOnly))
-            throw Failure{tr("o arquivo de memorandos %1 não pôde ser aberto para leitura")
-                              .arg(name)};
+            throw Failure{
+                tr("o arquivo de memorandos %1 não pôde ser aberto para leitura").arg(name)};
         const QByteArray first = memos.read(MemoBlock);
         if (first.size() < MemoBlock || first.at(0) != 0)
             throw damaged();
         m_memo = MemoView::open(file, m_memoSize);
         if (!m_memo)
-            throw Failure{tr("o arquivo de memorandos %1 não pôde ser aberto para leitura")
-                              .arg(name)};
+            throw Failure{
+                tr("o arquivo de memorandos %1 não pôde ser aberto para leitura").arg(name)};
         // pxlib reports an error for a .MB file whose size is no multiple of 4 KiB, as MemoView
         // makes it, and reads it all the same; the memos are checked against the file's real
         // size as they are read.
@@ -372,7 +372,10 @@ private:
             throw damaged();
     }
 
-    QString text(const char *bytes, int size) { return m_decoder.decode(QByteArrayView(bytes, size)); }
+    QString text(const char *bytes, int size)
+    {
+        return m_decoder.decode(QByteArrayView(bytes, size));
+    }
 
     QJsonArray values(char *record, int recno)
     {

@@ -35,7 +35,9 @@ void FileField::BitBtn1Click()
     const QString file =
         m_mode == Mode::Save
             ? QFileDialog::getSaveFileName(window(), QString(), fileName(), m_filter)
-            : QFileDialog::getOpenFileName(window(), QString(), fileName(), m_filter);
+        : m_mode == Mode::Open
+            ? QFileDialog::getOpenFileName(window(), QString(), fileName(), m_filter)
+            : QFileDialog::getExistingDirectory(window(), QString(), fileName());
     if (file.isEmpty())
         return;
     setFileName(file);

@@ -6,7 +6,7 @@ class QLineEdit;
 class QPushButton;
 
 // A file name box with a "Procurar…" button beside it that opens the system's file dialog, for
-// a file to be written or one to be read.
+// a file to be written, one to be read, or a folder.
 class FileField : public QWidget
 {
     Q_OBJECT
@@ -15,7 +15,8 @@ public:
     enum class Mode
     {
         Save,
-        Open
+        Open,
+        Folder
     };
     FileField(Mode mode, const QString &filter, QWidget *parent = nullptr);
 

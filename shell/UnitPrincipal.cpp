@@ -16,6 +16,7 @@
 #include "shell/UnitCopiaSeguranca.h"
 #include "shell/UnitEmpresa.h"
 #include "shell/UnitExporta.h"
+#include "shell/UnitImportaParadox.h"
 #include "shell/UnitInformacao.h"
 #include "shell/UnitRestauraCopia.h"
 #include "storage/TableCursor.h"
@@ -126,6 +127,8 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
     connect(RestaurarCopia1, &QAction::triggered, this, &TFrmPrincipal::RestaurarCopia1Click);
     connect(ExportarparaPlanilha1, &QAction::triggered, this,
             &TFrmPrincipal::ExportarparaPlanilha1Click);
+    connect(ImportarTabelasParadox1, &QAction::triggered, this,
+            &TFrmPrincipal::ImportarTabelasParadox1Click);
     connect(ToolButton1, &QToolButton::clicked, this, &TFrmPrincipal::ManutencaoDeBancos1Click);
     connect(ToolButton2, &QToolButton::clicked, this, &TFrmPrincipal::ChequesEmitidos1Click);
     connect(ToolButton3, &QToolButton::clicked, this, &TFrmPrincipal::ChequesRecebidos1Click);
@@ -360,4 +363,9 @@ void TFrmPrincipal::RestaurarCopia1Click()
 void TFrmPrincipal::ExportarparaPlanilha1Click()
 {
     dialog<TFrmExporta>()->exec();
+}
+
+void TFrmPrincipal::ImportarTabelasParadox1Click()
+{
+    dialog<TFrmImportaParadox>()->exec();
 }

@@ -73,6 +73,7 @@ private:
     void CopiadeSeguranca1Click();
     void RestaurarCopia1Click();
     void ExportarparaPlanilha1Click();
+    void ImportarTabelasParadox1Click();
     // The window of the main menu's own of the given class, made on first use and kept.
     template <class T> T *dialog();
 };

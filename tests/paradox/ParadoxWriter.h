@@ -25,7 +25,7 @@ struct Field
 {
     QByteArray name; // as stored in the header, already in the table's code page
     char type;
-    int length;      // bytes in the record; a memo's part in the record plus 10
+    int length; // bytes in the record; a memo's part in the record plus 10
 };
 
 // A file pxlib writes into memory and that is written to disk whole when pxlib closes it: pxlib
@@ -72,7 +72,8 @@ struct MemoryFile
     {
         auto *file = static_cast<MemoryFile *>(cookie);
         QFile out(file->target);
-        const bool ok = out.open(QIODevice::WriteOnly) && out.write(file->bytes) == file->bytes.size();
+        const bool ok =
+            out.open(QIODevice::WriteOnly) && out.write(file->bytes) == file->bytes.size();
         delete file;
         return ok ? 0 : EOF;
     }
@@ -125,8 +126,8 @@ inline bool write(const QString &file, const QList<Field> &fields,
 {
     pxdoc_t *doc = PX_new();
     QList<QByteArray> names;
-    auto *pxFields = static_cast<pxfield_t *>(doc->malloc(
-        doc, sizeof(pxfield_t) * size_t(fields.size()), "fields of the test table"));
+    auto *pxFields = static_cast<pxfield_t *>(
+        doc->malloc(doc, sizeof(pxfield_t) * size_t(fields.size()), "fields of the test table"));
     for (int i = 0; i < fields.size(); ++i) {
         pxFields[i].px_fname = PX_strdup(doc, fields.at(i).name.constData());
         pxFields[i].px_ftype = fields.at(i).type;
@@ -138,7 +139,8 @@ inline bool write(const QString &file, const QList<Field> &fields,
                            pxfFileTypNonIndexDB) == 0;
     if (ok)
         doc->px_stream->close = px_true;
-    ok = ok && PX_set_tablename(doc, QFile::encodeName(QFileInfo(file).fileName()).constData()) == 0;
+    ok =
+        ok && PX_set_tablename(doc, QFile::encodeName(QFileInfo(file).fileName()).constData()) == 0;
     ok = ok && PX_set_value(doc, "codepage", float(codePage)) == 0;
     if (ok && !memoFile.isEmpty()) {
         ok = PX_set_blob_fp(doc, MemoryFile::open(memoFile)) == 0;

@@ -37,8 +37,8 @@ Records banks()
 {
     const QString longName = repeated(QStringLiteral("Banco Ação Ônibus € — "), 100);
     return {
-        {1, longName, QStringLiteral("Rua da Conceição, nº 5 “fundos”"), QStringLiteral("São Paulo"),
-         QStringLiteral("SP"), QStringLiteral("01234-567"),
+        {1, longName, QStringLiteral("Rua da Conceição, nº 5 “fundos”"),
+         QStringLiteral("São Paulo"), QStringLiteral("SP"), QStringLiteral("01234-567"),
          QStringLiteral("Observações: cliente desde 1998.")},
         {std::numeric_limits<int>::max(), QStringLiteral("Caixa Econômica"), Empty, Empty, Empty,
          Empty, repeated(QStringLiteral("linha com acentuação çãé\r\n"), 5000)},
@@ -57,10 +57,11 @@ Records banks()
 Records issued()
 {
     return {
-        {10, QStringLiteral("Banco do Brasil"), QStringLiteral("1234-5"), QStringLiteral("12345678-90"),
-         QDate(2000, 2, 29), 1.005, QStringLiteral("Um Real e Um Centavo."),
-         QStringLiteral("José da Silva"), QDate(1999, 12, 31), QStringLiteral("29"),
-         QStringLiteral("Fevereiro"), QStringLiteral("00"), QStringLiteral("São João")},
+        {10, QStringLiteral("Banco do Brasil"), QStringLiteral("1234-5"),
+         QStringLiteral("12345678-90"), QDate(2000, 2, 29), 1.005,
+         QStringLiteral("Um Real e Um Centavo."), QStringLiteral("José da Silva"),
+         QDate(1999, 12, 31), QStringLiteral("29"), QStringLiteral("Fevereiro"),
+         QStringLiteral("00"), QStringLiteral("São João")},
         {11, Empty, Empty, Empty, Empty, 0.015, Empty, Empty, Empty, Empty, Empty, Empty, Empty},
         {12, QStringLiteral("Itaú"), Empty, Empty, QDate(1, 1, 1), -2.675, Empty, Empty,
          QDate(9999, 12, 31), Empty, Empty, Empty, Empty},
@@ -252,7 +253,8 @@ void TestParadox::findsTablesByContent()
     const QList<ParadoxTable> tables = ParadoxFolder::read(m_source->path());
     QCOMPARE(tables.size(), 2);
     QCOMPARE(QFileInfo(tables.at(0).file).fileName(), QStringLiteral("Outra.DB"));
-    QVERIFY2(tables.at(0).error.contains("não é uma tabela Paradox"), qPrintable(tables.at(0).error));
+    QVERIFY2(tables.at(0).error.contains("não é uma tabela Paradox"),
+             qPrintable(tables.at(0).error));
     QCOMPARE(QFileInfo(tables.at(1).file).fileName(), QStringLiteral("bancos antigos.dat"));
     QCOMPARE(tables.at(1).error, QString());
     QCOMPARE(tables.at(1).table->fileName(), QStringLiteral("TblBanco.DB"));
@@ -355,22 +357,21 @@ void TestParadox::badFilesAreRefused_data()
 
     QTest::newRow("empty file") << Spoil([=](const QString &dir) { truncate(bank(dir), 0); })
                                 << "não é uma tabela Paradox";
-    QTest::newRow("wrong header")
-        << Spoil([=](const QString &dir) { overwrite(bank(dir), 0, QByteArray(64, '\x7f')); })
-        << "não é uma tabela Paradox";
-    QTest::newRow("truncated")
-        << Spoil([=](const QString &dir) { truncate(bank(dir), QFileInfo(bank(dir)).size() / 2); })
-        << "o arquivo da tabela está incompleto";
-    QTest::newRow("absurd count")
-        << Spoil([=](const QString &dir) { overwrite(bank(dir), 6, QByteArray("\xff\xff\xff\x7f", 4)); })
-        << "2147483647 registros";
-    QTest::newRow("negative count")
-        << Spoil([=](const QString &dir) { overwrite(bank(dir), 6, QByteArray("\xff\xff\xff\xff", 4)); })
-        << "registros";
-    QTest::newRow("field missing") << bankLayout(6, {})
-                                   << "não são os de nenhuma tabela do Talvix";
-    QTest::newRow("Endereço without its ç") << bankLayout(2, {"Endereco", pxfAlpha, 100})
-                                            << "Codigo, Nome, Endereco, Cidade";
+    QTest::newRow("wrong header") << Spoil([=](const QString &dir) {
+        overwrite(bank(dir), 0, QByteArray(64, '\x7f'));
+    }) << "não é uma tabela Paradox";
+    QTest::newRow("truncated") << Spoil([=](const QString &dir) {
+        truncate(bank(dir), QFileInfo(bank(dir)).size() / 2);
+    }) << "o arquivo da tabela está incompleto";
+    QTest::newRow("absurd count") << Spoil([=](const QString &dir) {
+        overwrite(bank(dir), 6, QByteArray("\xff\xff\xff\x7f", 4));
+    }) << "2147483647 registros";
+    QTest::newRow("negative count") << Spoil([=](const QString &dir) {
+        overwrite(bank(dir), 6, QByteArray("\xff\xff\xff\xff", 4));
+    }) << "registros";
+    QTest::newRow("field missing") << bankLayout(6, {}) << "não são os de nenhuma tabela do Talvix";
+    QTest::newRow("Endereço without its ç")
+        << bankLayout(2, {"Endereco", pxfAlpha, 100}) << "Codigo, Nome, Endereco, Cidade";
     QTest::newRow("text size") << bankLayout(1, {"Nome", pxfAlpha, 50})
                                << "o campo Nome é texto de 50 caracteres, mas na tabela "
                                   "TblBanco.DB do Talvix é texto de 100 caracteres";
@@ -382,12 +383,12 @@ void TestParadox::badFilesAreRefused_data()
     QTest::newRow("memo file missing")
         << Spoil([=](const QString &dir) { QFile::remove(memoOf(bank(dir))); })
         << "falta o arquivo de memorandos TblBanco.MB";
-    QTest::newRow("memo file header damaged")
-        << Spoil([=](const QString &dir) { overwrite(memoOf(bank(dir)), 0, QByteArray(4096, '\xee')); })
-        << "TblBanco.MB está danificado";
-    QTest::newRow("memo block damaged")
-        << Spoil([=](const QString &dir) { overwrite(memoOf(bank(dir)), 4096, QByteArray(4096, '\xee')); })
-        << "o campo Obs do registro 2 está danificado";
+    QTest::newRow("memo file header damaged") << Spoil([=](const QString &dir) {
+        overwrite(memoOf(bank(dir)), 0, QByteArray(4096, '\xee'));
+    }) << "TblBanco.MB está danificado";
+    QTest::newRow("memo block damaged") << Spoil([=](const QString &dir) {
+        overwrite(memoOf(bank(dir)), 4096, QByteArray(4096, '\xee'));
+    }) << "o campo Obs do registro 2 está danificado";
     QTest::newRow("memo file too short")
         << Spoil([=](const QString &dir) { truncate(memoOf(bank(dir)), 100); })
         << "TblBanco.MB está danificado";
@@ -437,12 +438,16 @@ void TestParadox::failingReaderIsReported_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reason");
     const QString fake = QStringLiteral(TALVIX_PARADOX_DOUBLE);
-    QTest::newRow("crash") << fake << "crash.DB" << "parou de funcionar";
-    QTest::newRow("hang") << fake << "hang.DB" << "não terminou em 0,3 segundos";
-    QTest::newRow("cut short") << fake << "cut.DB" << "a leitura parou no registro 2 de 3";
-    QTest::newRow("garbage") << fake << "garbage.DB" << "uma resposta que não se entende";
-    QTest::newRow("missing") << QDir::temp().filePath("talvix-no-such-reader")
-                             << "TblBanco.DB" << "não pôde ser iniciado";
+    QTest::newRow("crash") << fake << "crash.DB"
+                           << "parou de funcionar";
+    QTest::newRow("hang") << fake << "hang.DB"
+                          << "não terminou em 0,3 segundos";
+    QTest::newRow("cut short") << fake << "cut.DB"
+                               << "a leitura parou no registro 2 de 3";
+    QTest::newRow("garbage") << fake << "garbage.DB"
+                             << "uma resposta que não se entende";
+    QTest::newRow("missing") << QDir::temp().filePath("talvix-no-such-reader") << "TblBanco.DB"
+                             << "não pôde ser iniciado";
 }
 
 void TestParadox::failingReaderIsReported()
@@ -476,12 +481,12 @@ void TestParadox::firstStart_data()
     QTest::newRow("no fixed directory, first start") << "none" << false << false << true << false;
     QTest::newRow("no fixed directory, later start") << "none" << true << false << false << false;
     QTest::newRow("empty fixed directory") << "empty" << false << true << false << false;
-    QTest::newRow("our own tables in the fixed directory") << "ours" << false << true << false
-                                                           << false;
+    QTest::newRow("our own tables in the fixed directory")
+        << "ours" << false << true << false << false;
     QTest::newRow("Paradox tables, first start") << "paradox" << false << false << true << true;
     QTest::newRow("Paradox tables, later start") << "paradox" << true << false << false << false;
-    QTest::newRow("a renamed Paradox table, first start") << "renamed" << false << false << true
-                                                          << true;
+    QTest::newRow("a renamed Paradox table, first start")
+        << "renamed" << false << false << true << true;
     QTest::newRow("a damaged file named as a table") << "junk" << false << true << false << false;
 }
 
@@ -507,7 +512,8 @@ void TestParadox::firstStart()
     }
     if (fixed == "ours")
         for (const TableDefinition &table : TableDefinition::all())
-            QVERIFY(QFile::copy(m_data->file(table.fileName()), QDir(fixedDir).filePath(table.fileName())));
+            QVERIFY(QFile::copy(m_data->file(table.fileName()),
+                                QDir(fixedDir).filePath(table.fileName())));
     if (fixed == "junk") {
         QFile junk(QDir(fixedDir).filePath("TblBanco.DB"));
         QVERIFY(junk.open(QIODevice::WriteOnly));
@@ -529,8 +535,9 @@ void TestParadox::manyRecords()
     Records banksMany;
     Records checks;
     for (int i = 0; i < Count; ++i) {
-        banksMany.append({i, QStringLiteral("Banco nº %1").arg(i), Empty, Empty, Empty, Empty,
-                          i % 10 == 0 ? QVariant(repeated(QStringLiteral("observação "), 300)) : Empty});
+        banksMany.append(
+            {i, QStringLiteral("Banco nº %1").arg(i), Empty, Empty, Empty, Empty,
+             i % 10 == 0 ? QVariant(repeated(QStringLiteral("observação "), 300)) : Empty});
         checks.append({i, QStringLiteral("Banco nº %1").arg(i % 50), Empty, Empty,
                        QDate(2020, 1, 1).addDays(i % 3000), i / 100.0, Empty, Empty, Empty});
     }
