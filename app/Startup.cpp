@@ -8,11 +8,13 @@
 #include "maintenance/UnitBanco.h"
 #include "maintenance/UnitChRecebido.h"
 #include "maintenance/UnitCheque.h"
+#include "paradox/ParadoxFolder.h"
 #include "platform/Application.h"
 #include "portfolio/UnitCarteira.h"
 #include "reports/UnitRltBanco.h"
 #include "reports/UnitRltChEmitido.h"
 #include "reports/UnitRltChRecebido.h"
+#include "shell/UnitImportaParadox.h"
 #include "shell/UnitInformacao.h"
 #include "shell/UnitPrincipal.h"
 #include "storage/DatabaseDirectory.h"
@@ -24,6 +26,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QIcon>
+#include <QStandardPaths>
 #include <QWindow>
 
 #include <cstdlib>
@@ -119,8 +122,21 @@ bool Startup::start()
 int Startup::run()
 {
     int status = EXIT_FAILURE;
+#ifdef Q_OS_WIN
+    // The first start beside the earlier program's tables offers to bring them in, once the
+    // windows have their tables and the start-up lets go of them. Known before the start-up
+    // makes the per-user folder.
+    const bool offerImport =
+        !QStandardPaths::isTestModeEnabled() &&
+        ParadoxFolder::firstStart(DatabaseDirectory::fixedPath(), DatabaseDirectory::perUserPath())
+            .offerImport;
+#endif
     const bool started = Startup::start();
     if (started) {
+#ifdef Q_OS_WIN
+        if (offerImport)
+            TFrmImportaParadox::offerImport(DatabaseDirectory::fixedPath(), FrmPrincipal);
+#endif
         QWidget *mainForm = Application::instance()->mainForm();
         mainForm->show();
         if (qEnvironmentVariableIsSet("TALVIX_QUIT_WHEN_SHOWN"))

@@ -66,9 +66,7 @@ QList<ParadoxTable> ParadoxFolder::read(const QString &dir)
 
 ParadoxFolder::Start ParadoxFolder::firstStart(const QString &fixedDir, const QString &perUserDir)
 {
-    const DatabaseDirectory::Candidate fixed = DatabaseDirectory::inspect(fixedDir);
-    const DatabaseDirectory::Candidate perUser = DatabaseDirectory::inspect(perUserDir);
-    if (fixed.exists && holdsTables(fixedDir))
-        return {{perUserDir, !perUser.exists}, !perUser.exists};
-    return {DatabaseDirectory::choose(fixed, perUser), false};
+    const DatabaseDirectory::Choice choice = DatabaseDirectory::choose(
+        DatabaseDirectory::inspect(fixedDir), DatabaseDirectory::inspect(perUserDir));
+    return {choice, choice.tellUser && holdsTables(fixedDir)};
 }

@@ -24,10 +24,11 @@ public:
     static QList<ParadoxTable> read(const QString &dir);
 
     // Where the tables go when the program starts, given the fixed directory of the earlier
-    // program and the user's own data folder. A fixed directory that holds the earlier program's
-    // Paradox tables is never used for ours: the tables go to the per-user folder, and when that
-    // folder does not exist yet (the first start) the user is told where the tables now live and
-    // offered the import of the earlier ones, once. Otherwise as DatabaseDirectory::choose().
+    // program and the user's own data folder, as DatabaseDirectory::choose() has it: a fixed
+    // directory that holds the earlier program's Paradox tables is never used for ours, the
+    // tables go to the per-user folder. When that folder does not exist yet (the first start) the
+    // user is told where the tables now live and, when the fixed directory holds Paradox tables,
+    // offered their import, once.
     struct Start
     {
         DatabaseDirectory::Choice choice;

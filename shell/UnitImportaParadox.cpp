@@ -91,6 +91,20 @@ void TFrmImportaParadox::setFolder(const QString &folder)
     FileField1Chosen();
 }
 
+void TFrmImportaParadox::offerImport(const QString &folder, QWidget *parent)
+{
+    if (!Application::instance()->askQuestion(
+            QStringLiteral("A pasta %1 guarda as tabelas do programa anterior, que o Talvix não "
+                           "altera. As tabelas do Talvix agora ficam na pasta %2.\nImportar "
+                           "agora as tabelas do programa anterior?")
+                .arg(QDir::toNativeSeparators(folder),
+                     QDir::toNativeSeparators(DatabaseDirectory::path()))))
+        return;
+    TFrmImportaParadox window(parent);
+    window.setFolder(folder);
+    window.exec();
+}
+
 void TFrmImportaParadox::FileField1Chosen()
 {
     const QString folder = FileField1->fileName();

@@ -23,6 +23,9 @@ public:
 
     // Chooses folder and lists its tables, as when the user picks it.
     void setFolder(const QString &folder);
+    // Asks whether to import the earlier program's tables of folder, saying where the tables of
+    // the program now live, and shows the window on that folder when the user agrees.
+    static void offerImport(const QString &folder, QWidget *parent);
 
     QLabel *Label1;
     FileField *FileField1;

@@ -125,25 +125,18 @@ void upgrade(const QString &file, const TableDefinition &table)
     query.exec(writeAheadLog);
 }
 
-// The user's own data folder: %LOCALAPPDATA%\Corvala\Talvix on Windows.
-QString perUserPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Corvala/Talvix");
-}
-
 DatabaseDirectory::Choice currentChoice()
 {
     if (!dataHome().isEmpty())
         return {dataHome() + QStringLiteral("/Corvala/Talvix"), false};
 #ifdef Q_OS_WIN
     if (!QStandardPaths::isTestModeEnabled()) {
-        return DatabaseDirectory::choose(DatabaseDirectory::inspect(QStringLiteral(
-                                             "C:\\Arquivos de programas\\Corvala\\Talvix")),
-                                         DatabaseDirectory::inspect(perUserPath()));
+        return DatabaseDirectory::choose(
+            DatabaseDirectory::inspect(DatabaseDirectory::fixedPath()),
+            DatabaseDirectory::inspect(DatabaseDirectory::perUserPath()));
     }
 #endif
-    return {perUserPath(), false};
+    return {DatabaseDirectory::perUserPath(), false};
 }
 
 } // namespace
@@ -161,7 +154,7 @@ void DatabaseDirectory::setDataHome(const QString &home)
 DatabaseDirectory::Choice DatabaseDirectory::choose(const Candidate &fixed,
                                                     const Candidate &perUser)
 {
-    if (!perUser.exists && fixed.exists && fixed.writable)
+    if (!perUser.exists && fixed.exists && fixed.writable && !fixed.holdsOtherTables)
         return {fixed.path, false};
     return {perUser.path, !perUser.exists};
 }
@@ -172,8 +165,25 @@ DatabaseDirectory::Candidate DatabaseDirectory::inspect(const QString &path)
     if (candidate.exists) {
         QTemporaryFile probe(QDir(path).filePath(QStringLiteral("gravavel-XXXXXX")));
         candidate.writable = probe.open();
+        for (const TableDefinition &table : TableDefinition::all()) {
+            QFile file(tableFile(path, table.fileName()));
+            if (file.open(QIODevice::ReadOnly) &&
+                file.read(16) != QByteArrayLiteral("SQLite format 3\0"))
+                candidate.holdsOtherTables = true;
+        }
     }
     return candidate;
+}
+
+QString DatabaseDirectory::fixedPath()
+{
+    return QStringLiteral("C:\\Arquivos de programas\\Corvala\\Talvix");
+}
+
+QString DatabaseDirectory::perUserPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Corvala/Talvix");
 }
 
 QString DatabaseDirectory::tableFile(const QString &dir, const QString &tableName)

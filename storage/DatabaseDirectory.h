@@ -12,6 +12,9 @@ public:
         QString path;
         bool exists = false;
         bool writable = false;
+        // A file stands at one of our tables' names that is not an SQLite database, such as a
+        // table of the earlier program.
+        bool holdsOtherTables = false;
     };
     // Where the tables are kept, and whether the user is to be told so because it is not where
     // the program used to keep them.
@@ -34,10 +37,16 @@ public:
     // always write (the fixed directory lies under the programs folder, which such a user can't
     // write); the user is told when the per-user folder does not exist yet, which is once. Once the
     // per-user folder exists it stays the choice, even while the fixed directory can be written
-    // (as when the program is run as administrator), so the tables never switch back.
+    // (as when the program is run as administrator), so the tables never switch back. A fixed
+    // directory that holds other tables at our tables' names is never chosen: they stay as they
+    // are, for the import of the earlier program's tables.
     static Choice choose(const Candidate &fixed, const Candidate &perUser);
     // The state of the directory at path; it counts as writable when a file can be created in it.
     static Candidate inspect(const QString &path);
+    // The program's fixed directory on Windows, where the earlier program kept its tables.
+    static QString fixedPath();
+    // The user's own data folder: %LOCALAPPDATA%\Corvala\Talvix on Windows.
+    static QString perUserPath();
     // The file of a table inside dir, found without regard to letter case; the table's own file
     // name when nothing of that name exists yet.
     static QString tableFile(const QString &dir, const QString &tableName);

@@ -33,6 +33,7 @@ private slots:
     void menuItemOpensWindow();
     void importsChosenFolder();
     void refusesFolderWithDamagedTable();
+    void firstStartOffer();
 
 private:
     TFrmImportaParadox *window();
@@ -178,6 +179,36 @@ void TestFrmImportaParadox::refusesFolderWithDamagedTable()
              qPrintable(shown->Memo1->toPlainText()));
     QVERIFY(!shown->BitBtn1->isEnabled());
     QCOMPARE(TableContents::stored("TblChRecebido.DB", "Banco"), QStringLiteral("Fica"));
+}
+
+void TestFrmImportaParadox::firstStartOffer()
+{
+    QVERIFY(ParadoxWriter::write(QDir(m_source->path()).filePath("TblChEmitido.db"),
+                                 ParadoxWriter::layoutOf("TblChEmitido.DB"),
+                                 {{1, "Banco"}, {2, "Outro"}}));
+    // Declined, nothing more happens.
+    Application::instance()->setQuestionHandler([this](const QString &text) {
+        m_questions << text;
+        return false;
+    });
+    TFrmImportaParadox::offerImport(m_source->path(), FrmPrincipal);
+    QCOMPARE(m_questions.size(), 1);
+    QVERIFY2(m_questions.first().contains(QDir::toNativeSeparators(m_source->path())) &&
+                 m_questions.first().contains("As tabelas do Talvix agora ficam na pasta " +
+                                              QDir::toNativeSeparators(m_dir->path())),
+             qPrintable(m_questions.first()));
+
+    // Accepted, the window opens on the folder with its tables listed.
+    Application::instance()->setQuestionHandler([](const QString &) { return true; });
+    QString listed;
+    QTimer::singleShot(0, this, [&] {
+        if (auto *modal = qobject_cast<TFrmImportaParadox *>(QApplication::activeModalWidget())) {
+            listed = modal->Memo1->toPlainText();
+            modal->close();
+        }
+    });
+    TFrmImportaParadox::offerImport(m_source->path(), FrmPrincipal);
+    QVERIFY2(listed.contains("Cheques Emitidos: 2 registros"), qPrintable(listed));
 }
 
 QTEST_MAIN(TestFrmImportaParadox)

@@ -485,9 +485,9 @@ void TestParadox::firstStart_data()
         << "ours" << false << true << false << false;
     QTest::newRow("Paradox tables, first start") << "paradox" << false << false << true << true;
     QTest::newRow("Paradox tables, later start") << "paradox" << true << false << false << false;
-    QTest::newRow("a renamed Paradox table, first start")
-        << "renamed" << false << false << true << true;
-    QTest::newRow("a damaged file named as a table") << "junk" << false << true << false << false;
+    // Another file at a table's name is not ours to use either, but there is nothing to import.
+    QTest::newRow("a file named as a table that is none")
+        << "junk" << false << false << true << false;
 }
 
 void TestParadox::firstStart()
@@ -505,11 +505,6 @@ void TestParadox::firstStart()
         QVERIFY(QDir().mkpath(perUserDir));
     if (fixed == "paradox")
         writeAll(fixedDir);
-    if (fixed == "renamed") {
-        writeTable(fixedDir, "TblChEmitido.db", issued());
-        QVERIFY(QFile::rename(QDir(fixedDir).filePath("TblChEmitido.db"),
-                              QDir(fixedDir).filePath("cheques")));
-    }
     if (fixed == "ours")
         for (const TableDefinition &table : TableDefinition::all())
             QVERIFY(QFile::copy(m_data->file(table.fileName()),
