@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -185,6 +186,8 @@ private slots:
     void firstStart_data();
     void firstStart();
     void manyRecords();
+    void killedImport_data();
+    void killedImport();
 
 private:
     std::unique_ptr<TestDataDir> m_data;
@@ -557,6 +560,50 @@ void TestParadox::manyRecords()
     QCOMPARE(memos.size(), Count);
     QCOMPARE(memos.at(99990).toString().size(), 300);
     QVERIFY(memos.at(99991).isNull());
+}
+
+void TestParadox::killedImport_data()
+{
+    QTest::addColumn<int>("stepsBeforeKill");
+    QTest::newRow("killed with the tables read") << 1;
+    QTest::newRow("killed with the new tables ready") << 2;
+    QTest::newRow("not killed") << 3;
+}
+
+void TestParadox::killedImport()
+{
+    QFETCH(int, stepsBeforeKill);
+    TableContents::fill("TblBanco.DB", "Nome", {"Antigo Um", "Antigo Dois"});
+    writeAll(m_source->path());
+    const QMap<QString, QByteArray> before = hashes(m_source->path());
+    const auto run = [&](int steps) {
+        QProcess child;
+        child.start(QStringLiteral(TALVIX_PARADOX_IMPORT_CHILD),
+                    {QStringLiteral(TALVIX_PARADOX_READER), m_data->home(), m_source->path()});
+        QVERIFY(child.waitForStarted());
+        const QList<QByteArray> marks = {"lidas\n", "preparadas\n", "importadas\n"};
+        for (int step = 0; step < steps; ++step) {
+            while (!child.canReadLine())
+                QVERIFY(child.waitForReadyRead(60000));
+            QCOMPARE(child.readLine(), marks.at(step));
+            if (step + 1 < steps)
+                child.write("\n");
+        }
+        if (steps < 3)
+            child.kill();
+        QVERIFY(child.waitForFinished(60000));
+    };
+    run(stepsBeforeKill);
+    if (stepsBeforeKill < 3) {
+        QCOMPARE(TableContents::stored("TblBanco.DB", "Nome"),
+                 QStringLiteral("Antigo Um,Antigo Dois"));
+        QCOMPARE(TableContents::stored("TblChEmitido.DB", "Codigo"), QString());
+        // An import after the killed one finds nothing in its way.
+        run(3);
+    }
+    compareRecords(stored("TblBanco.DB"), banks());
+    compareRecords(stored("TblChEmitido.DB"), withAmounts(issued(), 5, issuedAmounts));
+    QCOMPARE(hashes(m_source->path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestParadox)
