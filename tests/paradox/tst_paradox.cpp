@@ -213,12 +213,16 @@ void TestParadox::readsEveryFieldType_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<Records>("records");
     QTest::addColumn<Records>("expected");
-    QTest::newRow("banks") << "TblBanco.DB" << banks() << banks();
+    // Whether the .MB file is made of whole 4 KiB blocks, as the earlier program's are (pxlib
+    // leaves its last block short).
+    QTest::addColumn<bool>("wholeBlocks");
+    QTest::newRow("banks") << "TblBanco.DB" << banks() << banks() << false;
+    QTest::newRow("banks, .MB in whole blocks") << "TblBanco.DB" << banks() << banks() << true;
     QTest::newRow("issued") << "TblChEmitido.db" << issued()
-                            << withAmounts(issued(), 5, issuedAmounts);
+                            << withAmounts(issued(), 5, issuedAmounts) << false;
     QTest::newRow("received") << "TblChRecebido.DB" << received()
-                              << withAmounts(received(), 5, {1500.0, 0.13});
-    QTest::newRow("empty table") << "TblChRecebido.DB" << Records() << Records();
+                              << withAmounts(received(), 5, {1500.0, 0.13}) << false;
+    QTest::newRow("empty table") << "TblChRecebido.DB" << Records() << Records() << false;
 }
 
 void TestParadox::readsEveryFieldType()
@@ -226,7 +230,13 @@ void TestParadox::readsEveryFieldType()
     QFETCH(QString, table);
     QFETCH(Records, records);
     QFETCH(Records, expected);
+    QFETCH(bool, wholeBlocks);
     writeTable(m_source->path(), table, records);
+    if (wholeBlocks) {
+        const QString memo = memoOf(QDir(m_source->path()).filePath(table));
+        const qint64 size = QFileInfo(memo).size();
+        QVERIFY(QFile::resize(memo, (size + 4095) / 4096 * 4096));
+    }
     const ParadoxTable read = ParadoxReader::read(QDir(m_source->path()).filePath(table));
     QCOMPARE(read.error, QString());
     QVERIFY(read.table);
