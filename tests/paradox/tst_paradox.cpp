@@ -179,6 +179,7 @@ private slots:
     void findsTablesByContent();
     void importReplacesAndKeepsFiles();
     void importAppends();
+    void sameTableTwiceIsRefused();
     void badFilesAreRefused_data();
     void badFilesAreRefused();
     void failingReaderIsReported_data();
@@ -317,6 +318,22 @@ void TestParadox::importAppends()
     compareRecords(stored("TblBanco.DB"), expected);
     // A table not in the folder stays as it was.
     QCOMPARE(TableContents::stored("TblChEmitido.DB", "Codigo"), QStringLiteral("98"));
+}
+
+void TestParadox::sameTableTwiceIsRefused()
+{
+    TableContents::fill("TblBanco.DB", "Nome", {"Fica"});
+    writeTable(m_source->path(), QStringLiteral("TblBanco.DB"), banks());
+    const QString copy = QDir(m_source->path()).filePath("Bancos2.DB");
+    QVERIFY(
+        ParadoxWriter::write(copy, ParadoxWriter::layoutOf("TblBanco.DB"), banks(), memoOf(copy)));
+    const QList<ParadoxTable> tables = ParadoxFolder::read(m_source->path());
+    QCOMPARE(tables.size(), 2);
+    ParadoxImport import;
+    QString error;
+    QVERIFY(!import.prepare(m_data->path(), tables, ParadoxImport::Mode::Append, &error));
+    QVERIFY2(error.contains("são os dois a tabela TblBanco.DB"), qPrintable(error));
+    QCOMPARE(TableContents::stored("TblBanco.DB", "Nome"), QStringLiteral("Fica"));
 }
 
 using Spoil = std::function<void(const QString &dir)>;
