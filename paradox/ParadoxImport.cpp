@@ -119,7 +119,7 @@ bool ParadoxImport::prepare(const QString &dir, const QList<ParadoxTable> &table
               BackupFile::restore(current, work, &reason);
     for (qsizetype i = 0; ok && i < tables.size(); ++i)
         ok = fill(work, tables.at(i), mode, &reason);
-    ok = ok && BackupFile::write(work, prepared, false, &reason);
+    ok = ok && BackupFile::write(work, prepared, false, BackupFile::Placement::Replace, &reason);
     if (!ok) {
         if (!m_work->isValid())
             reason = m_work->errorString();
