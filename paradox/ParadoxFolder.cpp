@@ -4,7 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QtEndian>
+
+#include <future>
+#include <vector>
 
 namespace {
 
@@ -58,9 +62,17 @@ bool ParadoxFolder::holdsTables(const QString &dir)
 
 QList<ParadoxTable> ParadoxFolder::read(const QString &dir)
 {
+    // The tables are read at once, a few at a time, each by its own reader process.
+    const QStringList files = candidates(dir);
+    const int atOnce = qMax(1, QThread::idealThreadCount());
     QList<ParadoxTable> tables;
-    for (const QString &file : candidates(dir))
-        tables << ParadoxReader::read(file);
+    for (qsizetype first = 0; first < files.size(); first += atOnce) {
+        std::vector<std::future<ParadoxTable>> reads;
+        for (qsizetype i = first; i < qMin(files.size(), first + atOnce); ++i)
+            reads.push_back(std::async(std::launch::async, ParadoxReader::read, files.at(i)));
+        for (std::future<ParadoxTable> &read : reads)
+            tables << read.get();
+    }
     return tables;
 }
 
