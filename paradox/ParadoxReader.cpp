@@ -45,7 +45,11 @@ QVariant toValue(const FieldDef &field, const QJsonValue &value, bool *ok)
         return value.toInt();
     case FieldDef::Type::Currency:
         *ok = value.isDouble();
-        return Money::rounded(value.toDouble());
+        {
+            // Rounded to whole cents as a typed amount is; one too large to carry cents stays.
+            const Money money = Money::fromDouble(value.toDouble());
+            return money.isValid() ? money.toDouble() : value.toDouble();
+        }
     case FieldDef::Type::Date: {
         const QDate date = QDate::fromString(value.toString(), Qt::ISODate);
         *ok = date.isValid();
