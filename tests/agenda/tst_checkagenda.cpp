@@ -3,6 +3,7 @@
 #include "AgendaFixture.h"
 #include "DataFixture.h"
 #include "NoticeRecorder.h"
+#include "agenda/AgendaRows.h"
 #include "agenda/CheckAgenda.h"
 #include "storage/TableCursor.h"
 
@@ -52,6 +53,8 @@ private slots:
     void blankDateIsEmpty();
     void earliestDue();
     void moveToMakesTheCheckCurrent();
+    void overdueMark_data();
+    void overdueMark();
 };
 
 void TestCheckAgenda::listsAndSums_data()
@@ -255,6 +258,38 @@ void TestCheckAgenda::moveToMakesTheCheckCurrent()
     QVERIFY(table.remove());
     QVERIFY(!table.moveToId(pedro.id));
     QVERIFY(notices.errors.isEmpty());
+}
+
+void TestCheckAgenda::overdueMark_data()
+{
+    // The day taken as today, and the checks whose lines are marked "vencido".
+    QTest::addColumn<int>("todayOffset");
+    QTest::addColumn<QString>("marked");
+    QTest::newRow("due today is not overdue") << 0 << "1,7,13,11";
+    QTest::newRow("due yesterday is overdue") << -1 << "1,7,13,11";
+    QTest::newRow("due tomorrow is not overdue") << -3 << "13,11";
+}
+
+// A check is overdue from the day after it is due, never on the day itself; the mark is on the
+// check's line and on the sums of its day.
+void TestCheckAgenda::overdueMark()
+{
+    QFETCH(int, todayOffset);
+    QFETCH(QString, marked);
+    AgendaFixture::fill();
+    CheckAgenda agenda;
+    QVERIFY(agenda.read(m_dir->path(), {AgendaFixture::day(-30), AgendaFixture::day(0)}));
+    const AgendaRows rows(agenda, AgendaFixture::day(todayOffset));
+    QStringList codes;
+    for (int i = 0; i < rows.size(); ++i) {
+        const AgendaRow row = rows.at(i);
+        const bool mark = row.text(agenda, AgendaRow::Situation) == "vencido";
+        if (row.type == AgendaRow::Type::Check && mark)
+            codes << row.text(agenda, AgendaRow::Codigo);
+        if (row.type == AgendaRow::Type::Subtotal)
+            QCOMPARE(mark, row.date < AgendaFixture::day(todayOffset));
+    }
+    QCOMPARE(codes.join(','), marked);
 }
 
 QTEST_MAIN(TestCheckAgenda)
