@@ -18,6 +18,7 @@
 #include "shell/UnitExporta.h"
 #include "shell/UnitImportaParadox.h"
 #include "shell/UnitInformacao.h"
+#include "shell/UnitLocalDados.h"
 #include "shell/UnitRestauraCopia.h"
 #include "storage/TableCursor.h"
 
@@ -86,7 +87,7 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
         menu->menuAction()->setObjectName(menu->objectName());
         menu->menuAction()->setProperty("hint", menu->property("hint"));
     }
-    for (QAction *separator : {N1, N2, N3, N4, N5, N6, N7, N8, N9})
+    for (QAction *separator : {N1, N2, N3, N4, N5, N6, N7, N8, N9, N10})
         separator->setSeparator(true);
 
     ImageList1 = {QIcon(QStringLiteral(":/images/pagina.png")),
@@ -129,6 +130,7 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
             &TFrmPrincipal::ExportarparaPlanilha1Click);
     connect(ImportarTabelasParadox1, &QAction::triggered, this,
             &TFrmPrincipal::ImportarTabelasParadox1Click);
+    connect(LocaldosDados1, &QAction::triggered, this, &TFrmPrincipal::LocaldosDados1Click);
     connect(ToolButton1, &QToolButton::clicked, this, &TFrmPrincipal::ManutencaoDeBancos1Click);
     connect(ToolButton2, &QToolButton::clicked, this, &TFrmPrincipal::ChequesEmitidos1Click);
     connect(ToolButton3, &QToolButton::clicked, this, &TFrmPrincipal::ChequesRecebidos1Click);
@@ -368,4 +370,9 @@ void TFrmPrincipal::ExportarparaPlanilha1Click()
 void TFrmPrincipal::ImportarTabelasParadox1Click()
 {
     dialog<TFrmImportaParadox>()->exec();
+}
+
+void TFrmPrincipal::LocaldosDados1Click()
+{
+    dialog<TFrmLocalDados>()->exec();
 }

@@ -74,6 +74,7 @@ private:
     void RestaurarCopia1Click();
     void ExportarparaPlanilha1Click();
     void ImportarTabelasParadox1Click();
+    void LocaldosDados1Click();
     // The window of the main menu's own of the given class, made on first use and kept.
     template <class T> T *dialog();
 };

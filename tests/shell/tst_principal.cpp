@@ -304,6 +304,10 @@ void TestPrincipal::menu_data()
          "TFrmCopiaSeguranca");
     item("RestaurarCopia1", "Seguranca1", "&Restaurar Cópia…",
          "Trocar as tabelas pelas de uma cópia de segurança.", "", -1, "TFrmRestauraCopia");
+    separator("N10", "Seguranca1");
+    item("LocaldosDados1", "Seguranca1", "&Local dos Dados…",
+         "Escolher onde ficam as tabelas: neste computador ou num servidor PostgreSQL.", "", -1,
+         "TFrmLocalDados");
     item("Informacoes1", "MainMenu1", "&Informações", "", "", -1, "submenu");
     item("Ajuda1", "Informacoes1", "Ajuda", "", "", 2, "ajuda");
     separator("N4", "Informacoes1");

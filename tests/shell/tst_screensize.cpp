@@ -91,7 +91,7 @@ void TestScreenSize::windowFits_data()
          {"ManutencaoDeBancos1", "ChequesEmitidos1", "ChequesRecebidos1", "ConfigurarImpressora1",
           "Emitidos1", "Recebidos1", "Bancos1", "AgendadeChequesBompara1", "ExportarparaPlanilha1",
           "CarteiradeCheques1", "RelacaodeChequesDevolvidos1", "Empresa1", "CopiadeSeguranca1",
-          "RestaurarCopia1", "Ajuda1", "SobreoPrograma1"})
+          "RestaurarCopia1", "LocaldosDados1", "Ajuda1", "SobreoPrograma1"})
         QTest::newRow(action) << QString(action);
 }
 
