@@ -39,7 +39,6 @@ private:
     void typeServer(const QString &user, const QString &password);
     QString settingsText() const;
 
-    QTemporaryDir m_config;
     std::unique_ptr<TestDataDir> m_data;
     std::unique_ptr<BoxRecorder> m_boxes;
     std::unique_ptr<TFrmLocalDados> m_window;
@@ -49,10 +48,6 @@ private:
 
 void TestLocalDados::initTestCase()
 {
-    QVERIFY(m_config.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
-    qputenv("PGPASSFILE", QFile::encodeName(m_config.filePath(QStringLiteral("pgpass"))));
-    qputenv("PGSERVICEFILE", QFile::encodeName(m_config.filePath(QStringLiteral("services"))));
     m_data = std::make_unique<TestDataDir>();
     m_boxes = std::make_unique<BoxRecorder>();
     m_serverUp = ServerConnection::driverAvailable() && m_server.start() &&

@@ -6,11 +6,20 @@
 
 #include <QSettings>
 #include <QSqlDriver>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using Kind = ServerError::Kind;
 using State = ServerSchema::Status::State;
+
+namespace {
+
+// The files libpq reads from the user's home: passwords, services and the certificate that
+// verifies the server.
+const QString PgPass = QStringLiteral(".pgpass");
+const QString ServiceFile = QStringLiteral(".pg_service.conf");
+const QString RootCertificate = QStringLiteral(".postgresql/root.crt");
+
+} // namespace
 
 // The settings, the connection, its failures and the schema, against a server of the test's
 // own. The owner "dono" owns the database "registro"; "caixa" may only connect to it.
@@ -44,20 +53,15 @@ private:
     // Makes the three tables as "dono" in a schema of the given name.
     void makeTables(const QString &schema);
     void writeFile(const QString &name, const QString &text);
-    QString file(const QString &name) const { return m_home.filePath(name); }
+    static QString file(const QString &name) { return QDir::home().filePath(name); }
 
     PostgresServer m_server;
-    QTemporaryDir m_home;
 };
 
 void TestServerStorage::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
-    // libpq reads nothing of the user's own: no .pgpass, no services, no root certificate.
-    qputenv("PGPASSFILE", QFile::encodeName(file(QStringLiteral("pgpass"))));
-    qputenv("PGSERVICEFILE", QFile::encodeName(file(QStringLiteral("pg_service.conf"))));
-    qputenv("PGSSLROOTCERT", QFile::encodeName(file(QStringLiteral("root.crt"))));
+    // Every suite has a temporary home: libpq's own files of the user are looked for there.
+    QVERIFY(QDir().mkpath(QDir::home().filePath(QStringLiteral(".postgresql"))));
     if (!ServerConnection::driverAvailable())
         QSKIP("O driver QPSQL do Qt não está instalado (pacote libqt6sql6-psql).");
     if (!m_server.start())
@@ -73,9 +77,8 @@ void TestServerStorage::initTestCase()
 void TestServerStorage::init()
 {
     ServerConnection::setPassword(QString());
-    QFile::remove(file(QStringLiteral("pgpass")));
-    QFile::remove(file(QStringLiteral("pg_service.conf")));
-    QFile::remove(file(QStringLiteral("root.crt")));
+    for (const QString &name : {PgPass, ServiceFile, RootCertificate})
+        QFile::remove(file(name));
 }
 
 ServerSettings TestServerStorage::settings(const QString &user, const QString &schema)
@@ -287,7 +290,7 @@ void TestServerStorage::connectFailures()
 
 void TestServerStorage::passwordFromPgpass()
 {
-    writeFile(QStringLiteral("pgpass"),
+    writeFile(PgPass,
               QStringLiteral("127.0.0.1:%1:registro:dono:senha-do-dono\n").arg(m_server.port()));
     ServerConnection connection;
     const ServerError error = connection.open(settings(QStringLiteral("dono")));
@@ -297,7 +300,7 @@ void TestServerStorage::passwordFromPgpass()
 
 void TestServerStorage::serviceFromServiceFile()
 {
-    writeFile(QStringLiteral("pg_service.conf"),
+    writeFile(ServiceFile,
               QStringLiteral("[escritorio]\nhost=127.0.0.1\nport=%1\ndbname=registro\nuser=dono\n")
                   .arg(m_server.port()));
     ServerConnection::setPassword(QStringLiteral("senha-do-dono"));
@@ -314,7 +317,7 @@ void TestServerStorage::serviceFromServiceFile()
 
 void TestServerStorage::verifyFullWithTheServersCertificate()
 {
-    QVERIFY(QFile::copy(m_server.certificate(), file(QStringLiteral("root.crt"))));
+    QVERIFY(QFile::copy(m_server.certificate(), file(RootCertificate)));
     ServerConnection::setPassword(QStringLiteral("senha-do-dono"));
     ServerSettings chosen = settings(QStringLiteral("dono"));
     chosen.sslMode = QStringLiteral("verify-full");
