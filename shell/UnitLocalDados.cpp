@@ -105,7 +105,7 @@ TFrmLocalDados::TFrmLocalDados(QWidget *parent)
     BitBtn4 = button(this, QStringLiteral("Criar tabelas no servidor"), QRect(224, 384, 201, 25),
                      QStringLiteral("Criar as três tabelas no esquema do servidor."));
     BitBtn1 = button(this, QStringLiteral("&Gravar"), QRect(224, 422, 97, 25),
-                     QStringLiteral("Guardar a escolha; vale ao abrir o programa."));
+                     QStringLiteral("Guardar a escolha."));
     BitBtn1->setDefault(true);
     BitBtn2 = button(this, QStringLiteral("&Cancelar"), QRect(328, 422, 97, 25),
                      QStringLiteral("Fechar sem guardar."));
