@@ -3,6 +3,7 @@
 #include "storage/OrderKeys.h"
 #include "storage/SqlConnection.h"
 #include "storage/TableDefinition.h"
+#include "storage/TableEngine.h"
 #include "storage/ValueCodec.h"
 
 #include <QSqlQuery>
@@ -18,23 +19,14 @@ constexpr int FirstRoomWindow = 8;
 
 } // namespace
 
-GuardedWriter::GuardedWriter(const TableDefinition *definition, SqlConnection *connection)
-    : m_definition(definition), m_connection(connection)
+GuardedWriter::GuardedWriter(const TableDefinition *definition, TableEngine *engine)
+    : m_definition(definition), m_engine(engine)
 {
-}
-
-bool GuardedWriter::exec(const QString &statement, QSqlError *error)
-{
-    QSqlQuery query(m_connection->database());
-    if (query.exec(statement))
-        return true;
-    *error = query.lastError();
-    return false;
 }
 
 bool GuardedWriter::orderOf(qint64 id, double *ordem, QSqlError *error)
 {
-    QSqlQuery query(m_connection->database());
+    QSqlQuery query(m_engine->database());
     query.prepare(QString("SELECT _ordem FROM \"%1\" WHERE _id = ?").arg(m_definition->sqlName()));
     query.addBindValue(id);
     if (!query.exec()) {
@@ -58,15 +50,15 @@ bool GuardedWriter::makeRoom(qint64 priorId, qint64 nextId, int records, double 
     if (!orderOf(priorId, &priorOrdem, error) || !orderOf(nextId, &nextOrdem, error))
         return false;
     const QString table = m_definition->sqlName();
-    QSqlQuery below(m_connection->database());
+    QSqlQuery below(m_engine->database());
     below.prepare(QString("SELECT _id, _ordem FROM \"%1\" WHERE (_ordem, _id) <= (?, ?) "
                           "ORDER BY _ordem DESC, _id DESC LIMIT ?")
                       .arg(table));
-    QSqlQuery above(m_connection->database());
+    QSqlQuery above(m_engine->database());
     above.prepare(QString("SELECT _id, _ordem FROM \"%1\" WHERE (_ordem, _id) >= (?, ?) "
                           "ORDER BY _ordem, _id LIMIT ?")
                       .arg(table));
-    QSqlQuery update(m_connection->database());
+    QSqlQuery update(m_engine->database());
     update.prepare(QString("UPDATE \"%1\" SET _ordem = ? WHERE _id = ?").arg(table));
 
     const auto read = [error](QSqlQuery &query, double ordemFrom, qint64 idFrom, int limit,
@@ -159,7 +151,7 @@ GuardedWriter::Outcome GuardedWriter::insert(const Record &record, qint64 priorI
         // A neighbour that another copy deleted leaves no place to keep: the record goes last.
         if (error->isValid())
             return Outcome::Failed;
-        QSqlQuery last(m_connection->database());
+        QSqlQuery last(m_engine->database());
         if (!last.exec(QString("SELECT coalesce(max(_ordem), 0) + 1 FROM \"%1\"")
                            .arg(m_definition->sqlName())) ||
             !last.next()) {
@@ -169,7 +161,7 @@ GuardedWriter::Outcome GuardedWriter::insert(const Record &record, qint64 priorI
         ordem = last.value(0).toDouble();
     }
     const QList<FieldDef> &fields = m_definition->fields();
-    QSqlQuery query(m_connection->database());
+    QSqlQuery query(m_engine->database());
     query.prepare(QString("INSERT INTO \"%1\" (_ordem, %2) VALUES (%3)")
                       .arg(m_definition->sqlName(), m_definition->columnList(),
                            SqlConnection::placeholders(fields.size() + 1)));
@@ -203,7 +195,7 @@ GuardedWriter::Outcome GuardedWriter::update(qint64 id, const Record &record,
 
     // The write lock is held from the start, so nobody changes the record between the check and
     // the write.
-    QSqlQuery stored(m_connection->database());
+    QSqlQuery stored(m_engine->database());
     stored.setForwardOnly(true);
     stored.prepare(QString("SELECT %1 FROM \"%2\" WHERE _id = ?").arg(columns.join(", "), table));
     stored.addBindValue(id);
@@ -230,7 +222,7 @@ GuardedWriter::Outcome GuardedWriter::update(qint64 id, const Record &record,
     QStringList sets;
     for (const QString &column : columns)
         sets << column + QStringLiteral(" = ?");
-    QSqlQuery update(m_connection->database());
+    QSqlQuery update(m_engine->database());
     update.prepare(QString("UPDATE \"%1\" SET %2 WHERE _id = ?").arg(table, sets.join(", ")));
     for (int field : changed)
         update.addBindValue(ValueCodec::toSql(fields.at(field), record.at(field)));

@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <QVector>
 
-class SqlConnection;
+class TableEngine;
 class TableDefinition;
 
 // Writes one record of a table inside the transaction its cursor holds. An insert finds the
@@ -19,9 +19,8 @@ public:
     using Record = QVector<QVariant>;
     using Outcome = PostOutcome::Kind;
 
-    GuardedWriter(const TableDefinition *definition, SqlConnection *connection);
+    GuardedWriter(const TableDefinition *definition, TableEngine *engine);
 
-    bool exec(const QString &statement, QSqlError *error);
     // Inserts record between the records priorId and nextId (-1 where there is none) among
     // records; *id is the new record's. A neighbour gone meanwhile puts the record last.
     Outcome insert(const Record &record, qint64 priorId, qint64 nextId, int records, qint64 *id,
@@ -39,5 +38,5 @@ private:
     bool makeRoom(qint64 priorId, qint64 nextId, int records, double *ordem, QSqlError *error);
 
     const TableDefinition *m_definition;
-    SqlConnection *m_connection;
+    TableEngine *m_engine;
 };

@@ -5,8 +5,6 @@
 #include "storage/ValueCodec.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -17,8 +15,8 @@
 
 TableCursor::TableCursor(const QString &tableName, QObject *parent)
     : QObject(parent), m_tableName(tableName), m_databaseName(DatabaseDirectory::path()),
-      m_definition(TableDefinition::find(tableName)), m_writer(m_definition, &m_connection),
-      m_records(m_definition)
+      m_definition(TableDefinition::find(tableName)), m_engine(TableEngine::make()),
+      m_writer(m_definition, m_engine.get()), m_records(m_definition)
 {
 }
 
@@ -39,10 +37,9 @@ void TableCursor::reportDamage(const QString &text) const
     // However many cursors read a damaged table, the user is told once while the program runs.
     static QSet<QString> told;
     m_lastError = text + tr("\r\nRestaure uma cópia de segurança (Segurança > Restaurar Cópia…).");
-    const QString file =
-        QFileInfo(DatabaseDirectory::tableFile(m_databaseName, m_tableName)).absoluteFilePath();
-    if (!told.contains(file)) {
-        told.insert(file);
+    const QString place = m_engine->place();
+    if (!told.contains(place)) {
+        told.insert(place);
         emit const_cast<TableCursor *>(this)->errorOccurred(m_lastError);
     }
 }
@@ -55,10 +52,10 @@ bool TableCursor::fail(const QString &text)
 
 QString TableCursor::reportSql(const QString &failure, const QSqlError &error) const
 {
-    if (SqlConnection::isDamage(error))
+    if (m_engine->isDamage(error))
         reportDamage(tr("A tabela %1 está danificada: %2").arg(m_tableName, error.text()));
     else
-        report(failure.arg(m_tableName, SqlConnection::errorText(error)));
+        report(failure.arg(m_tableName, m_engine->errorText(error)));
     return m_lastError;
 }
 
@@ -75,30 +72,13 @@ bool TableCursor::open()
         return true;
     if (!m_definition)
         return fail(tr("A tabela %1 não existe.").arg(m_tableName));
-    const QString file = DatabaseDirectory::tableFile(m_databaseName, m_tableName);
-    const QString shown = QDir::toNativeSeparators(file);
-    const QFileInfo info(file);
-    if (!info.exists() && !info.isSymLink())
-        return fail(tr("A tabela %1 não foi encontrada.").arg(shown));
-    const QString other = DatabaseDirectory::whatIsAt(file);
-    if (!other.isEmpty())
-        return fail(
-            tr("Não foi possível abrir a tabela %1: no seu lugar há %2.").arg(shown, other));
-
-    // Reading the layout only reads the file: a file that is not ours is left as it was.
-    QString error;
-    if (!m_connection.open(file, SqlConnection::Mode::ReadWrite))
-        error = SqlConnection::errorText(m_connection.lastError());
-    else
-        error = m_definition->layoutError(m_connection.database());
-    if (!error.isEmpty()) {
-        m_connection.close();
-        return fail(tr("Não foi possível abrir a tabela %1: %2").arg(shown, error));
-    }
+    const QString error = m_engine->open(*m_definition, m_databaseName);
+    if (!error.isEmpty())
+        return fail(error);
 
     // Statements used again and again are prepared once.
-    m_order.open(&m_connection, file, m_definition->sqlName());
-    m_records.prepare(m_connection.database());
+    m_order.open(m_engine.get(), m_definition->sqlName());
+    m_records.prepare(m_engine->database());
     m_lastError.clear();
     m_state = Browse;
     if (!reloadIds()) {
@@ -130,7 +110,7 @@ void TableCursor::close()
     m_insertRow = -1;
     m_modified = false;
     m_bof = m_eof = true;
-    m_connection.close();
+    m_engine->close();
     emit recordsChanged();
     emit stateChanged();
     emit currentChanged();
@@ -424,9 +404,8 @@ TableCursor::PostOutcome TableCursor::post()
         return {Outcome::Failed, QString(), {}};
 
     for (;;) {
-        QSqlError error;
-        // A writer's transaction from the start, so a busy table is waited for.
-        if (!m_writer.exec(QStringLiteral("BEGIN IMMEDIATE"), &error))
+        QSqlError error = m_engine->begin();
+        if (error.isValid())
             return failed(error);
         QStringList changedFields;
         qint64 insertedId = -1;
@@ -435,12 +414,13 @@ TableCursor::PostOutcome TableCursor::post()
                                                               &insertedId, &error)
                                             : m_writer.update(idAt(m_row), m_buffer, m_changed,
                                                               &m_original, &changedFields, &error);
-        if (outcome == Outcome::Written && !m_writer.exec(QStringLiteral("COMMIT"), &error))
-            outcome = Outcome::Failed;
-        if (outcome != Outcome::Written) {
-            QSqlError ignored;
-            m_writer.exec(QStringLiteral("ROLLBACK"), &ignored);
+        if (outcome == Outcome::Written) {
+            error = m_engine->commit();
+            if (error.isValid())
+                outcome = Outcome::Failed;
         }
+        if (outcome != Outcome::Written)
+            m_engine->rollback();
 
         switch (outcome) {
         case Outcome::Written:
@@ -510,11 +490,17 @@ bool TableCursor::remove()
     if (m_row < 0)
         return true;
     const qint64 id = m_order.at(m_row);
-    QSqlQuery query(m_connection.database());
-    query.prepare(QString("DELETE FROM \"%1\" WHERE _id = ?").arg(m_definition->sqlName()));
-    query.addBindValue(id);
-    if (!query.exec()) {
-        reportSql(tr("Não foi possível excluir o registro da tabela %1: %2"), query.lastError());
+    const QString failure = tr("Não foi possível excluir o registro da tabela %1: %2");
+    QSqlError error = m_engine->begin();
+    if (!error.isValid()) {
+        QSqlQuery query(m_engine->database());
+        query.prepare(QString("DELETE FROM \"%1\" WHERE _id = ?").arg(m_definition->sqlName()));
+        query.addBindValue(id);
+        error = query.exec() ? m_engine->commit() : query.lastError();
+    }
+    if (error.isValid()) {
+        m_engine->rollback();
+        reportSql(failure, error);
         return false;
     }
     dropCurrentRow();
@@ -624,7 +610,7 @@ QVariantList TableCursor::fieldValues(const QString &fieldName)
     const int index = fieldIndex(fieldName);
     if (index < 0 || !refresh())
         return {};
-    QSqlQuery query(m_connection.database());
+    QSqlQuery query(m_engine->database());
     query.setForwardOnly(true);
     if (!query.exec(QString("SELECT \"%1\" FROM \"%2\" ORDER BY _ordem, _id")
                         .arg(field(index).name, m_definition->sqlName()))) {

@@ -3,8 +3,8 @@
 #include "storage/GuardedWriter.h"
 #include "storage/PostOutcome.h"
 #include "storage/RecordCache.h"
-#include "storage/SqlConnection.h"
 #include "storage/TableDefinition.h"
+#include "storage/TableEngine.h"
 #include "storage/TableOrder.h"
 
 #include <QHash>
@@ -187,7 +187,7 @@ private:
     QString m_databaseName;
     ConflictHandler m_conflictHandler;
     const TableDefinition *m_definition = nullptr;
-    SqlConnection m_connection;
+    std::unique_ptr<TableEngine> m_engine;
     GuardedWriter m_writer;
     mutable RecordCache m_records;
     TableOrder m_order;

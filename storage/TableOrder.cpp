@@ -1,56 +1,43 @@
 #include "storage/TableOrder.h"
 
 #include "storage/IdSnapshot.h"
-#include "storage/SqlConnection.h"
+#include "storage/TableEngine.h"
 
-void TableOrder::open(SqlConnection *connection, const QString &file, const QString &sqlName)
+void TableOrder::open(TableEngine *engine, const QString &sqlName)
 {
-    m_connection = connection;
+    m_engine = engine;
     m_sqlName = sqlName;
-    m_versionQuery = QSqlQuery(connection->database());
-    m_versionQuery.setForwardOnly(true);
-    m_versionQuery.prepare(QStringLiteral("PRAGMA data_version"));
-    m_snapshot = IdSnapshot::forFile(file);
+    m_snapshot = engine->snapshot();
 }
 
 void TableOrder::close()
 {
     m_ids.clear();
     m_rowOf.clear();
-    m_versionQuery = QSqlQuery();
     m_snapshot.reset();
     m_dataVersion = -1;
 }
 
-qint64 TableOrder::dataVersion()
-{
-    qint64 version = -1;
-    if (m_versionQuery.exec() && m_versionQuery.next())
-        version = m_versionQuery.value(0).toLongLong();
-    m_versionQuery.finish();
-    return version;
-}
-
 bool TableOrder::isStale()
 {
-    return dataVersion() != m_dataVersion;
+    return m_engine->changeCount() != m_dataVersion;
 }
 
 QSqlError TableOrder::reload()
 {
-    const qint64 version = dataVersion();
+    const qint64 version = m_engine->changeCount();
     m_rowOf.clear();
     // Ids another cursor read while the table stayed as it is now are taken as they are; a large
     // table's order not read yet is read in slices side by side.
-    qint64 shared = m_snapshot->version();
-    if (!m_snapshot->idsAt(shared, &m_ids) &&
+    qint64 shared = m_snapshot ? m_snapshot->version() : -1;
+    if (m_snapshot && !m_snapshot->idsAt(shared, &m_ids) &&
         m_snapshot->readAhead(m_sqlName, IdSnapshot::Slicing::LargeOnly))
         shared = m_snapshot->version();
-    if (m_snapshot->idsAt(shared, &m_ids)) {
+    if (m_snapshot && m_snapshot->idsAt(shared, &m_ids)) {
         m_dataVersion = version;
         return QSqlError();
     }
-    const QSqlError error = IdSnapshot::read(m_connection->database(), m_sqlName, &m_ids);
+    const QSqlError error = IdSnapshot::read(m_engine->database(), m_sqlName, &m_ids);
     if (error.isValid())
         return error;
     m_dataVersion = version;

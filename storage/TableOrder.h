@@ -8,15 +8,15 @@
 #include <memory>
 
 class IdSnapshot;
-class SqlConnection;
+class TableEngine;
 
 // The ids of a table's records in the table's order, as a cursor last read them, shared with the
 // other cursors of the same file while the table stays as it is, and the position of each id.
 class TableOrder
 {
 public:
-    // Starts on the table sqlName of the open connection to file; nothing is read yet.
-    void open(SqlConnection *connection, const QString &file, const QString &sqlName);
+    // Starts on the table sqlName of the open engine; nothing is read yet.
+    void open(TableEngine *engine, const QString &sqlName);
     void close();
 
     // Whether anybody wrote to the table since its order was last read.
@@ -33,11 +33,8 @@ public:
     int rowOf(qint64 id) const;
 
 private:
-    qint64 dataVersion();
-
-    SqlConnection *m_connection = nullptr;
+    TableEngine *m_engine = nullptr;
     QString m_sqlName;
-    QSqlQuery m_versionQuery;
     std::shared_ptr<IdSnapshot> m_snapshot;
     QVector<qint64> m_ids;
     qint64 m_dataVersion = -1;

@@ -1,0 +1,105 @@
+#include "storage/ServerEngine.h"
+
+#include "storage/ServerSchema.h"
+#include "storage/TableDefinition.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSqlDriver>
+
+namespace {
+
+// Commits of this program's cursors per table, seen by its other cursors at once.
+QHash<QString, qint64> &ownCommits()
+{
+    static QHash<QString, qint64> commits;
+    return commits;
+}
+
+constexpr int LockWaitSeconds = 3;
+
+} // namespace
+
+ServerEngine::ServerEngine(const ServerSettings &settings) : m_settings(settings) {}
+
+QString ServerEngine::open(const TableDefinition &table, const QString &)
+{
+    const auto failed = [&](const QString &reason) {
+        m_connection.close();
+        return QCoreApplication::translate("TableCursor",
+                                           "Não foi possível abrir a tabela %1 no servidor: %2")
+            .arg(table.sqlName(), reason);
+    };
+    const ServerError error = m_connection.open(m_settings);
+    if (error.isError())
+        return failed(error.text());
+    const ServerSchema::Status status = ServerSchema::check(m_connection);
+    if (status.state != ServerSchema::Status::State::Ready)
+        return failed(status.text);
+    QSqlDriver *driver = m_connection.database().driver();
+    // The cursor's statements name the tables alone, as on SQLite.
+    for (const QString &statement :
+         {QStringLiteral("SET search_path TO ") +
+              driver->escapeIdentifier(m_settings.schema, QSqlDriver::TableName),
+          QStringLiteral("SET lock_timeout = '%1s'").arg(LockWaitSeconds)}) {
+        const QSqlError set = exec(statement);
+        if (set.isValid())
+            return failed(errorText(set));
+    }
+    m_table = table.sqlName();
+    const QString channel = ServerSchema::channel(m_settings.schema, table);
+    if (!driver->subscribeToNotification(channel))
+        return failed(errorText(driver->lastError()));
+    QObject::connect(driver, &QSqlDriver::notification, driver,
+                     [this, channel](const QString &name) {
+                         if (name == channel)
+                             ++m_notified;
+                     });
+    return QString();
+}
+
+void ServerEngine::close()
+{
+    m_connection.close();
+}
+
+qint64 ServerEngine::changeCount()
+{
+    return m_notified + ownCommits().value(place());
+}
+
+QSqlError ServerEngine::begin()
+{
+    const QSqlError error = exec(QStringLiteral("BEGIN"));
+    if (error.isValid())
+        return error;
+    // Conflicts with itself and with every write, not with reading.
+    const QSqlDriver *driver = m_connection.database().driver();
+    return exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
+                    .arg(driver->escapeIdentifier(m_table, QSqlDriver::TableName)));
+}
+
+QSqlError ServerEngine::commit()
+{
+    const QSqlError error = exec(QStringLiteral("COMMIT"));
+    if (!error.isValid())
+        ++ownCommits()[place()];
+    return error;
+}
+
+void ServerEngine::rollback()
+{
+    exec(QStringLiteral("ROLLBACK"));
+}
+
+QString ServerEngine::errorText(const QSqlError &error) const
+{
+    return m_connection.errorOf(error).text();
+}
+
+QString ServerEngine::place() const
+{
+    return QStringLiteral("postgresql:%1/%2/%3.%4")
+        .arg(m_settings.service.isEmpty() ? m_settings.host : m_settings.service,
+             m_settings.database, m_settings.schema, m_table);
+}

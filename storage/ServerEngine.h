@@ -1,0 +1,32 @@
+#pragma once
+
+#include "storage/ServerConnection.h"
+#include "storage/TableEngine.h"
+
+// A table kept in a schema of a PostgreSQL server. Changes are told by the table's trigger
+// through LISTEN/NOTIFY, as they reach the event loop, and at once for the commits of this
+// program's own cursors; a writer's transaction locks the table against other writers (not
+// readers), waiting a few seconds for one that holds it.
+class ServerEngine : public TableEngine
+{
+public:
+    explicit ServerEngine(const ServerSettings &settings);
+
+    QString open(const TableDefinition &table, const QString &dir) override;
+    void close() override;
+    QSqlDatabase &database() override { return m_connection.database(); }
+    qint64 changeCount() override;
+    std::shared_ptr<IdSnapshot> snapshot() override { return nullptr; }
+    QSqlError begin() override;
+    QSqlError commit() override;
+    void rollback() override;
+    QString errorText(const QSqlError &error) const override;
+    bool isDamage(const QSqlError &) const override { return false; }
+    QString place() const override;
+
+private:
+    ServerSettings m_settings;
+    ServerConnection m_connection;
+    QString m_table;
+    qint64 m_notified = 0;
+};
