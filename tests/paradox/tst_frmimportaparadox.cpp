@@ -103,10 +103,10 @@ void TestFrmImportaParadox::chooseFolder(TFrmImportaParadox *window, const QStri
 
 void TestFrmImportaParadox::menuItemOpensWindow()
 {
-    // The new item comes last in "&Segurança", after the items that were there.
+    // The new item comes in "&Segurança" right after the items that were there before it.
     const QList<QAction *> items = FrmPrincipal->Seguranca1->actions();
-    QCOMPARE(items.last(), FrmPrincipal->ImportarTabelasParadox1);
-    QCOMPARE(items.at(items.size() - 2), FrmPrincipal->RestaurarCopia1);
+    QCOMPARE(items.at(items.indexOf(FrmPrincipal->RestaurarCopia1) + 1),
+             FrmPrincipal->ImportarTabelasParadox1);
     QCOMPARE(FrmPrincipal->ImportarTabelasParadox1->text(),
              QStringLiteral("&Importar Tabelas Paradox…"));
     QVERIFY(!FrmPrincipal->ImportarTabelasParadox1->property("hint").toString().isEmpty());

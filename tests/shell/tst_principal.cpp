@@ -304,6 +304,9 @@ void TestPrincipal::menu_data()
          "TFrmCopiaSeguranca");
     item("RestaurarCopia1", "Seguranca1", "&Restaurar Cópia…",
          "Trocar as tabelas pelas de uma cópia de segurança.", "", -1, "TFrmRestauraCopia");
+    item("ImportarTabelasParadox1", "Seguranca1", "&Importar Tabelas Paradox…",
+         "Trazer para o Talvix as tabelas Paradox do programa anterior.", "", -1,
+         "TFrmImportaParadox");
     separator("N10", "Seguranca1");
     item("LocaldosDados1", "Seguranca1", "&Local dos Dados…",
          "Escolher onde ficam as tabelas: neste computador ou num servidor PostgreSQL.", "", -1,
