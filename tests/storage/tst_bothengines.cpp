@@ -5,6 +5,7 @@
 #include "PostgresServer.h"
 #include "TestDataDir.h"
 #include "core/Money.h"
+#include "storage/RegisterCopy.h"
 #include "storage/ServerConnection.h"
 #include "storage/ServerSchema.h"
 #include "storage/SqlConnection.h"
@@ -37,6 +38,7 @@ private slots:
     void otherProgramsChangeSeen_data() { engines(); }
     void otherProgramsChangeSeen();
     void serverGoneDuringPost();
+    void registerMovesThereAndBack();
 
 private:
     void engines();
@@ -265,6 +267,65 @@ void TestBothEngines::serverGoneDuringPost()
              qPrintable(outcome.error));
     QCOMPARE(cursor.state(), TableCursor::Edit);
     QCOMPARE(cursor.value("Cidade").toString(), QStringLiteral("Maringá"));
+}
+
+void TestBothEngines::registerMovesThereAndBack()
+{
+    if (!m_serverUp)
+        QSKIP(qPrintable(QStringLiteral("O servidor PostgreSQL de teste não pôde ser iniciado: ") +
+                         m_server.error()));
+    {
+        TableCursor banks(QStringLiteral("TblBanco.DB"));
+        writeBank(banks);
+        TableCursor checks(QStringLiteral("TblChRecebido.DB"));
+        QVERIFY(checks.open());
+        QVERIFY(checks.append());
+        QVERIFY(checks.setValue("Valor", 250.75));
+        QVERIFY(checks.setValue("BomPara", QDate(2027, 1, 10)));
+        QVERIFY(checks.post());
+    }
+    useNewSchema(m_server);
+    const ServerSettings settings = *TableEngine::server();
+    ServerConnection server;
+    QVERIFY(!server.open(settings).isError());
+    const QString dir = m_data->path();
+
+    ServerError error = RegisterCopy::copy(RegisterCopy::Direction::ToServer, dir, server, false);
+    QVERIFY2(!error.isError(), qPrintable(error.text()));
+    {
+        TableCursor checks(QStringLiteral("TblChRecebido.DB"));
+        QVERIFY2(checks.open(), qPrintable(checks.lastError()));
+        QCOMPARE(checks.recordCount(), 1);
+        QCOMPARE(checks.value("Valor").value<Money>(), Money::fromCents(25075));
+        QCOMPARE(checks.value("BomPara").toDate(), QDate(2027, 1, 10));
+        QVERIFY(!checks.value("ValorExtenso").toString().isEmpty());
+        // Records made on the server after the copy get ids of their own.
+        QVERIFY(checks.append());
+        QVERIFY(checks.setValue("Codigo", 7));
+        QVERIFY(checks.post());
+        QCOMPARE(checks.recordCount(), 2);
+    }
+
+    // A target with records is replaced only when asked.
+    bool hasRecords = false;
+    error = RegisterCopy::copy(RegisterCopy::Direction::ToServer, dir, server, false, &hasRecords);
+    QVERIFY(error.isError());
+    QVERIFY(hasRecords);
+    error =
+        RegisterCopy::copy(RegisterCopy::Direction::FromServer, dir, server, false, &hasRecords);
+    QVERIFY(hasRecords);
+    error = RegisterCopy::copy(RegisterCopy::Direction::FromServer, dir, server, true);
+    QVERIFY2(!error.isError(), qPrintable(error.text()));
+
+    TableEngine::useServer(std::nullopt);
+    TableCursor checks(QStringLiteral("TblChRecebido.DB"));
+    QVERIFY(checks.open());
+    QCOMPARE(checks.fieldValues("Codigo"), QVariantList({QVariant(), 7}));
+    QCOMPARE(checks.value("BomPara").toDate(), QDate(2027, 1, 10));
+    TableCursor banks(QStringLiteral("TblBanco.DB"));
+    QVERIFY(banks.open());
+    QCOMPARE(banks.recordCount(), 1);
+    QCOMPARE(banks.value("Endereço").toString(), QStringLiteral("Rua A"));
 }
 
 QTEST_GUILESS_MAIN(TestBothEngines)
