@@ -48,7 +48,7 @@ TFrmLocalDados::TFrmLocalDados(QWidget *parent)
     setObjectName(QStringLiteral("TFrmLocalDados"));
     setWindowTitle(QStringLiteral("Corvala 1.0 Local dos Dados"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    setFixedSize(441, 462);
+    setFixedSize(441, 524);
 
     RadioButton1 = new QRadioButton(QStringLiteral("&Neste computador"), this);
     RadioButton1->move(16, 12);
@@ -104,15 +104,23 @@ TFrmLocalDados::TFrmLocalDados(QWidget *parent)
                      QStringLiteral("Conectar ao servidor e conferir as tabelas."));
     BitBtn4 = button(this, QStringLiteral("Criar tabelas no servidor"), QRect(224, 384, 201, 25),
                      QStringLiteral("Criar as três tabelas no esquema do servidor."));
-    BitBtn1 = button(this, QStringLiteral("&Gravar"), QRect(224, 422, 97, 25),
+    BitBtn5 = button(this, QStringLiteral("Copiar dados deste computador para o servidor"),
+                     QRect(16, 416, 409, 25),
+                     QStringLiteral("Copiar as três tabelas da pasta de dados para o servidor."));
+    BitBtn6 = button(this, QStringLiteral("Copiar dados do servidor para este computador"),
+                     QRect(16, 446, 409, 25),
+                     QStringLiteral("Copiar as três tabelas do servidor para a pasta de dados."));
+    BitBtn1 = button(this, QStringLiteral("&Gravar"), QRect(224, 486, 97, 25),
                      QStringLiteral("Guardar a escolha."));
     BitBtn1->setDefault(true);
-    BitBtn2 = button(this, QStringLiteral("&Cancelar"), QRect(328, 422, 97, 25),
+    BitBtn2 = button(this, QStringLiteral("&Cancelar"), QRect(328, 486, 97, 25),
                      QStringLiteral("Fechar sem guardar."));
 
     connect(RadioButton2, &QRadioButton::toggled, this, &TFrmLocalDados::RadioButton2Toggled);
     connect(BitBtn3, &QPushButton::clicked, this, &TFrmLocalDados::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TFrmLocalDados::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TFrmLocalDados::BitBtn5Click);
+    connect(BitBtn6, &QPushButton::clicked, this, &TFrmLocalDados::BitBtn6Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmLocalDados::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -159,7 +167,8 @@ ServerSettings TFrmLocalDados::settings() const
 void TFrmLocalDados::RadioButton2Toggled(bool checked)
 {
     for (QWidget *part : {static_cast<QWidget *>(GroupBox1), static_cast<QWidget *>(BitBtn3),
-                          static_cast<QWidget *>(BitBtn4)})
+                          static_cast<QWidget *>(BitBtn4), static_cast<QWidget *>(BitBtn5),
+                          static_cast<QWidget *>(BitBtn6)})
         part->setEnabled(checked);
 }
 
@@ -206,6 +215,41 @@ void TFrmLocalDados::BitBtn4Click()
     Application::instance()->showMessage(
         QStringLiteral("As tabelas foram criadas no esquema \"%1\" do servidor.")
             .arg(connection.settings().schema));
+}
+
+void TFrmLocalDados::BitBtn5Click()
+{
+    copyRegister(RegisterCopy::Direction::ToServer);
+}
+
+void TFrmLocalDados::BitBtn6Click()
+{
+    copyRegister(RegisterCopy::Direction::FromServer);
+}
+
+void TFrmLocalDados::copyRegister(RegisterCopy::Direction direction)
+{
+    ServerConnection connection;
+    if (!connectServer(connection))
+        return;
+    const QString dir = DatabaseDirectory::path();
+    bool hasRecords = false;
+    ServerError error = RegisterCopy::copy(direction, dir, connection, false, &hasRecords);
+    if (hasRecords) {
+        const bool toServer = direction == RegisterCopy::Direction::ToServer;
+        if (!Application::instance()->askQuestion(
+                toServer ? QStringLiteral("As tabelas do servidor já têm registros. Trocá-los "
+                                          "pelos deste computador?")
+                         : QStringLiteral("As tabelas deste computador já têm registros. "
+                                          "Trocá-los pelos do servidor?")))
+            return;
+        error = RegisterCopy::copy(direction, dir, connection, true);
+    }
+    if (error.isError()) {
+        Application::instance()->showError(error.text());
+        return;
+    }
+    Application::instance()->showMessage(QStringLiteral("Os dados foram copiados."));
 }
 
 void TFrmLocalDados::BitBtn1Click()

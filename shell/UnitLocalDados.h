@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/RegisterCopy.h"
 #include "storage/ServerSettings.h"
 
 #include <QDialog>
@@ -38,6 +39,8 @@ public:
     QLineEdit *Edit6;     // Esquema
     QPushButton *BitBtn3; // Testar conexão
     QPushButton *BitBtn4; // Criar tabelas no servidor
+    QPushButton *BitBtn5; // Copiar dados deste computador para o servidor
+    QPushButton *BitBtn6; // Copiar dados do servidor para este computador
     QPushButton *BitBtn1; // Gravar
     QPushButton *BitBtn2; // Cancelar
 
@@ -52,7 +55,11 @@ private:
     void RadioButton2Toggled(bool checked);
     void BitBtn3Click();
     void BitBtn4Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
     void BitBtn1Click();
+    // Copies the register one way, asking before it replaces records on the other side.
+    void copyRegister(RegisterCopy::Direction direction);
     // Connects with the fields' settings; false after telling the user what went wrong.
     bool connectServer(ServerConnection &connection);
 };

@@ -5,6 +5,7 @@
 #include "TestDataDir.h"
 #include "shell/UnitLocalDados.h"
 #include "storage/ServerConnection.h"
+#include "storage/TableCursor.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -33,6 +35,7 @@ private slots:
     void testConnection_data();
     void testConnection();
     void createTablesThenTest();
+    void copiesRegisterAskingBeforeReplacing();
 
 private:
     // Chooses the server and types its fields, as a user would.
@@ -60,6 +63,7 @@ void TestLocalDados::init()
     ServerConnection::setPassword(QString());
     m_boxes->errors.clear();
     m_boxes->messages.clear();
+    m_boxes->questions.clear();
     m_window = std::make_unique<TFrmLocalDados>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -229,6 +233,48 @@ void TestLocalDados::createTablesThenTest()
     QTRY_COMPARE(m_boxes->errors.size(), 1);
     QVERIFY2(m_boxes->errors.first().contains(QStringLiteral("nada foi criado")),
              qPrintable(m_boxes->errors.first()));
+}
+
+void TestLocalDados::copiesRegisterAskingBeforeReplacing()
+{
+    if (!m_serverUp)
+        QSKIP(qPrintable(QStringLiteral("O servidor PostgreSQL de teste não pôde ser iniciado: ") +
+                         m_server.error()));
+    QCOMPARE(m_window->BitBtn5->text(),
+             QStringLiteral("Copiar dados deste computador para o servidor"));
+    QVERIFY(!m_window->BitBtn5->isEnabled());
+    typeServer(QStringLiteral("dono"), QStringLiteral("senha-certa"));
+    m_window->Edit6->setFocus();
+    m_window->Edit6->selectAll();
+    QTest::keyClicks(m_window->Edit6, QStringLiteral("copia"));
+    QTest::mouseClick(m_window->BitBtn4, Qt::LeftButton);
+    QTRY_COMPARE(m_boxes->messages.size(), 1);
+    {
+        TableCursor banks(QStringLiteral("TblBanco.DB"));
+        QVERIFY(banks.open());
+        QVERIFY(banks.append());
+        QVERIFY(banks.setValue("Nome", "Banco Local"));
+        QVERIFY(banks.post());
+    }
+    QTest::mouseClick(m_window->BitBtn5, Qt::LeftButton);
+    QTRY_COMPARE(m_boxes->messages.size(), 2);
+    QCOMPARE(m_boxes->messages.last(), QStringLiteral("Os dados foram copiados."));
+    QVERIFY(m_boxes->questions.isEmpty());
+    // Again: the server now has records, and the recorder answers no to replacing them.
+    QTest::mouseClick(m_window->BitBtn5, Qt::LeftButton);
+    QTRY_COMPARE(m_boxes->questions.size(), 1);
+    QVERIFY(m_boxes->questions.first().contains(QStringLiteral("Trocá-los")));
+    QCOMPARE(m_boxes->messages.size(), 2);
+    QVERIFY(m_boxes->errors.isEmpty());
+
+    ServerSettings settings = m_window->settings();
+    ServerConnection server;
+    QVERIFY(!server.open(settings).isError());
+    QSqlQuery query(server.database());
+    QVERIFY(query.exec(QStringLiteral("SELECT \"Nome\" FROM copia.\"TblBanco\"")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("Banco Local"));
+    QVERIFY(!query.next());
 }
 
 QTEST_MAIN(TestLocalDados)
