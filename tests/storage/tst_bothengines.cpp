@@ -12,6 +12,7 @@
 #include "storage/TableCursor.h"
 #include "storage/TableEngine.h"
 
+#include <QProcess>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -39,6 +40,7 @@ private slots:
     void otherProgramsChangeSeen();
     void serverGoneDuringPost();
     void registerMovesThereAndBack();
+    void twoProgramsOnOneServer();
 
 private:
     void engines();
@@ -326,6 +328,54 @@ void TestBothEngines::registerMovesThereAndBack()
     QVERIFY(banks.open());
     QCOMPARE(banks.recordCount(), 1);
     QCOMPARE(banks.value("Endereço").toString(), QStringLiteral("Rua A"));
+}
+
+void TestBothEngines::twoProgramsOnOneServer()
+{
+    if (!m_serverUp)
+        QSKIP(qPrintable(QStringLiteral("O servidor PostgreSQL de teste não pôde ser iniciado: ") +
+                         m_server.error()));
+    useNewSchema(m_server);
+    TableCursor banks(QStringLiteral("TblBanco.DB"));
+    writeBank(banks);
+    const auto other = [&](const QString &field, const QString &value) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TALVIX_CHILD_PASSWORD"), QStringLiteral("senha"));
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral(SERVER_CHILD),
+                    {m_server.host(), QString::number(m_server.port()), QStringLiteral("registro"),
+                     QStringLiteral("dono"), m_schema, field, value});
+        const bool done = child.waitForFinished(30000) && child.exitCode() == 0;
+        if (!done)
+            qWarning("%s", child.readAllStandardError().constData());
+        return done;
+    };
+    QStringList asked;
+    banks.setConflictHandler([&](const PostOutcome &outcome) {
+        asked = outcome.fields;
+        return false;
+    });
+
+    // Each program its own field: both survive.
+    QVERIFY(banks.edit());
+    QVERIFY(banks.setValue("Cidade", "Curitiba"));
+    QVERIFY(other(QStringLiteral("Estado"), QStringLiteral("PR")));
+    QVERIFY(banks.post());
+    QVERIFY(asked.isEmpty());
+    // The other program's notice reaches this one.
+    QVERIFY(other(QStringLiteral("Cep"), QStringLiteral("80000-000")));
+    QTRY_VERIFY(banks.refresh() && banks.value("Cep").toString() == QStringLiteral("80000-000"));
+    QCOMPARE(banks.value("Estado").toString(), QStringLiteral("PR"));
+    QCOMPARE(banks.value("Cidade").toString(), QStringLiteral("Curitiba"));
+
+    // The same field: asked, and the other program's value kept.
+    QVERIFY(banks.edit());
+    QVERIFY(banks.setValue("Nome", "Banco Daqui"));
+    QVERIFY(other(QStringLiteral("Nome"), QStringLiteral("Banco de Lá")));
+    QCOMPARE(banks.post().kind, Kind::ChangedElsewhere);
+    QCOMPARE(asked, QStringList{"Nome"});
+    QCOMPARE(banks.value("Nome").toString(), QStringLiteral("Banco de Lá"));
 }
 
 QTEST_GUILESS_MAIN(TestBothEngines)
