@@ -265,5 +265,12 @@ void TFrmLocalDados::BitBtn1Click()
     if (!Edit5->text().isEmpty())
         ServerConnection::setPassword(Edit5->text());
     chosen.save();
+    // The windows still open the tables of the data folder at start-up; say so rather than let
+    // the user believe the register moved.
+    if (chosen.place == ServerSettings::Place::Server)
+        Application::instance()->showMessage(
+            QStringLiteral("A escolha foi gravada. Esta versão do programa ainda abre as tabelas "
+                           "da pasta de dados ao iniciar; use \"Copiar dados deste computador "
+                           "para o servidor\" para levar o registro ao servidor."));
     accept();
 }

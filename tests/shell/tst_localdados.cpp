@@ -134,7 +134,10 @@ void TestLocalDados::savesServerChoiceWithoutPassword()
     QTest::keyClicks(m_window->Edit6, QStringLiteral("escritorio"));
     QTest::mouseClick(m_window->BitBtn1, Qt::LeftButton);
     QVERIFY(!m_window->isVisible());
-    QVERIFY(m_boxes->messages.isEmpty());
+    // The user is told that the tables are still opened in the data folder.
+    QCOMPARE(m_boxes->messages.size(), 1);
+    QVERIFY2(m_boxes->messages.first().contains("ainda abre as tabelas da pasta de dados"),
+             qPrintable(m_boxes->messages.first()));
 
     const ServerSettings saved = ServerSettings::load();
     QCOMPARE(saved.place, ServerSettings::Place::Server);
