@@ -11,6 +11,10 @@ PortfolioModel::PortfolioModel(CheckEvent::Side side, QObject *parent)
 void PortfolioModel::setChecks(QList<PortfolioCheck> checks)
 {
     m_checks = std::move(checks);
+    m_foldedNames.clear();
+    m_foldedNames.reserve(m_checks.size());
+    for (const PortfolioCheck &check : m_checks)
+        m_foldedNames.append(TextMatch::folded(name(check)));
     setFilter(m_filter);
 }
 
@@ -21,14 +25,20 @@ void PortfolioModel::setFilter(const Filter &filter)
     m_shown.clear();
     const QString emitente = TextMatch::folded(filter.emitente.trimmed());
     for (int i = 0; i < m_checks.size(); ++i) {
-        if (passes(m_checks.at(i), emitente))
+        if (passes(i, emitente))
             m_shown.append(i);
     }
     endResetModel();
 }
 
-bool PortfolioModel::passes(const PortfolioCheck &check, const QString &foldedEmitente) const
+QString PortfolioModel::name(const PortfolioCheck &check) const
 {
+    return m_side == CheckEvent::Side::Recebido ? check.data.emitente : check.nominal;
+}
+
+bool PortfolioModel::passes(int i, const QString &foldedEmitente) const
+{
+    const PortfolioCheck &check = m_checks.at(i);
     if (!m_filter.situacao.isEmpty() && situacao(check) != m_filter.situacao)
         return false;
     const QDate due = check.vencimento();
@@ -36,13 +46,7 @@ bool PortfolioModel::passes(const PortfolioCheck &check, const QString &foldedEm
         return false;
     if (m_filter.to.isValid() && (!due.isValid() || due > m_filter.to))
         return false;
-    if (!foldedEmitente.isEmpty()) {
-        const QString &who =
-            m_side == CheckEvent::Side::Recebido ? check.data.emitente : check.nominal;
-        if (!TextMatch::contains(who, foldedEmitente))
-            return false;
-    }
-    return true;
+    return foldedEmitente.isEmpty() || m_foldedNames.at(i).contains(foldedEmitente);
 }
 
 const PortfolioCheck *PortfolioModel::find(qint64 id) const
@@ -83,7 +87,7 @@ QVariant PortfolioModel::data(const QModelIndex &index, int role) const
     case Situacao:
         return situacao(shown);
     case Emitente:
-        return received ? shown.data.emitente : shown.nominal;
+        return name(shown);
     case Vencimento:
         return FieldFormat::dateText(shown.vencimento());
     case Valor:

@@ -47,10 +47,15 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    bool passes(const PortfolioCheck &check, const QString &foldedEmitente) const;
+    // Who signed a received check; whom an issued one is payable to.
+    QString name(const PortfolioCheck &check) const;
+    bool passes(int i, const QString &foldedEmitente) const;
 
     CheckEvent::Side m_side;
     QList<PortfolioCheck> m_checks;
+    // Each check's name without accents or case, made once as the checks are read, so a filter
+    // typed letter by letter compares only.
+    QStringList m_foldedNames;
     QList<int> m_shown;
     Filter m_filter;
 };
