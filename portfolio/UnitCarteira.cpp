@@ -5,6 +5,7 @@
 #include "core/ValorPorExtenso.h"
 #include "format/FieldFormat.h"
 #include "platform/Application.h"
+#include "portfolio/CheckDataDialog.h"
 #include "portfolio/Cmc7Dialog.h"
 #include "portfolio/EventDialog.h"
 #include "portfolio/PortfolioListing.h"
@@ -139,12 +140,15 @@ TFrmCarteira::TFrmCarteira(QWidget *parent)
         button(QStringLiteral("HistoricoButton"), QStringLiteral("&Histórico"), receivedPage);
     NovoCmc7Button =
         button(QStringLiteral("NovoCmc7Button"), QStringLiteral("&Novo pelo CMC-7…"), receivedPage);
+    DadosButton =
+        button(QStringLiteral("DadosButton"), QStringLiteral("Dados do &cheque…"), receivedPage);
     auto *actionRow = new QHBoxLayout;
     for (QPushButton *action :
          {DepositarButton, CompensadoButton, DevolvidoButton, ReapresentarButton, RepassarButton,
           ResgatadoButton, HistoricoButton})
         actionRow->addWidget(action);
     actionRow->addStretch();
+    actionRow->addWidget(DadosButton);
     actionRow->addWidget(NovoCmc7Button);
     auto *receivedLayout = new QVBoxLayout(receivedPage);
     receivedLayout->addLayout(filterRow);
@@ -175,6 +179,7 @@ TFrmCarteira::TFrmCarteira(QWidget *parent)
 
     FrmEvento = new EventDialog(this);
     FrmCmc7 = new Cmc7Dialog(this);
+    FrmDados = new CheckDataDialog(this);
     FrmHistorico = named(new QDialog(this), QStringLiteral("FrmHistorico"));
     FrmHistorico->setWindowTitle(QStringLiteral("Histórico do cheque"));
     FrmHistorico->setWindowModality(Qt::WindowModal);
@@ -217,6 +222,8 @@ TFrmCarteira::TFrmCarteira(QWidget *parent)
     });
     connect(FrmCmc7, &Cmc7Dialog::keepAsked, this, &TFrmCarteira::keepCmc7Check);
     connect(FrmCmc7->Cmc7Edit, &QLineEdit::editingFinished, this, &TFrmCarteira::cmc7Typed);
+    connect(DadosButton, &QPushButton::clicked, this, &TFrmCarteira::showData);
+    connect(FrmDados, &CheckDataDialog::keepAsked, this, &TFrmCarteira::keepData);
     connect(SituacaoFilter, &QComboBox::currentIndexChanged, this, &TFrmCarteira::refilter);
     connect(PeriodFilter, &QCheckBox::toggled, this, [this](bool on) {
         DateFrom->setEnabled(on);
@@ -344,14 +351,20 @@ void TFrmCarteira::eventAccepted()
         PortfolioListing::depositTitle());
 }
 
-void TFrmCarteira::showHistory()
+const PortfolioCheck *TFrmCarteira::selectedReceived() const
 {
     const QList<qint64> ids = selectedIds(ReceivedGrid, m_receivedModel);
-    if (ids.size() != 1) {
-        Application::instance()->showMessage(QStringLiteral("Selecione um cheque."));
+    if (ids.size() == 1)
+        return m_receivedModel->find(ids.first());
+    Application::instance()->showMessage(QStringLiteral("Selecione um cheque."));
+    return nullptr;
+}
+
+void TFrmCarteira::showHistory()
+{
+    const PortfolioCheck *check = selectedReceived();
+    if (!check)
         return;
-    }
-    const PortfolioCheck *check = m_receivedModel->find(ids.first());
     QList<CheckEventRecord> events;
     QString error;
     if (!m_received.history(check->id, &events, &error)) {
@@ -451,5 +464,36 @@ void TFrmCarteira::keepCmc7Check()
         return;
     }
     FrmCmc7->accept();
+    reload();
+}
+
+void TFrmCarteira::showData()
+{
+    const PortfolioCheck *check = selectedReceived();
+    if (!check)
+        return;
+    m_dataCheck = check->id;
+    FrmDados->prepare(check->data);
+    FrmDados->open();
+}
+
+void TFrmCarteira::keepData()
+{
+    ReceivedCheckData data = FrmDados->data();
+    if (!data.cmc7.isEmpty()) {
+        const Cmc7Line line = Cmc7Line::read(data.cmc7);
+        if (!line.isValid()) {
+            Application::instance()->showMessage(line.error());
+            FrmDados->Cmc7Edit->setFocus();
+            return;
+        }
+        data.cmc7 = line.digits();
+    }
+    QString error;
+    if (!m_received.setData(m_dataCheck, data, &error)) {
+        Application::instance()->showMessage(error);
+        return;
+    }
+    FrmDados->accept();
     reload();
 }

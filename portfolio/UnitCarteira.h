@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class CheckDataDialog;
 class Cmc7Dialog;
 class EventDialog;
 class PortfolioModel;
@@ -52,6 +53,7 @@ public:
     QPushButton *ResgatadoButton;
     QPushButton *HistoricoButton;
     QPushButton *NovoCmc7Button;
+    QPushButton *DadosButton;
     QTableView *IssuedGrid;
     QPushButton *EmitidoCompensadoButton;
     QPushButton *SustadoButton;
@@ -59,6 +61,7 @@ public:
     QPushButton *CloseButton;
     EventDialog *FrmEvento;
     Cmc7Dialog *FrmCmc7;
+    CheckDataDialog *FrmDados;
     // Every event of the chosen check, with the undo of the last one.
     QDialog *FrmHistorico;
     QListWidget *HistoryList;
@@ -69,6 +72,8 @@ protected:
 
 private:
     QList<qint64> selectedIds(QTableView *grid, const PortfolioModel *model) const;
+    // The one received check selected; nullptr, after saying so, when not exactly one is.
+    const PortfolioCheck *selectedReceived() const;
     void act(CheckEvent::Side side, CheckEvent::Kind kind);
     void eventAccepted();
     void refilter();
@@ -76,6 +81,8 @@ private:
     void undoLast();
     void keepCmc7Check();
     void cmc7Typed();
+    void showData();
+    void keepData();
 
     CheckPortfolio m_received;
     CheckPortfolio m_issued;
@@ -88,6 +95,7 @@ private:
     QList<qint64> m_pendingIds;
     qint64 m_historyCheck = 0;
     qint64 m_historyLastEvent = 0;
+    qint64 m_dataCheck = 0;
     QList<PortfolioCheck> m_lastDeposit;
     BankAccount m_lastDepositAccount;
 };

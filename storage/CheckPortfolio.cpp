@@ -1,5 +1,6 @@
 #include "storage/CheckPortfolio.h"
 
+#include "core/Cmc7Line.h"
 #include "core/CnpjCpf.h"
 #include "core/ValorPorExtenso.h"
 #include "storage/DatabaseDirectory.h"
@@ -334,15 +335,56 @@ bool CheckPortfolio::undoLast(qint64 check, qint64 lastEventId, QString *error)
     return transaction.commit(error);
 }
 
-bool CheckPortfolio::hasCmc7(const QString &digits, bool *found, QString *error)
+bool CheckPortfolio::refuseDuplicate(const QString &cmc7, qint64 check, QString *error)
 {
+    if (cmc7.isEmpty())
+        return true;
     QSqlQuery query(m_connection.database());
-    query.prepare(QStringLiteral("SELECT 1 FROM \"%1\" WHERE Cmc7 = ?").arg(dataTable()));
-    query.addBindValue(digits);
+    query.prepare(
+        QStringLiteral("SELECT 1 FROM \"%1\" WHERE Cmc7 = ? AND cheque <> ?").arg(dataTable()));
+    query.addBindValue(cmc7);
+    query.addBindValue(check);
     if (!query.exec())
         return failed(query, error);
-    *found = query.next();
-    return true;
+    if (!query.next())
+        return true;
+    *error = tr("Este cheque já está cadastrado: o CMC-7 %1 já foi lido.").arg(cmc7);
+    return false;
+}
+
+bool CheckPortfolio::writeData(qint64 check, const ReceivedCheckData &data, QString *error)
+{
+    QSqlQuery query(m_connection.database());
+    query.prepare(QStringLiteral("INSERT OR REPLACE INTO \"%1\" (cheque, Emitente, CpfCnpj, "
+                                 "Telefone, NumeroCheque, BancoCheque, Cmc7) VALUES (?, ?, ?, ?, "
+                                 "?, ?, ?)")
+                      .arg(dataTable()));
+    query.addBindValue(check);
+    for (const QString &text : {data.emitente, CnpjCpf::formatted(data.cpfCnpj), data.telefone,
+                                data.numero, data.bancoCheque, data.cmc7})
+        query.addBindValue(textToSql(text));
+    return query.exec() || failed(query, error);
+}
+
+bool CheckPortfolio::setData(qint64 check, const ReceivedCheckData &data, QString *error)
+{
+    *error = refusal(data);
+    if (!error->isEmpty())
+        return false;
+    Transaction transaction(m_connection.database());
+    if (!transaction.begin(error))
+        return false;
+    QSqlQuery query(m_connection.database());
+    query.prepare(QStringLiteral("SELECT 1 FROM \"%1\" WHERE _id = ?").arg(m_table->sqlName()));
+    query.addBindValue(check);
+    if (!query.exec())
+        return failed(query, error);
+    if (!query.next()) {
+        *error = tr("O cheque foi excluído.");
+        return false;
+    }
+    return refuseDuplicate(data.cmc7, check, error) && writeData(check, data, error) &&
+           transaction.commit(error);
 }
 
 QString CheckPortfolio::refusal(const ReceivedCheckData &data)
@@ -361,6 +403,8 @@ QString CheckPortfolio::refusal(const ReceivedCheckData &data)
         return tr("O banco do cheque é o código de compensação, de 3 dígitos.");
     if (!data.cmc7.isEmpty() && !isDigits(data.cmc7, 30))
         return tr("O CMC-7 tem 30 dígitos.");
+    if (!data.cmc7.isEmpty())
+        return Cmc7Line::read(data.cmc7).error();
     return QString();
 }
 
@@ -372,13 +416,8 @@ bool CheckPortfolio::addReceived(const PortfolioCheck &check, qint64 *id, QStrin
     Transaction transaction(m_connection.database());
     if (!transaction.begin(error))
         return false;
-    bool duplicate = false;
-    if (!check.data.cmc7.isEmpty() && !hasCmc7(check.data.cmc7, &duplicate, error))
+    if (!refuseDuplicate(check.data.cmc7, 0, error))
         return false;
-    if (duplicate) {
-        *error = tr("Este cheque já está cadastrado: o CMC-7 %1 já foi lido.").arg(check.data.cmc7);
-        return false;
-    }
     const QString table = m_table->sqlName();
     QSqlQuery query(m_connection.database());
     query.prepare(QStringLiteral("INSERT INTO \"%1\" (_ordem, Codigo, Banco, Agencia, Conta, "
@@ -399,17 +438,7 @@ bool CheckPortfolio::addReceived(const PortfolioCheck &check, qint64 *id, QStrin
     if (!query.exec())
         return failed(query, error);
     *id = query.lastInsertId().toLongLong();
-    query.prepare(QStringLiteral("INSERT INTO \"%1\" (cheque, Emitente, CpfCnpj, Telefone, "
-                                 "NumeroCheque, BancoCheque, Cmc7) VALUES (?, ?, ?, ?, ?, ?, ?)")
-                      .arg(dataTable()));
-    query.addBindValue(*id);
-    for (const QString &text :
-         {check.data.emitente, CnpjCpf::formatted(check.data.cpfCnpj), check.data.telefone,
-          check.data.numero, check.data.bancoCheque, check.data.cmc7})
-        query.addBindValue(textToSql(text));
-    if (!query.exec())
-        return failed(query, error);
-    return transaction.commit(error);
+    return writeData(*id, check.data, error) && transaction.commit(error);
 }
 
 bool CheckPortfolio::banks(const QString &dir, QList<BankAccount> *banks, QString *error)

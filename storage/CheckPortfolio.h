@@ -94,11 +94,13 @@ public:
     // Adds a received check with its portfolio data at the end of the table, in one transaction.
     // A CMC-7 line already registered is refused.
     bool addReceived(const PortfolioCheck &check, qint64 *id, QString *error);
+    // Fills or changes the portfolio data of a received check, in one transaction, with the
+    // refusals of addReceived; a CMC-7 line registered for another check is refused.
+    bool setData(qint64 check, const ReceivedCheckData &data, QString *error);
     // Why the data cannot be kept (a field too long, a CPF/CNPJ whose digits do not match, a
-    // check number, bank code or CMC-7 line without its digits); empty when it can.
+    // check number or bank code without its digits, a CMC-7 line that is not 30 digits or whose
+    // check digits do not match); empty when it can.
     static QString refusal(const ReceivedCheckData &data);
-    // Whether a received check with this CMC-7 line exists.
-    bool hasCmc7(const QString &digits, bool *found, QString *error);
 
     // A table the portfolio keeps inside a check table's file: its name and the statement that
     // makes it.
@@ -120,6 +122,9 @@ public:
 
 private:
     bool prepareTables(QString *error);
+    // Refuses a CMC-7 line already registered for a check other than check (0 for none).
+    bool refuseDuplicate(const QString &cmc7, qint64 check, QString *error);
+    bool writeData(qint64 check, const ReceivedCheckData &data, QString *error);
     bool lastEvent(qint64 check, CheckEvent::Last *last, qint64 *eventId, bool *exists,
                    QString *error);
     QString eventsTable() const;

@@ -62,6 +62,7 @@ private slots:
     void addAndList();
     void addRefusesBadData_data();
     void addRefusesBadData();
+    void setDataFillsAndChanges();
     void recordIsAllOrNone();
     void twoCopiesDepositTheSameCheck();
     void undoLast();
@@ -84,6 +85,19 @@ private:
         if (!portfolio.addReceived(check, &id, &error))
             qWarning("%s", qPrintable(error));
         return id;
+    }
+    // A check kept through the table alone, as its own window keeps it; its id.
+    qint64 keptWithoutData()
+    {
+        TableCursor cursor("TblChRecebido.DB");
+        cursor.setDatabaseName(m_dir->path());
+        if (!cursor.open() || !cursor.append() || !cursor.setValue("Valor", 75.0) ||
+            !cursor.setValue("Banco", "Itaú") || !cursor.post())
+            qWarning("the check was not kept");
+        QList<PortfolioCheck> checks;
+        QString error;
+        opened()->checks(&checks, &error);
+        return checks.isEmpty() ? 0 : checks.last().id;
     }
     CheckEvent::Last lastOf(CheckPortfolio &portfolio, qint64 id)
     {
@@ -185,6 +199,12 @@ void TestCheckPortfolio::addRefusesBadData_data()
     QTest::newRow("duplicate cmc7") << "cmc7"
                                     << "001235990188520465600003041662"
                                     << "já está cadastrado";
+    QTest::newRow("cmc7 size") << "cmc7"
+                               << "00123599018852046560000304166"
+                               << "30 dígitos";
+    QTest::newRow("cmc7 account digit") << "cmc7"
+                                        << "001235990188520465600003041663"
+                                        << "3º grupo do CMC-7 (conta)";
 }
 
 void TestCheckPortfolio::addRefusesBadData()
@@ -209,6 +229,53 @@ void TestCheckPortfolio::addRefusesBadData()
     QList<PortfolioCheck> checks;
     QVERIFY(portfolio->checks(&checks, &text));
     QCOMPARE(checks.size(), 1);
+    // The same data given to a check kept without any is refused alike and leaves it without.
+    const qint64 kept = keptWithoutData();
+    QVERIFY(!portfolio->setData(kept, data, &text));
+    QVERIFY2(text.contains(error), qPrintable(text));
+    QVERIFY(portfolio->checks(&checks, &text));
+    QCOMPARE(checks.size(), 2);
+    QVERIFY(checks.at(1).data.emitente.isEmpty());
+}
+
+void TestCheckPortfolio::setDataFillsAndChanges()
+{
+    auto portfolio = opened();
+    auto other = opened();
+    const qint64 id = keptWithoutData();
+    const QString line = "001235990188520465600003041662";
+    QString error;
+    QVERIFY2(portfolio->setData(
+                 id, {"Ana Lima", "52998224725", "(11) 5555-0000", "852046", "001", line}, &error),
+             qPrintable(error));
+    QList<PortfolioCheck> checks;
+    QVERIFY(other->checks(&checks, &error));
+    QCOMPARE(checks.size(), 1);
+    QCOMPARE(checks.at(0).data.emitente, QString("Ana Lima"));
+    QCOMPARE(checks.at(0).data.cpfCnpj, QString("529.982.247-25"));
+    QCOMPARE(checks.at(0).data.cmc7, line);
+    // Changed again, its own line is no duplicate; a field left empty is emptied.
+    QVERIFY2(portfolio->setData(id, {"Ana Lima Souza", "", "", "852046", "001", line}, &error),
+             qPrintable(error));
+    QVERIFY(other->checks(&checks, &error));
+    QCOMPARE(checks.at(0).data.emitente, QString("Ana Lima Souza"));
+    QVERIFY(checks.at(0).data.telefone.isEmpty());
+    // A check added later with the same line is refused.
+    QVERIFY(!portfolio->addReceived(received("852046", line), &checks[0].id, &error));
+    QVERIFY2(error.contains("já está cadastrado"), qPrintable(error));
+    // A check deleted meanwhile by another copy takes no data.
+    TableCursor cursor("TblChRecebido.DB");
+    cursor.setDatabaseName(m_dir->path());
+    QVERIFY(cursor.open());
+    QVERIFY(cursor.remove());
+    QVERIFY(!portfolio->setData(id, {"Ana", "", "", "", "", ""}, &error));
+    QCOMPARE(error, QString("O cheque foi excluído."));
+    SqlConnection connection;
+    QVERIFY(connection.open(m_dir->file("TblChRecebido.DB"), SqlConnection::Mode::ReadOnly));
+    QSqlQuery query(connection.database());
+    QVERIFY(query.exec("SELECT count(*) FROM TblChRecebido_Dados"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), 0);
 }
 
 void TestCheckPortfolio::recordIsAllOrNone()
