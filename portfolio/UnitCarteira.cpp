@@ -142,18 +142,23 @@ TFrmCarteira::TFrmCarteira(QWidget *parent)
         button(QStringLiteral("NovoCmc7Button"), QStringLiteral("&Novo pelo CMC-7…"), receivedPage);
     DadosButton =
         button(QStringLiteral("DadosButton"), QStringLiteral("Dados do &cheque…"), receivedPage);
+    // What happens to the selected checks on one row; what is read or written about one check
+    // on the next, so the page fits a small screen.
     auto *actionRow = new QHBoxLayout;
-    for (QPushButton *action :
-         {DepositarButton, CompensadoButton, DevolvidoButton, ReapresentarButton, RepassarButton,
-          ResgatadoButton, HistoricoButton})
+    for (QPushButton *action : {DepositarButton, CompensadoButton, DevolvidoButton,
+                                ReapresentarButton, RepassarButton, ResgatadoButton})
         actionRow->addWidget(action);
     actionRow->addStretch();
-    actionRow->addWidget(DadosButton);
-    actionRow->addWidget(NovoCmc7Button);
+    auto *checkRow = new QHBoxLayout;
+    checkRow->addWidget(HistoricoButton);
+    checkRow->addWidget(DadosButton);
+    checkRow->addStretch();
+    checkRow->addWidget(NovoCmc7Button);
     auto *receivedLayout = new QVBoxLayout(receivedPage);
     receivedLayout->addLayout(filterRow);
     receivedLayout->addWidget(ReceivedGrid, 1);
     receivedLayout->addLayout(actionRow);
+    receivedLayout->addLayout(checkRow);
 
     IssuedGrid = grid(m_issuedModel, QStringLiteral("IssuedGrid"), issuedPage);
     EmitidoCompensadoButton = button(QStringLiteral("EmitidoCompensadoButton"),

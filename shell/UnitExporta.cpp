@@ -2,11 +2,13 @@
 
 #include "agenda/CheckAgenda.h"
 #include "agenda/UnitAgenda.h"
+#include "core/ReturnReason.h"
 #include "format/CsvWriter.h"
 #include "platform/Application.h"
 #include "platform/SaveLocation.h"
 #include "shell/FileField.h"
 #include "shell/TableCaption.h"
+#include "storage/CheckPortfolio.h"
 #include "storage/DatabaseDirectory.h"
 #include "storage/TableCursor.h"
 #include "storage/TableDefinition.h"
@@ -34,6 +36,7 @@ TFrmExporta::TFrmExporta(QWidget *parent) : QDialog(parent)
     for (const TableDefinition &table : TableDefinition::all())
         ComboBox1->addItem(TableCaption::of(table), table.fileName());
     ComboBox1->addItem(QStringLiteral("Agenda de Cheques"));
+    ComboBox1->addItem(QStringLiteral("Histórico dos Cheques"));
     FileField1 =
         new FileField(FileField::Mode::Save, QStringLiteral("Planilha CSV (*.csv);;Todos (*)"));
     FileField1->Edit1->setProperty("hint", QStringLiteral("Arquivo CSV a gravar."));
@@ -91,8 +94,11 @@ void TFrmExporta::BitBtn1Click()
     int rows = 0;
     QString error;
     const QString source = ComboBox1->currentData().toString();
-    const bool exported = source.isEmpty() ? exportAgenda(file, &rows, &error)
-                                           : exportTable(source, file, &rows, &error);
+    const int agenda = int(TableDefinition::all().size());
+    const bool exported = !source.isEmpty() ? exportTable(source, file, &rows, &error)
+                          : ComboBox1->currentIndex() == agenda
+                              ? exportAgenda(file, &rows, &error)
+                              : exportHistory(file, &rows, &error);
     setEnabled(true);
     if (!exported) {
         // A table that could not be read has been reported by its cursor already.
@@ -111,6 +117,19 @@ void TFrmExporta::BitBtn1Click()
 bool TFrmExporta::exportTable(const QString &tableName, const QString &file, int *rows,
                               QString *error)
 {
+    // The checks with what the portfolio knows of them after the table's fields, in one reading.
+    if (const auto side = CheckPortfolio::sideOf(*TableDefinition::find(tableName))) {
+        CheckPortfolio portfolio(*side);
+        QList<FieldDef> fields;
+        QList<QVariantList> values;
+        if (!portfolio.open(DatabaseDirectory::path(), error) ||
+            !portfolio.table(&fields, &values, error))
+            return false;
+        *rows = int(values.size());
+        return writeRows(
+            file, fields, *rows, [&values](int row, int field) { return values.at(row).at(field); },
+            error);
+    }
     // A cursor of its own, so the windows' current records and pending edits are left alone.
     TableCursor table(tableName);
     connect(&table, &TableCursor::errorOccurred, Application::instance(), &Application::showError);
@@ -169,6 +188,78 @@ bool TFrmExporta::exportAgenda(const QString &file, int *rows, QString *error)
                 return check.nominal;
             default:
                 return check.valor();
+            }
+        },
+        error);
+}
+
+bool TFrmExporta::exportHistory(const QString &file, int *rows, QString *error)
+{
+    // Every event of the received checks, then of the issued ones, with the check it belongs to.
+    QList<BankAccount> banks;
+    if (!CheckPortfolio::banks(DatabaseDirectory::path(), &banks, error))
+        return false;
+    QList<std::pair<CheckEvent::Side, PortfolioEvent>> lines;
+    for (CheckEvent::Side side : {CheckEvent::Side::Recebido, CheckEvent::Side::Emitido}) {
+        CheckPortfolio portfolio(side);
+        QList<PortfolioEvent> events;
+        if (!portfolio.open(DatabaseDirectory::path(), error) || !portfolio.events(&events, error))
+            return false;
+        for (const PortfolioEvent &event : events)
+            lines.append({side, event});
+    }
+    const auto bankName = [&banks](qint64 id) {
+        for (const BankAccount &bank : banks) {
+            if (bank.id == id)
+                return bank.nome;
+        }
+        return QString();
+    };
+    using T = FieldDef::Type;
+    const QList<FieldDef> fields = {{QStringLiteral("Tipo"), T::String, 0},
+                                    {QStringLiteral("Código"), T::Integer, 0},
+                                    {QStringLiteral("Número"), T::String, 0},
+                                    {QStringLiteral("Emitente ou nominal"), T::String, 0},
+                                    {QStringLiteral("Valor"), T::Currency, 0},
+                                    {QStringLiteral("Data"), T::Date, 0},
+                                    {QStringLiteral("Evento"), T::String, 0},
+                                    {QStringLiteral("Conta"), T::String, 0},
+                                    {QStringLiteral("Motivo"), T::Integer, 0},
+                                    {QStringLiteral("Descrição do motivo"), T::String, 0},
+                                    {QStringLiteral("Destino"), T::String, 0},
+                                    {QStringLiteral("Observação"), T::String, 0}};
+    *rows = int(lines.size());
+    return writeRows(
+        file, fields, *rows,
+        [&lines, &bankName](int row, int field) -> QVariant {
+            const auto &[side, line] = lines.at(row);
+            const bool received = side == CheckEvent::Side::Recebido;
+            const CheckEventRecord &event = line.event;
+            switch (field) {
+            case 0:
+                return received ? QStringLiteral("Recebido") : QStringLiteral("Emitido");
+            case 1:
+                return line.check.codigo;
+            case 2:
+                return line.check.data.numero;
+            case 3:
+                return received ? line.check.data.emitente : line.check.nominal;
+            case 4:
+                return line.check.valor;
+            case 5:
+                return event.data;
+            case 6:
+                return CheckEvent::situacao(side, event.kind);
+            case 7:
+                return event.conta ? bankName(event.conta) : QString();
+            case 8:
+                return event.motivo ? QVariant(event.motivo) : QVariant();
+            case 9:
+                return event.motivo ? ReturnReason::textOf(event.motivo) : QString();
+            case 10:
+                return event.destino;
+            default:
+                return event.obs;
             }
         },
         error);

@@ -10,8 +10,9 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// The export window: one table, or the checks of the agenda's period and filters, written to a
-// CSV file that a spreadsheet opens, with a progress bar while the records are written.
+// The export window: one table (the checks with what the portfolio knows of them), the checks of
+// the agenda's period and filters, or every event of the checks' histories, written to a CSV
+// file that a spreadsheet opens, with a progress bar while the records are written.
 class TFrmExporta : public QDialog
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ private:
     void BitBtn1Click();
     bool exportTable(const QString &tableName, const QString &file, int *rows, QString *error);
     bool exportAgenda(const QString &file, int *rows, QString *error);
+    bool exportHistory(const QString &file, int *rows, QString *error);
     bool writeRows(const QString &file, const QList<FieldDef> &fields, int rows,
                    const CsvWriter::Value &value, QString *error);
 };

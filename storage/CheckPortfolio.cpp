@@ -115,12 +115,23 @@ bool CheckPortfolio::open(const QString &dir, QString *error)
     return true;
 }
 
+std::optional<CheckEvent::Side> CheckPortfolio::sideOf(const TableDefinition &table)
+{
+    const QString name = table.sqlName();
+    if (name.compare(QStringLiteral("TblChRecebido"), Qt::CaseInsensitive) == 0)
+        return CheckEvent::Side::Recebido;
+    if (name.compare(QStringLiteral("TblChEmitido"), Qt::CaseInsensitive) == 0)
+        return CheckEvent::Side::Emitido;
+    return std::nullopt;
+}
+
 QList<CheckPortfolio::Table> CheckPortfolio::tablesBeside(const TableDefinition &checks)
 {
-    const QString name = checks.sqlName();
-    const bool received = name.compare(QStringLiteral("TblChRecebido"), Qt::CaseInsensitive) == 0;
-    if (!received && name.compare(QStringLiteral("TblChEmitido"), Qt::CaseInsensitive) != 0)
+    const std::optional<CheckEvent::Side> side = sideOf(checks);
+    if (!side)
         return {};
+    const QString name = checks.sqlName();
+    const bool received = side == CheckEvent::Side::Recebido;
     QList<Table> tables = {
         {name + EventsSuffix,
          QStringLiteral("CREATE TABLE \"%1\" (_id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -258,6 +269,90 @@ bool CheckPortfolio::history(qint64 check, QList<CheckEventRecord> *events, QStr
         event.obs = query.value(6).toString();
         events->append(event);
     }
+    return true;
+}
+
+bool CheckPortfolio::events(QList<PortfolioEvent> *events, QString *error)
+{
+    const bool received = m_side == CheckEvent::Side::Recebido;
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    if (!query.exec(
+            QStringLiteral("SELECT c._id, c.Codigo, c.Valor, c.Nominal, %1, e._id, e.Tipo, "
+                           "e.Data, e.Conta, e.Motivo, e.Destino, e.Obs FROM \"%2\" e "
+                           "JOIN \"%3\" c ON c._id = e.cheque %4 ORDER BY c._ordem, "
+                           "c._id, e._id")
+                .arg(received ? QStringLiteral("d.Emitente, d.NumeroCheque")
+                              : QStringLiteral("NULL, NULL"),
+                     eventsTable(), m_table->sqlName(),
+                     received
+                         ? QStringLiteral("LEFT JOIN \"%1\" d ON d.cheque = c._id").arg(dataTable())
+                         : QString())))
+        return failed(query, error);
+    events->clear();
+    while (query.next()) {
+        PortfolioEvent line;
+        line.check.id = query.value(0).toLongLong();
+        line.check.codigo = query.value(1);
+        line.check.valor = query.value(2).toDouble();
+        line.check.nominal = query.value(3).toString();
+        line.check.data.emitente = query.value(4).toString();
+        line.check.data.numero = query.value(5).toString();
+        line.event.id = query.value(6).toLongLong();
+        line.event.kind = CheckEvent::fromKey(query.value(7).toString()).value_or(line.event.kind);
+        line.event.data = dateFromSql(query.value(8));
+        line.event.conta = query.value(9).toLongLong();
+        line.event.motivo = query.value(10).toInt();
+        line.event.destino = query.value(11).toString();
+        line.event.obs = query.value(12).toString();
+        events->append(line);
+    }
+    if (query.lastError().isValid())
+        return failed(query, error);
+    return true;
+}
+
+bool CheckPortfolio::table(QList<FieldDef> *fields, QList<QVariantList> *rows, QString *error)
+{
+    using T = FieldDef::Type;
+    *fields = m_table->fields();
+    QStringList columns;
+    for (const FieldDef &field : *fields)
+        columns << QStringLiteral("c.\"%1\"").arg(field.name);
+    QString join;
+    if (m_side == CheckEvent::Side::Recebido) {
+        const QList<FieldDef> data = {{QStringLiteral("Emitente"), T::String, 0},
+                                      {QStringLiteral("CpfCnpj"), T::String, 0},
+                                      {QStringLiteral("Telefone"), T::String, 0},
+                                      {QStringLiteral("NumeroCheque"), T::String, 0},
+                                      {QStringLiteral("BancoCheque"), T::String, 0},
+                                      {QStringLiteral("Cmc7"), T::String, 0}};
+        for (const FieldDef &field : data)
+            columns << QStringLiteral("d.\"%1\"").arg(field.name);
+        *fields += data;
+        join = QStringLiteral("LEFT JOIN \"%1\" d ON d.cheque = c._id").arg(dataTable());
+    }
+    fields->append({QStringLiteral("Situacao"), T::String, 0});
+    QSqlQuery query(m_connection.database());
+    query.setForwardOnly(true);
+    if (!query.exec(
+            QStringLiteral("SELECT %1, e.Tipo FROM \"%2\" c %3 LEFT JOIN \"%4\" e ON "
+                           "e._id = (SELECT max(_id) FROM \"%4\" WHERE cheque = c._id) "
+                           "ORDER BY c._ordem, c._id")
+                .arg(columns.join(QStringLiteral(", ")), m_table->sqlName(), join, eventsTable())))
+        return failed(query, error);
+    rows->clear();
+    const int last = int(columns.size());
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(last + 1);
+        for (int i = 0; i < last; ++i)
+            row.append(query.value(i));
+        row.append(CheckEvent::situacao(m_side, CheckEvent::fromKey(query.value(last).toString())));
+        rows->append(row);
+    }
+    if (query.lastError().isValid())
+        return failed(query, error);
     return true;
 }
 

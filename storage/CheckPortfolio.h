@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/CheckEvent.h"
+#include "core/FieldDef.h"
 #include "storage/SqlConnection.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class TableDefinition;
 
@@ -58,6 +60,13 @@ struct PortfolioCheck
     QDate vencimento() const { return bomPara.isValid() ? bomPara : emissao; }
 };
 
+// One event of a check's history with the check it happened to.
+struct PortfolioEvent
+{
+    PortfolioCheck check;
+    CheckEventRecord event;
+};
+
 // A bank of "TblBanco.DB", where a deposit goes.
 struct BankAccount
 {
@@ -85,6 +94,12 @@ public:
     // Every check in the table's order, with its last event.
     bool checks(QList<PortfolioCheck> *checks, QString *error);
     bool history(qint64 check, QList<CheckEventRecord> *events, QString *error);
+    // Every event of every check, in the table's order and each check's in the order they
+    // happened.
+    bool events(QList<PortfolioEvent> *events, QString *error);
+    // Every check as stored, in the table's order, in one reading: the fields of its table, then
+    // (received checks) the portfolio's data, then its situação.
+    bool table(QList<FieldDef> *fields, QList<QVariantList> *rows, QString *error);
     // Gives every check of ids the event, all of them or none: a check whose situação does not
     // allow it (changed meanwhile by another copy, or missing) refuses the whole, and the text
     // names the check.
@@ -109,6 +124,8 @@ public:
         QString name;
         QString create;
     };
+    // The side of the checks a table holds; none for the banks.
+    static std::optional<CheckEvent::Side> sideOf(const TableDefinition &table);
     // The portfolio's tables inside the file of checks (none for the banks), the history first.
     static QList<Table> tablesBeside(const TableDefinition &checks);
     // Makes those of them that are missing in db, with their index and the trigger that takes a

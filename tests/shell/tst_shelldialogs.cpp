@@ -24,6 +24,7 @@
 #include "shell/UnitExporta.h"
 #include "shell/UnitPrincipal.h"
 #include "shell/UnitRestauraCopia.h"
+#include "storage/CheckPortfolio.h"
 #include "storage/Company.h"
 #include "storage/TableCursor.h"
 
@@ -98,6 +99,7 @@ private slots:
     void restoreAsksForOldBackup();
     void exportWindow();
     void exportAgenda();
+    void exportPortfolio();
     void helpForWindowInFront_data();
     void helpForWindowInFront();
     void helpForBoxOfWindow();
@@ -423,7 +425,7 @@ void TestShellDialogs::exportWindow()
          {{"Codigo", 3}}});
     TFrmExporta *window = dialog<TFrmExporta>();
     QVERIFY(showActive(window));
-    QCOMPARE(window->ComboBox1->count(), 4);
+    QCOMPARE(window->ComboBox1->count(), 5);
     window->ComboBox1->setCurrentIndex(2);
     // In a folder that exists, named after what it holds and the day.
     QCOMPARE(QFileInfo(window->FileField1->fileName()).fileName(),
@@ -439,12 +441,12 @@ void TestShellDialogs::exportWindow()
     QFile in(file);
     QVERIFY(in.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(in.readAll());
-    QCOMPARE(
-        text,
-        QString("\uFEFFCodigo;Banco;Agencia;Conta;Emissao;Valor;ValorExtenso;Nominal;BomPara\r\n"
-                "1;\"Itaú; Centro\";;;;10,50;;;\r\n"
-                "2;;;;;;;\"=\"\"linha 1\"\"&CHAR(10)&\"\"linha 2\"\"\";\r\n"
-                "3;;;;;;;;\r\n"));
+    QCOMPARE(text,
+             QString("\uFEFFCodigo;Banco;Agencia;Conta;Emissao;Valor;ValorExtenso;Nominal;BomPara;"
+                     "Emitente;CpfCnpj;Telefone;NumeroCheque;BancoCheque;Cmc7;Situacao\r\n"
+                     "1;\"Itaú; Centro\";;;;10,50;;;;;;;;;;Em carteira\r\n"
+                     "2;;;;;;;\"=\"\"linha 1\"\"&CHAR(10)&\"\"linha 2\"\"\";;;;;;;;Em carteira\r\n"
+                     "3;;;;;;;;;;;;;;;Em carteira\r\n"));
 }
 
 void TestShellDialogs::exportAgenda()
@@ -485,6 +487,91 @@ void TestShellDialogs::exportAgenda()
                      "Recebido;%1;7;Banco Um;\"Ana; Bia\";100,00\r\n"
                      "Emitido;%2;9;;;20,25\r\n")
                  .arg(today.addDays(2).toString(dd), today.toString(dd)));
+}
+
+void TestShellDialogs::exportPortfolio()
+{
+    TableContents::fill("TblBanco.DB", {{{"Codigo", 341}, {"Nome", "Itaú"}}});
+    TableContents::fill("TblChEmitido.DB", {{{"Codigo", 9}, {"Nominal", "Luz"}, {"Valor", 20.25}}});
+    QString error;
+    CheckPortfolio received(CheckEvent::Side::Recebido);
+    QVERIFY2(received.open(DatabaseDirectory::path(), &error), qPrintable(error));
+    PortfolioCheck check;
+    check.codigo = 852046;
+    check.banco = "Banco do Brasil";
+    check.emissao = QDate(2024, 3, 1);
+    check.valor = 150.25;
+    // An emitente a spreadsheet would run as a formula, a CPF and a CMC-7 line it would take for
+    // numbers: each is shown as typed.
+    check.data = {"=HYPERLINK(\"x\")",
+                  "52998224725",
+                  "011 5555-0000",
+                  "852046",
+                  "001",
+                  "001235990188520465600003041662"};
+    qint64 id = 0;
+    QVERIFY2(received.addReceived(check, &id, &error), qPrintable(error));
+    QList<BankAccount> banks;
+    QVERIFY(CheckPortfolio::banks(DatabaseDirectory::path(), &banks, &error));
+    CheckEventRecord event;
+    event.kind = CheckEvent::Kind::Depositado;
+    event.data = QDate(2024, 4, 10);
+    event.conta = banks.first().id;
+    QVERIFY(received.record({id}, event, &error));
+    event = {};
+    event.kind = CheckEvent::Kind::Devolvido;
+    event.data = QDate(2024, 4, 12);
+    event.motivo = 11;
+    event.obs = "ligar; à tarde";
+    QVERIFY(received.record({id}, event, &error));
+    CheckPortfolio issued(CheckEvent::Side::Emitido);
+    QVERIFY(issued.open(DatabaseDirectory::path(), &error));
+    QList<PortfolioCheck> issuedChecks;
+    QVERIFY(issued.checks(&issuedChecks, &error));
+    event = {};
+    event.kind = CheckEvent::Kind::Sustado;
+    event.data = QDate(2024, 4, 11);
+    QVERIFY(issued.record({issuedChecks.first().id}, event, &error));
+
+    TFrmExporta *window = dialog<TFrmExporta>();
+    QVERIFY(showActive(window));
+    const auto exported = [&](const QString &choice, const QString &name) {
+        window->ComboBox1->setCurrentText(choice);
+        const QString file = m_dir->home() + "/" + name;
+        window->FileField1->setFileName(file);
+        QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+    };
+    const QStringList receivedLines = exported("Cheques Recebidos", "recebidos.csv").split("\r\n");
+    QCOMPARE(receivedLines.size(), 3);
+    QVERIFY(receivedLines.at(0).endsWith(
+        "BomPara;Emitente;CpfCnpj;Telefone;NumeroCheque;BancoCheque;Cmc7;Situacao"));
+    QVERIFY2(receivedLines.at(1).startsWith("852046;Banco do Brasil;;;01/03/2024;150,25;"),
+             qPrintable(receivedLines.at(1)));
+    QVERIFY2(receivedLines.at(1).endsWith(
+                 ";;;\"=\"\"=HYPERLINK(\"\"\"\"x\"\"\"\")\"\"\";\"=\"\"529.982.247-25\"\"\";"
+                 "\"=\"\"011 5555-0000\"\"\";\"=\"\"852046\"\"\";\"=\"\"001\"\"\";"
+                 "\"=\"\"001235990188520465600003041662\"\"\";Devolvido"),
+             qPrintable(receivedLines.at(1)));
+    const QString issuedText = exported("Cheques Emitidos", "emitidos.csv");
+    QVERIFY2(issuedText.contains(";Cidade;Situacao\r\n") &&
+                 issuedText.contains(";Luz;;;;;;Sustado\r\n"),
+             qPrintable(issuedText));
+
+    const QString historyText = exported("Histórico dos Cheques", "historico.csv");
+    QCOMPARE(
+        historyText,
+        QString("\uFEFFTipo;Código;Número;Emitente ou nominal;Valor;Data;Evento;Conta;Motivo;"
+                "Descrição do motivo;Destino;Observação\r\n"
+                "Recebido;852046;\"=\"\"852046\"\"\";\"=\"\"=HYPERLINK(\"\"\"\"x\"\"\"\")\"\"\";"
+                "150,25;10/04/2024;Depositado;Itaú;;;;\r\n"
+                "Recebido;852046;\"=\"\"852046\"\"\";\"=\"\"=HYPERLINK(\"\"\"\"x\"\"\"\")\"\"\";"
+                "150,25;12/04/2024;Devolvido;;11;\"=\"\"Cheque sem fundos – 1ª apresentação\"\"\";;"
+                "\"ligar; à tarde\"\r\n"
+                "Emitido;9;;Luz;20,25;11/04/2024;Sustado;;;;;\r\n"));
+    QVERIFY2(m_boxes->messages.last().contains("3 registros"),
+             qPrintable(m_boxes->messages.last()));
 }
 
 void TestShellDialogs::helpForWindowInFront_data()
