@@ -69,6 +69,8 @@ QString periodText(const CheckAgenda::Filter &filter)
     if (filter.maximum)
         parts << QStringLiteral("Valor até: %1")
                      .arg(FieldFormat::currencyText(Money::fromDouble(*filter.maximum)));
+    if (filter.everyCheck)
+        parts << QStringLiteral("Todos os cheques");
     return parts.join(QStringLiteral(" - "));
 }
 

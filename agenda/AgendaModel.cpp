@@ -37,7 +37,7 @@ QVariant AgendaModel::data(const QModelIndex &index, int role) const
         }
         break;
     case Qt::ForegroundRole:
-        if (line.overdue)
+        if (line.isOverdue(*m_agenda))
             return QColor(Qt::darkRed);
         break;
     case Qt::TextAlignmentRole:

@@ -1,6 +1,7 @@
 #include "agenda/AgendaRows.h"
 
 #include "core/FieldDef.h"
+#include "core/ReturnReason.h"
 #include "format/FieldFormat.h"
 
 #include <algorithm>
@@ -34,12 +35,16 @@ QString AgendaRow::label() const
             return QStringLiteral("Cheques emitidos (a compensar)");
         case Section::Balance:
             return QStringLiteral("Saldo (recebidos − emitidos)");
+        case Section::Returned:
+            return QStringLiteral("Cheques devolvidos (a receber)");
         }
         break;
     case Type::Subtotal:
         return section == Section::Balance ? QStringLiteral("Saldo do dia")
                                            : QStringLiteral("Subtotal do dia");
     case Type::Total:
+        if (section == Section::Returned)
+            return QStringLiteral("Total a receber");
         return section == Section::Balance ? QStringLiteral("Saldo do período")
                                            : QStringLiteral("Total do período");
     case Type::Nothing:
@@ -57,15 +62,27 @@ CheckAgenda::Kind AgendaRow::kind() const
 
 CheckAgenda::Check AgendaRow::check(const CheckAgenda &agenda) const
 {
+    if (section == Section::Returned)
+        return agenda.returned().at(position);
     return agenda.check(kind(), position);
+}
+
+bool AgendaRow::isOverdue(const CheckAgenda &agenda) const
+{
+    if (!overdue || type != Type::Check)
+        return overdue;
+    return CheckEvent::isOpen(CheckAgenda::side(kind()), check(agenda).last);
 }
 
 QString AgendaRow::text(const CheckAgenda &agenda, int column) const
 {
     if (type == Type::Heading)
         return column == Date ? label() : QString();
+    const bool returned = type == Type::Check && section == Section::Returned;
     switch (column) {
     case Date:
+        if (returned)
+            return FieldFormat::dateText(check(agenda).returnedOn);
         return date.isValid() ? FieldFormat::dateText(date) : QString();
     case Codigo:
         return type == Type::Check
@@ -75,13 +92,36 @@ QString AgendaRow::text(const CheckAgenda &agenda, int column) const
     case Banco:
         return type == Type::Check ? check(agenda).banco : QString();
     case Nominal:
+        if (returned) {
+            // Who to call and why the bank returned the check.
+            const CheckAgenda::Check shown = check(agenda);
+            QStringList parts;
+            for (const QString &part : {shown.emitente, shown.telefone,
+                                        shown.motivo ? QStringLiteral("%1 %2")
+                                                           .arg(shown.motivo)
+                                                           .arg(ReturnReason::textOf(shown.motivo))
+                                                     : QString()}) {
+                if (!part.isEmpty())
+                    parts << part;
+            }
+            return parts.join(QStringLiteral(" - "));
+        }
         return type == Type::Check ? check(agenda).nominal : label();
     case Valor:
         if (type == Type::Check)
             return AgendaRows::amountText(check(agenda).cents);
         return type == Type::Nothing ? QString() : AgendaRows::amountText(cents);
-    case Situation:
-        return overdue ? QStringLiteral("vencido") : QString();
+    case Situation: {
+        if (isOverdue(agenda))
+            return QStringLiteral("vencido");
+        if (type != Type::Check)
+            return QString();
+        // A check no longer open says what became of it.
+        const CheckEvent::Last last = check(agenda).last;
+        const CheckEvent::Side side = CheckAgenda::side(kind());
+        return last && !CheckEvent::isOpen(side, last) ? CheckEvent::situacao(side, last).toLower()
+                                                       : QString();
+    }
     }
     return QString();
 }
@@ -143,6 +183,17 @@ AgendaRows::AgendaRows(const CheckAgenda &agenda, const QDate &today)
     for (const CheckAgenda::Day &day : agenda.days())
         add(line(AgendaRow::Type::Subtotal, Section::Balance, day.date, day.balance(), today));
     add(line(AgendaRow::Type::Total, Section::Balance, QDate(), agenda.balance(), today));
+    if (!agenda.filter().everyCheck && !agenda.returned().isEmpty())
+        addReturned(agenda);
+}
+
+void AgendaRows::addReturned(const CheckAgenda &agenda)
+{
+    add(line(AgendaRow::Type::Heading, Section::Returned, QDate(), 0, QDate()));
+    AgendaRow check = line(AgendaRow::Type::Check, Section::Returned, QDate(), 0, QDate());
+    check.position = 0;
+    add(check, int(agenda.returned().size()));
+    add(line(AgendaRow::Type::Total, Section::Returned, QDate(), agenda.returnedTotal(), QDate()));
 }
 
 AgendaRow AgendaRows::at(int index) const

@@ -23,7 +23,9 @@ struct AgendaRow
     {
         Received,
         Issued,
-        Balance
+        Balance,
+        // The received checks returned and still to collect.
+        Returned
     };
     enum Column
     {
@@ -39,6 +41,9 @@ struct AgendaRow
     QString text(const CheckAgenda &agenda, int column) const;
     // The title of a heading, the name of a sum.
     QString label() const;
+    // Whether the line is of a day gone by with money still to come: a check's line only while
+    // the check is still open.
+    bool isOverdue(const CheckAgenda &agenda) const;
     // The kind and the check of a check's line.
     CheckAgenda::Kind kind() const;
     CheckAgenda::Check check(const CheckAgenda &agenda) const;
@@ -55,7 +60,9 @@ struct AgendaRow
 };
 
 // The agenda's lines: the received checks, the issued checks and the balance, each section with
-// its heading, its lines by day and its total. Dates and amounts are shown as everywhere else, a
+// its heading, its lines by day and its total; then, when the agenda lists only what is open and
+// returned checks are still to collect, those checks with their emitente, telefone and reason,
+// and their total. Dates and amounts are shown as everywhere else, a
 // negative amount with its minus sign before the currency ("-R$ 600,00"). One day's checks are
 // kept as one run, so that the lines of hundreds of thousands of checks take next to no memory;
 // a line is put together when asked for.
@@ -83,6 +90,7 @@ private:
     };
     void add(const AgendaRow &row, int count = 1);
     void addSection(const CheckAgenda &agenda, CheckAgenda::Kind kind, const QDate &today);
+    void addReturned(const CheckAgenda &agenda);
 
     QList<Run> m_runs;
     int m_size = 0;

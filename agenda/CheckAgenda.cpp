@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "core/TextMatch.h"
+#include "storage/CheckPortfolio.h"
 #include "storage/DatabaseDirectory.h"
 #include "storage/TableDefinition.h"
 
@@ -137,6 +138,7 @@ CheckAgenda::Check CheckAgenda::check(Kind kind, int position) const
     check.banco = table.banks.at(stored.bank);
     check.nominal = QString::fromUtf8(table.texts.constData() + stored.textAt, stored.nominalSize);
     check.cents = stored.cents;
+    check.last = lastOf(stored);
     return check;
 }
 
@@ -176,6 +178,9 @@ bool CheckAgenda::read(const QString &directory, const Filter &filter, const Pro
         for (Table &table : m_tables)
             table = Table();
     }
+    m_returnedTotal = 0;
+    for (const Check &check : m_tables[0].returned)
+        m_returnedTotal += check.cents;
     refilter(filter);
 #ifdef __GLIBC__
     // What the reading used for a moment, in both threads, goes back to the system, so that an
@@ -197,8 +202,8 @@ bool CheckAgenda::payeeShows(const Table &table, const Stored &check, const QStr
 
 void CheckAgenda::refilter(const Filter &filter)
 {
-    m_filter = Filter{m_filter.from, m_filter.to,    filter.bank,
-                      filter.payee,  filter.minimum, filter.maximum};
+    m_filter = Filter{m_filter.from,  m_filter.to,    filter.bank,      filter.payee,
+                      filter.minimum, filter.maximum, filter.everyCheck};
     const QString bank = TextMatch::folded(filter.bank);
     const QString payee = TextMatch::folded(filter.payee);
     const QByteArray payeeUtf8 = payee.toUtf8();
@@ -228,7 +233,8 @@ void CheckAgenda::refilter(const Filter &filter)
         m_checks[k].clear();
         for (qint32 i = 0; i < table.checks.size(); ++i) {
             const Stored &check = table.checks.at(i);
-            if (!bankWanted.at(check.bank) || (minimum && check.cents < *minimum) ||
+            if ((!filter.everyCheck && !CheckEvent::isOpen(side(Kind(k)), lastOf(check))) ||
+                !bankWanted.at(check.bank) || (minimum && check.cents < *minimum) ||
                 (maximum && check.cents > *maximum) ||
                 (!payee.isEmpty() && !payeeShows(table, check, payee, payeeUtf8)))
                 continue;
@@ -264,13 +270,28 @@ bool CheckAgenda::readTable(const QString &directory, Kind kind, const Filter &p
         table->checks.reserve(count->value(0).toLongLong());
         table->texts.reserve(count->value(0).toLongLong() * ReservedTextBytes);
     }
+    // The histories the portfolio keeps beside the checks, in the same file, once it has been
+    // opened; before that every check is still in the drawer or to be debited.
+    const QList<CheckPortfolio::Table> beside =
+        CheckPortfolio::tablesBeside(*TableDefinition::find(tableName(kind)));
+    const QString events = beside.first().name;
+    std::optional<QSqlQuery> found = reader.run(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {events});
+    const bool histories = found && found->next();
+    if (found)
+        found->finish();
+    const QString lastEvent =
+        histories ? QStringLiteral("(SELECT Tipo FROM \"%1\" e WHERE e.cheque = c._id ORDER BY "
+                                   "e._id DESC LIMIT 1)")
+                        .arg(events)
+                  : QStringLiteral("NULL");
     // Dates are stored as ISO text, so the period is a range of texts.
-    std::optional<QSqlQuery> query =
-        reader.run(QStringLiteral("SELECT _id, Codigo, Banco, Nominal, Valor, due FROM "
-                                  "(SELECT *, %2 AS due FROM \"%1\") "
-                                  "WHERE due BETWEEN ? AND ? ORDER BY due, _ordem, _id")
-                       .arg(QStringLiteral("%1"), DueColumn),
-                   {period.from.toString(Qt::ISODate), period.to.toString(Qt::ISODate)});
+    std::optional<QSqlQuery> query = reader.run(
+        QStringLiteral("SELECT c._id, c.Codigo, c.Banco, c.Nominal, c.Valor, c.due, %3 FROM "
+                       "(SELECT *, %2 AS due FROM \"%1\") c "
+                       "WHERE c.due BETWEEN ? AND ? ORDER BY c.due, c._ordem, c._id")
+            .arg(QStringLiteral("%1"), DueColumn, lastEvent),
+        {period.from.toString(Qt::ISODate), period.to.toString(Qt::ISODate)});
     if (!query) {
         table->error = reader.error();
         return false;
@@ -317,9 +338,39 @@ bool CheckAgenda::readTable(const QString &directory, Kind kind, const Filter &p
         table->texts += folded;
         check.cents = Money::fromDouble(query->value(4).toDouble()).cents();
         check.due = qint32(due.toJulianDay());
+        const CheckEvent::Last last = CheckEvent::fromKey(query->value(6).toString());
+        check.last = last ? quint8(int(*last) + 1) : 0;
         table->checks.append(check);
     }
     table->checks.squeeze();
     table->texts.squeeze();
+    if (kind == Kind::Issued || !histories)
+        return true;
+    // The returned checks whose last event is still the return, whatever their dates.
+    query = reader.run(QStringLiteral("SELECT c._id, c.Codigo, c.Banco, c.Valor, d.Emitente, "
+                                      "d.Telefone, e.Data, e.Motivo FROM \"%2\" e JOIN \"%1\" c "
+                                      "ON c._id = e.cheque LEFT JOIN \"%3\" d ON d.cheque = "
+                                      "c._id WHERE e.Tipo = ? AND e._id = (SELECT max(_id) FROM "
+                                      "\"%2\" WHERE cheque = e.cheque) ORDER BY e.Data, e._id")
+                           .arg(QStringLiteral("%1"), events, beside.value(1).name),
+                       {CheckEvent::key(CheckEvent::Kind::Devolvido)});
+    if (!query) {
+        table->error = reader.error();
+        return false;
+    }
+    while (query->next()) {
+        Check check;
+        check.id = query->value(0).toLongLong();
+        if (!query->value(1).isNull())
+            check.codigo = query->value(1).toInt();
+        check.banco = query->value(2).toString();
+        check.cents = Money::cents(query->value(3).toDouble());
+        check.emitente = query->value(4).toString();
+        check.telefone = query->value(5).toString();
+        check.returnedOn = QDate::fromString(query->value(6).toString(), Qt::ISODate);
+        check.motivo = query->value(7).toInt();
+        check.last = CheckEvent::Kind::Devolvido;
+        table->returned.append(check);
+    }
     return true;
 }

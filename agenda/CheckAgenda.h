@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/CheckEvent.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -11,9 +13,13 @@
 #include <optional>
 
 // The checks due in a period, received and issued, read from the two check tables with one query
-// each; the tables are only read. A check is due on its BomPara date, or on its Emissao date when
-// BomPara is empty or blank; a check with neither date is due on no day and never listed. Within
-// each kind the checks are in the order of their due dates, checks of one day in table order.
+// each; the tables are only read. Only the checks still waiting for money are listed unless every
+// check is asked for: a received check in the drawer or to be presented again, an issued check not
+// yet debited. The received checks returned by the bank and not yet presented again or paid are
+// read too, whatever their dates, as the money still to collect. A check is due on its BomPara
+// date, or on its Emissao date when BomPara is empty or blank; a check with neither date is due on
+// no day and never listed. Within each kind the checks are in the order of their due dates, checks
+// of one day in table order.
 //
 // The checks read are kept compactly (the payees' names in one text, each bank's name once), so
 // that an agenda of hundreds of thousands of checks stays small; a check's values are put
@@ -37,6 +43,9 @@ public:
         QString payee;
         std::optional<double> minimum;
         std::optional<double> maximum;
+        // Also the checks no longer waiting for money: cleared, returned, passed on, paid in cash,
+        // stopped or cancelled.
+        bool everyCheck = false;
     };
 
     struct Check
@@ -49,6 +58,13 @@ public:
         // The amount in whole cents, rounded as everywhere else, and as an amount.
         qint64 cents = 0;
         double valor() const { return cents / 100.0; }
+        // The check's last event; none while it is in the drawer or not yet debited.
+        CheckEvent::Last last;
+        // Of a returned check: the day it was returned and why, who signed it and their phone.
+        QDate returnedOn;
+        int motivo = 0;
+        QString emitente;
+        QString telefone;
     };
 
     // What is due on one day, in cents: the checks received and issued, and received − issued.
@@ -84,6 +100,10 @@ public:
             m_tables[index(kind)].checks.at(m_listed[index(kind)].at(position)).due);
     }
     const QList<Check> &checks(Kind kind) const;
+    // The received checks returned and not yet presented again or paid, in the order they were
+    // returned, and what they add up to in cents.
+    const QList<Check> &returned() const { return m_tables[0].returned; }
+    qint64 returnedTotal() const { return m_returnedTotal; }
     // Every day on which a listed check is due, in order.
     const QList<Day> &days() const { return m_days; }
     // Sums in cents.
@@ -91,6 +111,10 @@ public:
     qint64 balance() const { return m_total[0] - m_total[1]; }
 
     static QString tableName(Kind kind);
+    static CheckEvent::Side side(Kind kind)
+    {
+        return kind == Kind::Received ? CheckEvent::Side::Recebido : CheckEvent::Side::Emitido;
+    }
     // The earliest day on which a check of either table is due; invalid when no check is due on
     // any day or a table cannot be read.
     static QDate earliestDue(const QString &directory);
@@ -111,6 +135,8 @@ private:
         qint32 textAt;
         quint16 nominalSize;
         quint16 foldedSize;
+        // The kind of the last event, counted from 1; 0 for none.
+        quint8 last;
         bool hasCodigo;
         bool plain;
     };
@@ -120,10 +146,16 @@ private:
         QList<Stored> checks;
         QByteArray texts;
         QStringList banks;
+        // Received checks only: those returned and still to collect.
+        QList<Check> returned;
         QString error;
     };
 
     static int index(Kind kind) { return kind == Kind::Received ? 0 : 1; }
+    static CheckEvent::Last lastOf(const Stored &check)
+    {
+        return check.last ? CheckEvent::Last(CheckEvent::Kind(check.last - 1)) : std::nullopt;
+    }
     // Reads into table; safe to run beside the reading of the other table.
     static bool readTable(const QString &directory, Kind kind, const Filter &period,
                           const std::function<bool()> &going, Table *table);
@@ -134,6 +166,7 @@ private:
     // Positions in m_tables of the checks the filter lets through.
     QList<qint32> m_listed[2];
     qint64 m_total[2] = {0, 0};
+    qint64 m_returnedTotal = 0;
     QList<Day> m_days;
     Filter m_filter;
     QString m_error;

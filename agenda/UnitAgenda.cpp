@@ -9,6 +9,7 @@
 #include "storage/DatabaseDirectory.h"
 #include "storage/TableCursor.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -142,10 +143,15 @@ TFrmAgenda::TFrmAgenda(QWidget *parent)
         AgendaGrid->setColumnWidth(column, width);
 
     StatusLabel = named(new QLabel(this), QStringLiteral("StatusLabel"));
+    EveryCheckBox = named(new QCheckBox(QStringLiteral("&Mostrar todos os cheques"), this),
+                          QStringLiteral("EveryCheckBox"));
+    EveryCheckBox->setProperty("hint", QStringLiteral("Também os cheques compensados, "
+                                                      "devolvidos, repassados ou resgatados."));
     PrintButton = button(QStringLiteral("PrintButton"), QStringLiteral("&Imprimir"), this);
     CloseButton = button(QStringLiteral("CloseButton"), QStringLiteral("&Fechar"), this);
     auto *bottomRow = new QHBoxLayout;
     bottomRow->addWidget(StatusLabel, 1);
+    bottomRow->addWidget(EveryCheckBox);
     bottomRow->addWidget(PrintButton);
     bottomRow->addWidget(CloseButton);
 
@@ -189,6 +195,7 @@ TFrmAgenda::TFrmAgenda(QWidget *parent)
             refilter();
     };
     connect(BankFilter, &QComboBox::currentIndexChanged, this, sift);
+    connect(EveryCheckBox, &QCheckBox::toggled, this, sift);
     for (QLineEdit *box : {PayeeFilter, MinimumFilter, MaximumFilter})
         connect(box, &QLineEdit::textChanged, this, sift);
     connect(AgendaGrid, &QTableView::doubleClicked, this, &TFrmAgenda::rowDoubleClicked);
@@ -283,6 +290,7 @@ CheckAgenda::Filter TFrmAgenda::takeFilter()
     readAmount(MaximumFilter, &m_maximum);
     filter.minimum = m_minimum;
     filter.maximum = m_maximum;
+    filter.everyCheck = EveryCheckBox->isChecked();
     return filter;
 }
 

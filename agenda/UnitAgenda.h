@@ -8,6 +8,7 @@
 #include <memory>
 
 class DateBox;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -17,12 +18,13 @@ class QTableView;
 class TableCursor;
 
 // The agenda of post-dated checks: the received checks to deposit and the issued checks to be
-// debited in a period, by due date, with a subtotal per day, a total per kind and the balance
-// received − issued per day and for the period. It reads the tables afresh each time it is shown
-// and whenever the period changes, and never writes them; the other filters sift what was read.
-// Tables of many checks are read in the background, the count read so far shown under the list,
-// so that the window keeps answering; the list then shows the new period when it is all read.
-// Double-clicking a check asks, through checkChosen, for that check's maintenance window.
+// debited in a period (only those still open unless every check is asked for), by due date, with a
+// subtotal per day, a total per kind and the balance received − issued per day and for the period.
+// It reads the tables afresh each time it is shown and whenever the period changes, and never
+// writes them; the other filters sift what was read. Tables of many checks are read in the
+// background, the count read so far shown under the list, so that the window keeps answering; the
+// list then shows the new period when it is all read. Double-clicking a check asks, through
+// checkChosen, for that check's maintenance window.
 class TFrmAgenda : public QDialog
 {
     Q_OBJECT
@@ -59,6 +61,9 @@ public:
     QLineEdit *MaximumFilter;
     QTableView *AgendaGrid;
     QLabel *StatusLabel;
+    // Lists every check of the period, also those cleared, returned, passed on or paid; unticked
+    // the agenda lists only what still waits for money.
+    QCheckBox *EveryCheckBox;
     QPushButton *PrintButton;
     QPushButton *CloseButton;
     // The bank names of the bank drop-down.

@@ -1,6 +1,7 @@
 // The agenda's reading of the two check tables: which checks each period and filter lists, in
 // what order, and the sums per day, per kind and for the period.
 #include "AgendaFixture.h"
+#include "CheckHistory.h"
 #include "DataFixture.h"
 #include "NoticeRecorder.h"
 #include "agenda/AgendaRows.h"
@@ -40,6 +41,8 @@ QString days(const CheckAgenda &agenda)
 } // namespace
 
 Q_DECLARE_METATYPE(CheckAgenda::Filter)
+Q_DECLARE_METATYPE(CheckEvent::Side)
+Q_DECLARE_METATYPE(CheckEvent::Kind)
 
 class TestCheckAgenda : public DataFixture
 {
@@ -48,6 +51,8 @@ class TestCheckAgenda : public DataFixture
 private slots:
     void listsAndSums_data();
     void listsAndSums();
+    void onlyWhatIsOpen_data();
+    void onlyWhatIsOpen();
     void readsAfreshAndNeverWrites();
     void missingTableIsReported();
     void blankDateIsEmpty();
@@ -162,6 +167,103 @@ void TestCheckAgenda::listsAndSums()
     QCOMPARE(codes(sifted, Kind::Received), codes(whole, Kind::Received));
     QCOMPARE(codes(sifted, Kind::Issued), codes(whole, Kind::Issued));
     QCOMPARE(days(sifted), days(whole));
+}
+
+void TestCheckAgenda::onlyWhatIsOpen_data()
+{
+    using E = CheckEvent::Kind;
+    using S = CheckEvent::Side;
+    QTest::addColumn<S>("side");
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QList<E>>("kinds");
+    // Listed by default (received, issued), the returned checks still to collect and the
+    // period's totals in cents.
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<QString>("issued");
+    QTest::addColumn<QString>("returned");
+    QTest::addColumn<qint64>("receivedTotal");
+    QTest::addColumn<qint64>("issuedTotal");
+    const QString all = "1,7,2,4,3";
+    const QString without2 = "1,7,4,3";
+    const qint64 total = 140051;
+    const qint64 total2 = 140051 - 25050;
+    QTest::newRow("em carteira") << S::Recebido << 2 << QList<E>() << all << "11,10,12"
+                                 << "" << total << qint64(88025);
+    QTest::newRow("depositado") << S::Recebido << 2 << QList<E>{E::Depositado} << without2
+                                << "11,10,12"
+                                << "" << total2 << qint64(88025);
+    QTest::newRow("compensado") << S::Recebido << 2 << QList<E>{E::Depositado, E::Compensado}
+                                << without2 << "11,10,12"
+                                << "" << total2 << qint64(88025);
+    QTest::newRow("devolvido") << S::Recebido << 2 << QList<E>{E::Depositado, E::Devolvido}
+                               << without2 << "11,10,12"
+                               << "2" << total2 << qint64(88025);
+    QTest::newRow("reapresentado")
+        << S::Recebido << 2 << QList<E>{E::Depositado, E::Devolvido, E::Reapresentado} << all
+        << "11,10,12"
+        << "" << total << qint64(88025);
+    QTest::newRow("depositado de novo")
+        << S::Recebido << 2
+        << QList<E>{E::Depositado, E::Devolvido, E::Reapresentado, E::Depositado} << without2
+        << "11,10,12"
+        << "" << total2 << qint64(88025);
+    QTest::newRow("resgatado depois de devolvido")
+        << S::Recebido << 2 << QList<E>{E::Depositado, E::Devolvido, E::Resgatado} << without2
+        << "11,10,12"
+        << "" << total2 << qint64(88025);
+    QTest::newRow("repassado") << S::Recebido << 2 << QList<E>{E::Repassado} << without2
+                               << "11,10,12"
+                               << "" << total2 << qint64(88025);
+    QTest::newRow("repassado e devolvido")
+        << S::Recebido << 2 << QList<E>{E::Repassado, E::Devolvido} << without2 << "11,10,12"
+        << "2" << total2 << qint64(88025);
+    QTest::newRow("resgatado") << S::Recebido << 2 << QList<E>{E::Resgatado} << without2
+                               << "11,10,12"
+                               << "" << total2 << qint64(88025);
+    QTest::newRow("devolvido fora do período")
+        << S::Recebido << 6 << QList<E>{E::Depositado, E::Devolvido} << all << "11,10,12"
+        << "6" << total << qint64(88025);
+    QTest::newRow("emitido compensado")
+        << S::Emitido << 10 << QList<E>{E::Compensado} << all << "11,12"
+        << "" << total << qint64(58025);
+    QTest::newRow("emitido sustado") << S::Emitido << 10 << QList<E>{E::Sustado} << all << "11,12"
+                                     << "" << total << qint64(58025);
+    QTest::newRow("emitido cancelado")
+        << S::Emitido << 10 << QList<E>{E::Cancelado} << all << "11,12"
+        << "" << total << qint64(58025);
+}
+
+void TestCheckAgenda::onlyWhatIsOpen()
+{
+    using namespace AgendaFixture;
+    QFETCH(CheckEvent::Side, side);
+    QFETCH(int, codigo);
+    QFETCH(QList<CheckEvent::Kind>, kinds);
+    QFETCH(QString, returned);
+    AgendaFixture::fill();
+    CheckHistory::happened(side, codigo, kinds);
+    CheckAgenda agenda;
+    QVERIFY(agenda.read(m_dir->path(), {day(-7), day(30)}));
+    QTEST(codes(agenda, Kind::Received), "received");
+    QTEST(codes(agenda, Kind::Issued), "issued");
+    QTEST(agenda.total(Kind::Received), "receivedTotal");
+    QTEST(agenda.total(Kind::Issued), "issuedTotal");
+    QStringList returnedCodes;
+    qint64 returnedCents = 0;
+    for (const CheckAgenda::Check &check : agenda.returned()) {
+        returnedCodes << check.codigo.toString();
+        returnedCents += check.cents;
+        QCOMPARE(check.motivo, 11);
+        QCOMPARE(check.returnedOn, day(-2 + int(kinds.indexOf(CheckEvent::Kind::Devolvido))));
+    }
+    QCOMPARE(returnedCodes.join(','), returned);
+    QCOMPARE(agenda.returnedTotal(), returnedCents);
+    // Every check, as before there were histories, without a new reading; the sums with them.
+    agenda.refilter({day(-7), day(30), {}, {}, std::nullopt, std::nullopt, true});
+    QCOMPARE(codes(agenda, Kind::Received), QString("1,7,2,4,3"));
+    QCOMPARE(codes(agenda, Kind::Issued), QString("11,10,12"));
+    QCOMPARE(agenda.total(Kind::Received), qint64(140051));
+    QCOMPARE(agenda.total(Kind::Issued), qint64(88025));
 }
 
 void TestCheckAgenda::readsAfreshAndNeverWrites()
