@@ -364,7 +364,7 @@ bool CheckAgenda::readTable(const QString &directory, Kind kind, const Filter &p
         if (!query->value(1).isNull())
             check.codigo = query->value(1).toInt();
         check.banco = query->value(2).toString();
-        check.cents = Money::cents(query->value(3).toDouble());
+        check.cents = Money::fromDouble(query->value(3).toDouble()).cents();
         check.emitente = query->value(4).toString();
         check.telefone = query->value(5).toString();
         check.returnedOn = QDate::fromString(query->value(6).toString(), Qt::ISODate);
