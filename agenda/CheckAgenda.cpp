@@ -262,24 +262,24 @@ bool CheckAgenda::readTable(const QString &directory, Kind kind, const Filter &p
                             const std::function<bool()> &going, Table *table)
 {
     TableReader reader(directory, tableName(kind));
-    // Room for every check of the table is set aside at once, and what the period leaves unused
-    // given back at the end: growing step by step would leave the memory of every smaller step
-    // behind. Room never written to takes no memory.
-    std::optional<QSqlQuery> count = reader.run(QStringLiteral("SELECT COUNT(*) FROM \"%1\""));
-    if (count && count->next()) {
-        table->checks.reserve(count->value(0).toLongLong());
-        table->texts.reserve(count->value(0).toLongLong() * ReservedTextBytes);
-    }
     // The histories the portfolio keeps beside the checks, in the same file, once it has been
     // opened; before that every check is still in the drawer or to be debited.
     const QList<CheckPortfolio::Table> beside =
         CheckPortfolio::tablesBeside(*TableDefinition::find(tableName(kind)));
     const QString events = beside.first().name;
-    std::optional<QSqlQuery> found = reader.run(
-        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {events});
-    const bool histories = found && found->next();
-    if (found)
-        found->finish();
+    // Room for every check of the table is set aside at once, and what the period leaves unused
+    // given back at the end: growing step by step would leave the memory of every smaller step
+    // behind. Room never written to takes no memory.
+    std::optional<QSqlQuery> count = reader.run(
+        QStringLiteral("SELECT COUNT(*), (SELECT COUNT(*) FROM sqlite_master WHERE type = "
+                       "'table' AND name = ?) FROM \"%1\""),
+        {events});
+    bool histories = false;
+    if (count && count->next()) {
+        table->checks.reserve(count->value(0).toLongLong());
+        table->texts.reserve(count->value(0).toLongLong() * ReservedTextBytes);
+        histories = count->value(1).toInt() > 0;
+    }
     const QString lastEvent =
         histories ? QStringLiteral("(SELECT Tipo FROM \"%1\" e WHERE e.cheque = c._id ORDER BY "
                                    "e._id DESC LIMIT 1)")

@@ -1,8 +1,12 @@
 // The portfolio window over 100 000 received checks with their data and histories: opening it
 // until its grid is painted, beside one plain query reading the same checks, their data and last
 // events into memory, in alternated runs; then each kind of filter change until the grid is
-// painted again, against a pause a person would notice. Runs without a display.
+// painted again, against a pause a person would notice. Also the agenda's reading of the same
+// checks, which now asks each check's last event, beside plain queries doing the same reading.
+// Runs without a display.
+#include "agenda/CheckAgenda.h"
 #include "core/CheckEvent.h"
+#include "core/Money.h"
 #include "portfolio/PortfolioModel.h"
 #include "portfolio/UnitCarteira.h"
 #include "storage/CheckPortfolio.h"
@@ -161,6 +165,58 @@ void plainQuery()
         qFatal("the plain query does not read every check");
 }
 
+const CheckAgenda::Filter Year{QDate(2026, 1, 1), QDate(2027, 12, 31)};
+
+void agendaRead()
+{
+    CheckAgenda agenda;
+    agenda.read(DatabaseDirectory::path(), Year);
+    if (agenda.returned().isEmpty())
+        qFatal("the agenda finds no returned check");
+}
+
+// The period's received checks with their last events, and the returned checks with their
+// emitentes, in two plain queries; the issued table is empty.
+void plainAgendaQuery()
+{
+    qint64 cents = 0;
+    int returned = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plainagenda");
+        db.setDatabaseName(
+            DatabaseDirectory::tableFile(DatabaseDirectory::path(), "TblChRecebido.DB"));
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        db.open();
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.prepare("SELECT c._id, c.Codigo, c.Banco, c.Nominal, c.Valor, c.due, e.Tipo FROM "
+                      "(SELECT *, COALESCE(NULLIF(TRIM(BomPara), ''), NULLIF(TRIM(Emissao), '')) "
+                      "AS due FROM TblChRecebido) c LEFT JOIN (SELECT cheque, max(_id) AS last "
+                      "FROM TblChRecebido_Eventos GROUP BY cheque) m ON m.cheque = c._id LEFT "
+                      "JOIN TblChRecebido_Eventos e ON e._id = m.last WHERE c.due BETWEEN ? AND "
+                      "? ORDER BY c.due, c._ordem, c._id");
+        query.addBindValue(Year.from.toString(Qt::ISODate));
+        query.addBindValue(Year.to.toString(Qt::ISODate));
+        query.exec();
+        while (query.next()) {
+            if (CheckEvent::isOpen(CheckEvent::Side::Recebido,
+                                   CheckEvent::fromKey(query.value(6).toString())))
+                cents += Money::fromDouble(query.value(4).toDouble()).cents();
+        }
+        query.exec("SELECT c._id, c.Codigo, c.Banco, c.Valor, d.Emitente, d.Telefone, e.Data, "
+                   "e.Motivo FROM TblChRecebido_Eventos e JOIN TblChRecebido c ON c._id = "
+                   "e.cheque LEFT JOIN TblChRecebido_Dados d ON d.cheque = c._id WHERE e.Tipo = "
+                   "'devolvido' AND e._id = (SELECT max(_id) FROM TblChRecebido_Eventos WHERE "
+                   "cheque = e.cheque) ORDER BY e.Data, e._id");
+        while (query.next())
+            ++returned;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("plainagenda");
+    if (returned == 0 || cents == 0)
+        qFatal("the plain queries find nothing");
+}
+
 // Times each change and its way back on the open window, until the grid is painted, and says
 // whether the slower median stays under the goal.
 bool timeFilterChange(TFrmCarteira *window, const char *what, const std::function<void()> &change,
@@ -203,6 +259,13 @@ int main(int argc, char **argv)
     const bool openMet = open.ours <= OpenGoal * open.other;
     std::printf("portfolio open: goal <= %.2f x the plain query: %s\n", OpenGoal,
                 openMet ? "met" : "NOT met");
+    const PairedMedians agenda = comparePaired(
+        "agenda read over the same checks, open ones and returned ones: CheckAgenda / plain "
+        "queries reading the same",
+        agendaRead, plainAgendaQuery, 7, OpenGoal);
+    const bool agendaMet = agenda.ours <= OpenGoal * agenda.other;
+    std::printf("agenda read: goal <= %.2f x the plain queries: %s\n", OpenGoal,
+                agendaMet ? "met" : "NOT met");
 
     TFrmCarteira window;
     window.setToday(Today);
@@ -223,6 +286,7 @@ int main(int argc, char **argv)
               &window, "period (a month)", [&] { window.PeriodFilter->setChecked(true); },
               [&] { window.PeriodFilter->setChecked(false); }, runs) &&
           met;
-    std::printf("portfolio: %s\n", openMet && met ? "every goal met" : "a goal NOT met");
+    std::printf("portfolio: %s\n",
+                openMet && agendaMet && met ? "every goal met" : "a goal NOT met");
     return 0;
 }
