@@ -478,6 +478,7 @@ void TFrmCarteira::showData()
     if (!check)
         return;
     m_dataCheck = check->id;
+    m_dataShown = check->data;
     FrmDados->prepare(check->data);
     FrmDados->open();
 }
@@ -495,7 +496,7 @@ void TFrmCarteira::keepData()
         data.cmc7 = line.digits();
     }
     QString error;
-    if (!m_received.setData(m_dataCheck, data, &error)) {
+    if (!m_received.setData(m_dataCheck, m_dataShown, data, &error)) {
         Application::instance()->showMessage(error);
         return;
     }

@@ -95,7 +95,9 @@ private:
     QList<qint64> m_pendingIds;
     qint64 m_historyCheck = 0;
     qint64 m_historyLastEvent = 0;
+    // The check whose data the dialog shows, and the data as read.
     qint64 m_dataCheck = 0;
+    ReceivedCheckData m_dataShown;
     QList<PortfolioCheck> m_lastDeposit;
     BankAccount m_lastDepositAccount;
 };

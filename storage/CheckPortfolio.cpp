@@ -461,7 +461,8 @@ bool CheckPortfolio::writeData(qint64 check, const ReceivedCheckData &data, QStr
     return query.exec() || failed(query, error);
 }
 
-bool CheckPortfolio::setData(qint64 check, const ReceivedCheckData &data, QString *error)
+bool CheckPortfolio::setData(qint64 check, const ReceivedCheckData &shown,
+                             const ReceivedCheckData &data, QString *error)
 {
     *error = refusal(data);
     if (!error->isEmpty())
@@ -470,12 +471,23 @@ bool CheckPortfolio::setData(qint64 check, const ReceivedCheckData &data, QStrin
     if (!transaction.begin(error))
         return false;
     QSqlQuery query(m_connection.database());
-    query.prepare(QStringLiteral("SELECT 1 FROM \"%1\" WHERE _id = ?").arg(m_table->sqlName()));
+    query.prepare(QStringLiteral("SELECT d.Emitente, d.CpfCnpj, d.Telefone, d.NumeroCheque, "
+                                 "d.BancoCheque, d.Cmc7 FROM \"%1\" c LEFT JOIN \"%2\" d ON "
+                                 "d.cheque = c._id WHERE c._id = ?")
+                      .arg(m_table->sqlName(), dataTable()));
     query.addBindValue(check);
     if (!query.exec())
         return failed(query, error);
     if (!query.next()) {
         *error = tr("O cheque foi excluído.");
+        return false;
+    }
+    const ReceivedCheckData stored = {query.value(0).toString(), query.value(1).toString(),
+                                      query.value(2).toString(), query.value(3).toString(),
+                                      query.value(4).toString(), query.value(5).toString()};
+    if (!(stored == shown)) {
+        *error = tr("Os dados deste cheque foram alterados em outra cópia do programa; nada foi "
+                    "gravado.");
         return false;
     }
     return refuseDuplicate(data.cmc7, check, error) && writeData(check, data, error) &&

@@ -35,6 +35,13 @@ struct ReceivedCheckData
     QString numero;
     QString bancoCheque;
     QString cmc7;
+
+    bool operator==(const ReceivedCheckData &other) const
+    {
+        return emitente == other.emitente && cpfCnpj == other.cpfCnpj &&
+               telefone == other.telefone && numero == other.numero &&
+               bancoCheque == other.bancoCheque && cmc7 == other.cmc7;
+    }
 };
 
 // A check as the portfolio lists it: the fields of its table, what the portfolio adds and its
@@ -109,9 +116,11 @@ public:
     // Adds a received check with its portfolio data at the end of the table, in one transaction.
     // A CMC-7 line already registered is refused.
     bool addReceived(const PortfolioCheck &check, qint64 *id, QString *error);
-    // Fills or changes the portfolio data of a received check, in one transaction, with the
-    // refusals of addReceived; a CMC-7 line registered for another check is refused.
-    bool setData(qint64 check, const ReceivedCheckData &data, QString *error);
+    // Changes the portfolio data of a received check from shown (as read) to data, in one
+    // transaction, with the refusals of addReceived; a CMC-7 line registered for another check is
+    // refused, and so is the whole when another copy changed the data since it was read.
+    bool setData(qint64 check, const ReceivedCheckData &shown, const ReceivedCheckData &data,
+                 QString *error);
     // Why the data cannot be kept (a field too long, a CPF/CNPJ whose digits do not match, a
     // check number or bank code without its digits, a CMC-7 line that is not 30 digits or whose
     // check digits do not match); empty when it can.

@@ -708,8 +708,8 @@ void TestFrmAgenda::openChecksAndReturnedOnes()
     QVERIFY(portfolio.open(m_dir->path(), &error));
     QList<PortfolioCheck> checks;
     QVERIFY(portfolio.checks(&checks, &error));
-    QVERIFY2(portfolio.setData(checks.first().id, {"Ana Lima", "", "(11) 5555-0000", "", "", ""},
-                               &error),
+    QVERIFY2(portfolio.setData(checks.first().id, {},
+                               {"Ana Lima", "", "(11) 5555-0000", "", "", ""}, &error),
              qPrintable(error));
 
     const auto window = shownAgenda();

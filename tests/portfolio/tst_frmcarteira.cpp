@@ -370,6 +370,27 @@ void TestFrmCarteira::dataOfACheckKeptInItsWindow()
     QVERIFY(!form->isVisible());
     QCOMPARE(model->check(3).data.telefone, QString("(21) 98888-7777"));
 
+    // Another copy changes the data while the dialog shows it: nothing is written over it.
+    select(window->ReceivedGrid, {3});
+    QTest::mouseClick(window->DadosButton, Qt::LeftButton);
+    {
+        CheckPortfolio other(CheckEvent::Side::Recebido);
+        QString error;
+        QVERIFY(other.open(m_dir->path(), &error));
+        ReceivedCheckData changed = model->check(3).data;
+        changed.emitente = "Ana Lima Souza";
+        QVERIFY2(other.setData(model->check(3).id, model->check(3).data, changed, &error),
+                 qPrintable(error));
+    }
+    QTest::keyClicks(form->TelefoneEdit, "0");
+    keep();
+    QVERIFY2(m_boxes->messages.last().contains("outra cópia"),
+             qPrintable(m_boxes->messages.last()));
+    form->reject();
+    window->reload();
+    QCOMPARE(model->check(3).data.emitente, QString("Ana Lima Souza"));
+    QCOMPARE(model->check(3).data.telefone, QString("(21) 98888-7777"));
+
     // Another check given the same line is refused as the same check entered twice.
     const int messages = m_boxes->messages.size();
     select(window->ReceivedGrid, {0});

@@ -231,7 +231,7 @@ void TestCheckPortfolio::addRefusesBadData()
     QCOMPARE(checks.size(), 1);
     // The same data given to a check kept without any is refused alike and leaves it without.
     const qint64 kept = keptWithoutData();
-    QVERIFY(!portfolio->setData(kept, data, &text));
+    QVERIFY(!portfolio->setData(kept, {}, data, &text));
     QVERIFY2(text.contains(error), qPrintable(text));
     QVERIFY(portfolio->checks(&checks, &text));
     QCOMPARE(checks.size(), 2);
@@ -245,9 +245,10 @@ void TestCheckPortfolio::setDataFillsAndChanges()
     const qint64 id = keptWithoutData();
     const QString line = "001235990188520465600003041662";
     QString error;
-    QVERIFY2(portfolio->setData(
-                 id, {"Ana Lima", "52998224725", "(11) 5555-0000", "852046", "001", line}, &error),
-             qPrintable(error));
+    QVERIFY2(
+        portfolio->setData(
+            id, {}, {"Ana Lima", "52998224725", "(11) 5555-0000", "852046", "001", line}, &error),
+        qPrintable(error));
     QList<PortfolioCheck> checks;
     QVERIFY(other->checks(&checks, &error));
     QCOMPARE(checks.size(), 1);
@@ -255,20 +256,28 @@ void TestCheckPortfolio::setDataFillsAndChanges()
     QCOMPARE(checks.at(0).data.cpfCnpj, QString("529.982.247-25"));
     QCOMPARE(checks.at(0).data.cmc7, line);
     // Changed again, its own line is no duplicate; a field left empty is emptied.
-    QVERIFY2(portfolio->setData(id, {"Ana Lima Souza", "", "", "852046", "001", line}, &error),
-             qPrintable(error));
+    ReceivedCheckData read = checks.at(0).data;
+    QVERIFY2(
+        portfolio->setData(id, read, {"Ana Lima Souza", "", "", "852046", "001", line}, &error),
+        qPrintable(error));
     QVERIFY(other->checks(&checks, &error));
     QCOMPARE(checks.at(0).data.emitente, QString("Ana Lima Souza"));
     QVERIFY(checks.at(0).data.telefone.isEmpty());
+    // A copy that read the data before the change writes nothing over it.
+    QVERIFY(!other->setData(id, read, {"Outro", "", "", "", "", ""}, &error));
+    QVERIFY2(error.contains("outra cópia"), qPrintable(error));
+    QVERIFY(portfolio->checks(&checks, &error));
+    QCOMPARE(checks.at(0).data.emitente, QString("Ana Lima Souza"));
     // A check added later with the same line is refused.
-    QVERIFY(!portfolio->addReceived(received("852046", line), &checks[0].id, &error));
+    qint64 added = 0;
+    QVERIFY(!portfolio->addReceived(received("852046", line), &added, &error));
     QVERIFY2(error.contains("já está cadastrado"), qPrintable(error));
     // A check deleted meanwhile by another copy takes no data.
     TableCursor cursor("TblChRecebido.DB");
     cursor.setDatabaseName(m_dir->path());
     QVERIFY(cursor.open());
     QVERIFY(cursor.remove());
-    QVERIFY(!portfolio->setData(id, {"Ana", "", "", "", "", ""}, &error));
+    QVERIFY(!portfolio->setData(id, checks.at(0).data, {"Ana", "", "", "", "", ""}, &error));
     QCOMPARE(error, QString("O cheque foi excluído."));
     SqlConnection connection;
     QVERIFY(connection.open(m_dir->file("TblChRecebido.DB"), SqlConnection::Mode::ReadOnly));
