@@ -112,7 +112,7 @@ void listingToPdf()
     TRltChEmitido &report = listing(PdfRecords);
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
-    ReportGenerator generator(report.layout(), report.Table1);
+    ReportGenerator generator(report.layout(), report.rows());
     generator.start();
     QPdfWriter writer(&pdf);
     writer.setPageLayout(report.layout().page);
@@ -236,7 +236,7 @@ double preview100000(double *megabytes)
     const MemoryGrowth memory;
     QElapsedTimer timer;
     timer.start();
-    ReportGenerator generator(report.layout(), report.Table1);
+    ReportGenerator generator(report.layout(), report.rows());
     generator.start();
     ReportPreview preview(&generator, Application::instance()->printer());
     preview.resize(1280, 960);
@@ -257,7 +257,7 @@ double generate1000000(double *megabytes)
     const MemoryGrowth memory;
     QElapsedTimer timer;
     timer.start();
-    ReportGenerator generator(report.layout(), report.Table1);
+    ReportGenerator generator(report.layout(), report.rows());
     generator.start();
     qsizetype items = 0;
     for (int page = 0; page < generator.pageCount(); ++page)

@@ -8,15 +8,15 @@
 
 Report::Report(QObject *parent) : QObject(parent) {}
 
-void Report::setLayout(const ReportLayout &layout, TableCursor *cursor)
+void Report::setLayout(const ReportLayout &layout, std::unique_ptr<RowSource> rows)
 {
     m_layout = layout;
-    m_cursor = cursor;
+    m_rows = std::move(rows);
 }
 
 std::optional<ReportDocument> Report::pages()
 {
-    return ReportGenerator::generate(m_layout, m_cursor);
+    return ReportGenerator::generate(m_layout, m_rows.get());
 }
 
 void Report::preview()
@@ -25,7 +25,7 @@ void Report::preview()
         return;
     const QScopedValueRollback<bool> open(m_previewOpen, true);
     QApplication::processEvents();
-    ReportGenerator generator(m_layout, m_cursor);
+    ReportGenerator generator(m_layout, m_rows.get());
     if (!generator.start())
         return;
     ReportPreview::run(&generator);

@@ -2,14 +2,14 @@
 
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportLayout.h"
+#include "reportengine/RowSource.h"
 
 #include <QObject>
 
+#include <memory>
 #include <optional>
 
-class TableCursor;
-
-// A listing run over one table cursor and shown in the preview, from which it is printed on the
+// A listing run over its rows and shown in the preview, from which it is printed on the
 // application's current printer or written into a PDF file.
 class Report : public QObject
 {
@@ -19,8 +19,9 @@ public:
     explicit Report(QObject *parent = nullptr);
 
     const ReportLayout &layout() const { return m_layout; }
-    // Every page, from the cursor's first record, without showing anything. Nothing when the
-    // table could not be read.
+    RowSource *rows() const { return m_rows.get(); }
+    // Every page, from the first row, without showing anything. Nothing when the rows could not
+    // be read.
     std::optional<ReportDocument> pages();
     bool isPreviewOpen() const { return m_previewOpen; }
     // Unless this report's preview is already open: lets pending events run, reads the records
@@ -29,10 +30,10 @@ public:
     void preview();
 
 protected:
-    void setLayout(const ReportLayout &layout, TableCursor *cursor);
+    void setLayout(const ReportLayout &layout, std::unique_ptr<RowSource> rows);
 
 private:
     ReportLayout m_layout;
-    TableCursor *m_cursor = nullptr;
+    std::unique_ptr<RowSource> m_rows;
     bool m_previewOpen = false;
 };

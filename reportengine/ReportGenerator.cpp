@@ -1,8 +1,6 @@
 #include "reportengine/ReportGenerator.h"
 
-#include "core/Money.h"
-#include "format/FieldFormat.h"
-#include "storage/TableCursor.h"
+#include "reportengine/RowSource.h"
 
 #include <QDate>
 #include <QImage>
@@ -66,8 +64,8 @@ QString cutToWidth(const QFontMetricsF &metrics, const QString &text, double wid
 
 } // namespace
 
-ReportGenerator::ReportGenerator(const ReportLayout &layout, TableCursor *cursor)
-    : m_layout(layout), m_cursor(cursor),
+ReportGenerator::ReportGenerator(const ReportLayout &layout, RowSource *rows)
+    : m_layout(layout), m_rows(rows),
       m_pageHeight(m_layout.page.paintRect(QPageLayout::Millimeter).height()),
       m_date(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat))
 {
@@ -80,17 +78,16 @@ ReportGenerator::ReportGenerator(const ReportLayout &layout, TableCursor *cursor
             m_placings.append({&element, QFontMetricsF(element.font, &measuringDevice()), {}});
             if (element.kind == ReportElement::Kind::Field ||
                 element.kind == ReportElement::Kind::Sum)
-                m_fields.insert(element.field, cursor->fieldIndex(element.field));
+                m_fields.insert(element.field, rows->fieldIndex(element.field));
             if (element.kind == ReportElement::Kind::Sum)
                 m_sums.insert(element.field, 0);
         }
     }
 }
 
-std::optional<ReportDocument> ReportGenerator::generate(const ReportLayout &layout,
-                                                        TableCursor *cursor)
+std::optional<ReportDocument> ReportGenerator::generate(const ReportLayout &layout, RowSource *rows)
 {
-    ReportGenerator generator(layout, cursor);
+    ReportGenerator generator(layout, rows);
     if (!generator.start())
         return std::nullopt;
     ReportDocument document;
@@ -102,9 +99,9 @@ std::optional<ReportDocument> ReportGenerator::generate(const ReportLayout &layo
 
 bool ReportGenerator::start()
 {
-    if (!m_cursor->first())
+    if (!m_rows->start())
         return false;
-    m_recordCount = m_cursor->recordCount();
+    m_recordCount = m_rows->rowCount();
     m_counted = m_sums.isEmpty() ? m_recordCount : 0;
     for (qint64 &sum : m_sums)
         sum = 0;
@@ -138,7 +135,7 @@ void ReportGenerator::count(int records)
 void ReportGenerator::addToSums(int row)
 {
     for (auto sum = m_sums.begin(); sum != m_sums.end(); ++sum)
-        *sum += Money::fromVariant(m_cursor->valueAt(row, m_fields.value(sum.key()))).cents();
+        *sum += m_rows->cents(row, m_fields.value(sum.key()));
 }
 
 ReportPage ReportGenerator::page(int index)
@@ -243,11 +240,9 @@ QString ReportGenerator::text(const ReportElement &element) const
         const int index = m_fields.value(element.field, -1);
         if (index < 0)
             return QString();
-        const QVariant value =
-            element.kind == ReportElement::Kind::Field
-                ? m_cursor->valueAt(m_row, index)
-                : QVariant::fromValue(Money::fromCents(m_sums.value(element.field)));
-        return FieldFormat::displayText(m_cursor->field(index), value);
+        return element.kind == ReportElement::Kind::Field
+                   ? m_rows->text(m_row, index)
+                   : m_rows->sumText(index, m_sums.value(element.field));
     }
     case ReportElement::Kind::Line:
         break;

@@ -11,9 +11,9 @@
 
 #include <optional>
 
-class TableCursor;
+class RowSource;
 
-// Lays a report's bands onto pages from its cursor, one page at a time. A band that does not fit
+// Lays a report's bands onto pages from its rows, one page at a time. A band that does not fit
 // below what is already on a page starts the next page, which begins with the column header band.
 //
 // start() finds where every page begins. Any page is then laid out on request from its first
@@ -23,22 +23,20 @@ class TableCursor;
 class ReportGenerator : public ReportPages
 {
 public:
-    ReportGenerator(const ReportLayout &layout, TableCursor *cursor);
+    ReportGenerator(const ReportLayout &layout, RowSource *rows);
     ReportGenerator(const ReportGenerator &) = delete;
     ReportGenerator &operator=(const ReportGenerator &) = delete;
 
-    // Every page at once, from the cursor's first record. Nothing when the table could not be
-    // read; the cursor has reported the error already.
-    static std::optional<ReportDocument> generate(const ReportLayout &layout, TableCursor *cursor);
+    // Every page at once, from the first row. Nothing when the rows could not be read.
+    static std::optional<ReportDocument> generate(const ReportLayout &layout, RowSource *rows);
 
     const ReportLayout &layout() const { return m_layout; }
-    // Moves to the first record and finds where each page begins. False when the table could
-    // not be read.
+    // Gets the rows ready from the first and finds where each page begins. False when the rows
+    // could not be read.
     bool start();
     QString title() const override { return m_layout.title; }
     QPageLayout pageLayout() const override { return m_layout.page; }
-    // Reads up to records more records for the totals. A record that cannot be read counts as
-    // empty; the cursor has reported it.
+    // Reads up to records more rows for the totals.
     void count(int records) override;
     // True once every record counts in the totals.
     bool isCounted() const override { return m_counted >= m_recordCount; }
@@ -68,7 +66,7 @@ private:
     Measured measure(Placing &placing, const QString &text);
 
     const ReportLayout m_layout;
-    TableCursor *const m_cursor;
+    RowSource *const m_rows;
     double m_pageHeight = 0;
     QString m_date;
     QList<Placing> m_placings;

@@ -1,6 +1,7 @@
 #include "reports/UnitRltBanco.h"
 
 #include "platform/Application.h"
+#include "reports/CursorRows.h"
 #include "reports/ListingLayout.h"
 #include "storage/TableCursor.h"
 
@@ -22,6 +23,6 @@ TRltBanco::TRltBanco(QObject *parent) : Report(parent), Table1(new TableCursor("
     };
     listing.summaryHeight = 11.91;
     listing.footerAt = QPointF(0.00, 6.35);
-    setLayout(ListingLayout::build(listing), Table1);
+    setLayout(ListingLayout::build(listing), std::make_unique<CursorRows>(Table1));
     Table1->open();
 }

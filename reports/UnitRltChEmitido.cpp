@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "reports/CheckListing.h"
+#include "reports/CursorRows.h"
 #include "storage/TableCursor.h"
 
 TRltChEmitido *RltChEmitido = nullptr;
@@ -13,6 +14,6 @@ TRltChEmitido::TRltChEmitido(QObject *parent)
     connect(Table1, &TableCursor::errorOccurred, Application::instance(), &Application::showError);
     setLayout(ListingLayout::build(CheckListing::definition(
                   QStringLiteral("Relação de Cheque Emitido"), 42.86, 106.36, 2.12)),
-              Table1);
+              std::make_unique<CursorRows>(Table1));
     Table1->open();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "reports/CheckListing.h"
+#include "reports/CursorRows.h"
 #include "storage/TableCursor.h"
 
 TRltChRecebido *RltChRecebido = nullptr;
@@ -13,6 +14,6 @@ TRltChRecebido::TRltChRecebido(QObject *parent)
     connect(Table1, &TableCursor::errorOccurred, Application::instance(), &Application::showError);
     setLayout(ListingLayout::build(CheckListing::definition(
                   QStringLiteral("Relação de Cheque Recebido"), 40.48, 111.65, 0.00)),
-              Table1);
+              std::make_unique<CursorRows>(Table1));
     Table1->open();
 }

@@ -714,7 +714,7 @@ void TestListings::totalWhicheverPageComesFirst()
     addRecords("ChEmitido", records, 2.5);
     const QString total = QLocale().toCurrencyString(records * 2.5);
     TRltChEmitido listing;
-    ReportGenerator generator(listing.layout(), listing.Table1);
+    ReportGenerator generator(listing.layout(), listing.rows());
     QVERIFY(generator.start());
     QCOMPARE(generator.pageCount(), 3);
     for (int page : order) {

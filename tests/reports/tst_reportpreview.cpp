@@ -169,7 +169,7 @@ std::unique_ptr<ReportPreview> TestReportPreview::openPreview(int records)
 {
     fillChecks(m_dir->file("TblChEmitido.DB"), records);
     m_listing = std::make_unique<TRltChEmitido>();
-    m_generator = std::make_unique<ReportGenerator>(m_listing->layout(), m_listing->Table1);
+    m_generator = std::make_unique<ReportGenerator>(m_listing->layout(), m_listing->rows());
     if (!m_generator->start())
         return nullptr;
     auto preview = std::make_unique<ReportPreview>(m_generator.get(), m_printer);
