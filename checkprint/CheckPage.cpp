@@ -1,17 +1,14 @@
 #include "checkprint/CheckPage.h"
 
 #include "format/FieldFormat.h"
+#include "reportengine/MeasuringDevice.h"
 
 #include <QFontMetricsF>
-#include <QImage>
 #include <QLocale>
 #include <QPageLayout>
 
 namespace {
 
-constexpr double MillimetresPerInch = 25.4;
-// Texts are measured at a printer's resolution, where font sizes scale without rounding.
-constexpr int MeasuringDpi = 1200;
 // Room kept at the end of a words line for the "*" run and for rounding between devices.
 constexpr double LineReserve = 1.0; // millimetres
 
@@ -37,24 +34,17 @@ QFont fieldFont(CheckLayout::FieldId id, double points)
 
 QFontMetricsF measuring(const QFont &font)
 {
-    static QImage device = [] {
-        QImage image(1, 1, QImage::Format_Mono);
-        const int dotsPerMetre = qRound(MeasuringDpi / MillimetresPerInch * 1000);
-        image.setDotsPerMeterX(dotsPerMetre);
-        image.setDotsPerMeterY(dotsPerMetre);
-        return image;
-    }();
-    return QFontMetricsF(font, &device);
+    return QFontMetricsF(font, MeasuringDevice::device());
 }
 
 double textWidth(const QString &text, const QFont &font)
 {
-    return measuring(font).horizontalAdvance(text) * MillimetresPerInch / MeasuringDpi;
+    return MeasuringDevice::millimetres(measuring(font).horizontalAdvance(text));
 }
 
 double lineHeight(const QFont &font)
 {
-    return measuring(font).height() * MillimetresPerInch / MeasuringDpi;
+    return MeasuringDevice::millimetres(measuring(font).height());
 }
 
 QPageLayout pageOf(const CheckLayout &layout)

@@ -1,40 +1,20 @@
 #include "reportengine/ReportGenerator.h"
 
+#include "reportengine/MeasuringDevice.h"
 #include "reportengine/RowSource.h"
 
 #include <QDate>
-#include <QImage>
 #include <QLocale>
 
 #include <algorithm>
 
 namespace {
 
-constexpr double MillimetresPerInch = 25.4;
-// Text is measured at a printer's resolution, where font hinting no longer changes widths.
-constexpr int MeasuringDpi = 1200;
 // Room left for rounding when deciding whether a band still fits on a page.
 constexpr double FitTolerance = 1e-6;
 // Distinct texts remembered per element; past this the memory starts afresh, so that a listing
 // of a million different amounts does not keep a million measurements.
 constexpr qsizetype KnownLimit = 20000;
-
-const QImage &measuringDevice()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_Mono);
-        const int dotsPerMetre = qRound(MeasuringDpi / MillimetresPerInch * 1000);
-        image.setDotsPerMeterX(dotsPerMetre);
-        image.setDotsPerMeterY(dotsPerMetre);
-        return image;
-    }();
-    return device;
-}
-
-double millimetres(double dots)
-{
-    return dots * MillimetresPerInch / MeasuringDpi;
-}
 
 void fitWidth(QRectF *rect, double width, Qt::Alignment alignment)
 {
@@ -52,7 +32,7 @@ QString cutToWidth(const QFontMetricsF &metrics, const QString &text, double wid
     qsizetype tooLong = text.size();
     while (tooLong - fits > 1) {
         const qsizetype middle = (fits + tooLong) / 2;
-        if (millimetres(metrics.horizontalAdvance(text.left(middle))) <= width)
+        if (MeasuringDevice::millimetres(metrics.horizontalAdvance(text.left(middle))) <= width)
             fits = middle;
         else
             tooLong = middle;
@@ -75,7 +55,8 @@ ReportGenerator::ReportGenerator(const ReportLayout &layout, RowSource *rows)
             if (element.kind == ReportElement::Kind::Line)
                 continue;
             m_placingOf.insert(&element, m_placings.size());
-            m_placings.append({&element, QFontMetricsF(element.font, &measuringDevice()), {}});
+            m_placings.append(
+                {&element, QFontMetricsF(element.font, MeasuringDevice::device()), {}});
             if (element.kind == ReportElement::Kind::Field ||
                 element.kind == ReportElement::Kind::Sum)
                 m_fields.insert(element.field, rows->fieldIndex(element.field));
@@ -222,7 +203,7 @@ void ReportGenerator::place(const ReportBand &band, double top, QList<ReportItem
                 continue;
             const double room = std::max(0.0, movedTo - item.rect.left());
             item.text = m_placings[m_placingOf.value(&element)].metrics.elidedText(
-                item.text, Qt::ElideRight, room * MeasuringDpi / MillimetresPerInch);
+                item.text, Qt::ElideRight, MeasuringDevice::dots(room));
             item.rect.setWidth(room);
             item.clip = true;
         }
@@ -260,7 +241,7 @@ ReportGenerator::Measured ReportGenerator::measure(Placing &placing, const QStri
 
     const ReportElement &element = *placing.element;
     Measured measured;
-    measured.width = millimetres(placing.metrics.horizontalAdvance(text));
+    measured.width = MeasuringDevice::millimetres(placing.metrics.horizontalAdvance(text));
     measured.shown = text;
     const double room = element.rightLimit - element.rect.left();
     if (element.rightLimit > 0 && !element.moveLeft && measured.width > room) {
