@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QList>
 #include <QPageLayout>
 #include <QRectF>
@@ -27,6 +28,11 @@ struct ReportItem
     // When set, the box's width after a text that is not cut is filled with this text repeated as
     // often as it fits whole, so that nothing can be written there afterwards.
     QString fill;
+    // The text of a box that is not cut, shaped on the measuring device when its report was
+    // asked to shape: a painter on a device of that resolution draws these glyphs as they stand,
+    // with their first baseline at the box's top plus the font's ascent, instead of shaping the
+    // text once more.
+    QList<QGlyphRun> glyphs;
 };
 
 struct ReportPage

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -13,8 +14,9 @@ namespace {
 // Room left for rounding when deciding whether a band still fits on a page.
 constexpr double FitTolerance = 1e-6;
 // Distinct texts remembered per element; past this the memory starts afresh, so that a listing
-// of a million different amounts does not keep a million measurements.
-constexpr qsizetype KnownLimit = 20000;
+// of a million different amounts does not keep a million measurements, and what is remembered
+// stays small enough to be found quickly.
+constexpr qsizetype KnownLimit = 4096;
 
 void fitWidth(QRectF *rect, double width, Qt::Alignment alignment)
 {
@@ -170,8 +172,10 @@ void ReportGenerator::place(const ReportBand &band, double top, QList<ReportItem
         item.text = text(element);
         item.clip = !element.autoWidth;
         if (element.autoWidth) {
-            const Measured measured = measure(m_placings[m_placingOf.value(&element)], item.text);
+            const Measured &measured = measure(m_placings[m_placingOf.value(&element)], item.text);
             item.text = measured.shown;
+            if (m_shaping)
+                item.glyphs = measured.glyphs;
             fitWidth(&item.rect, measured.width, element.alignment);
             item.clip = measured.cut;
             if (element.moveLeft && element.rightLimit > 0 &&
@@ -206,6 +210,7 @@ void ReportGenerator::place(const ReportBand &band, double top, QList<ReportItem
                 item.text, Qt::ElideRight, MeasuringDevice::dots(room));
             item.rect.setWidth(room);
             item.clip = true;
+            item.glyphs.clear();
         }
     }
 }
@@ -231,11 +236,16 @@ QString ReportGenerator::text(const ReportElement &element) const
     return QString();
 }
 
-ReportGenerator::Measured ReportGenerator::measure(Placing &placing, const QString &text)
+const ReportGenerator::Measured &ReportGenerator::measure(Placing &placing, const QString &text)
 {
-    const auto known = placing.known.constFind(text);
-    if (known != placing.known.constEnd())
+    const auto known = placing.known.find(text);
+    if (known != placing.known.end()) {
+        // A text met again is shaped once, and the painter draws its glyphs from then on; one
+        // met once, such as a record's number, is left for the painter to shape as it draws it.
+        if (m_shaping && !known->cut && known->glyphs.isEmpty())
+            known->glyphs = shaped(placing.element->font, known->shown);
         return *known;
+    }
     if (placing.known.size() >= KnownLimit)
         placing.known.clear();
 
@@ -249,6 +259,14 @@ ReportGenerator::Measured ReportGenerator::measure(Placing &placing, const QStri
         measured.width = room;
         measured.cut = true;
     }
-    placing.known.insert(text, measured);
-    return measured;
+    return *placing.known.insert(text, measured);
+}
+
+QList<QGlyphRun> ReportGenerator::shaped(const QFont &font, const QString &text)
+{
+    QTextLayout layout(text, font, MeasuringDevice::device());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.glyphRuns();
 }

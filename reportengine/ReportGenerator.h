@@ -44,6 +44,7 @@ public:
     int recordCount() const override { return m_recordCount; }
     int pageCount() const override { return int(m_pageStarts.size()); }
     ReportPage page(int index) override;
+    void shapeTexts(bool shape) override { m_shaping = shape; }
 
 private:
     struct Measured
@@ -51,6 +52,8 @@ private:
         double width = 0;
         QString shown;
         bool cut = false;
+        // The text shaped, for a text not cut, once it was met again while shaping.
+        QList<QGlyphRun> glyphs;
     };
     struct Placing
     {
@@ -63,7 +66,8 @@ private:
     void place(const ReportBand &band, double top, QList<ReportItem> *items);
     void addToSums(int row);
     QString text(const ReportElement &element) const;
-    Measured measure(Placing &placing, const QString &text);
+    const Measured &measure(Placing &placing, const QString &text);
+    static QList<QGlyphRun> shaped(const QFont &font, const QString &text);
 
     const ReportLayout m_layout;
     RowSource *const m_rows;
@@ -80,4 +84,5 @@ private:
     int m_counted = 0;
     // The record whose detail band is being placed.
     int m_row = -1;
+    bool m_shaping = false;
 };

@@ -22,4 +22,8 @@ public:
     virtual int pageCount() const = 0;
     // The page with the given number, from 0.
     virtual ReportPage page(int index) = 0;
+    // Whether the pages laid out from now on carry their texts shaped on the measuring device
+    // (ReportItem::glyphs), for a painter on a device of its resolution. Pages laid out
+    // beforehand are as they are.
+    virtual void shapeTexts(bool shape) { Q_UNUSED(shape); }
 };

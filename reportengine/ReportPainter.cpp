@@ -1,5 +1,6 @@
 #include "reportengine/ReportPainter.h"
 
+#include "reportengine/MeasuringDevice.h"
 #include "reportengine/ReportPages.h"
 
 #include <QPagedPaintDevice>
@@ -22,6 +23,12 @@ QString fillRun(const ReportItem &item, double width, QPaintDevice *device)
     const double room = width - metrics.horizontalAdvance(item.text);
     const double step = metrics.horizontalAdvance(item.fill);
     return item.fill.repeated(std::max(0, int(room / step)));
+}
+
+bool atMeasuringResolution(const QPaintDevice *device)
+{
+    return device->logicalDpiX() == MeasuringDevice::Dpi &&
+           device->logicalDpiY() == MeasuringDevice::Dpi;
 }
 
 // Draws count pages, the i-th as pageAt(i) gives it, one device page each.
@@ -50,8 +57,13 @@ bool ReportPainter::paint(const ReportDocument &document, QPagedPaintDevice *dev
 
 bool ReportPainter::paint(ReportPages &report, const QList<int> &pages, QPagedPaintDevice *device)
 {
-    return paintPages(device, pages.size(),
-                      [&report, &pages](qsizetype i) { return report.page(pages.at(i)); });
+    // On a device of the measuring resolution the texts are drawn as they were shaped for
+    // measuring them.
+    report.shapeTexts(atMeasuringResolution(device));
+    const bool painted = paintPages(
+        device, pages.size(), [&report, &pages](qsizetype i) { return report.page(pages.at(i)); });
+    report.shapeTexts(false);
+    return painted;
 }
 
 void ReportPainter::paintPage(QPainter *painter, const ReportPage &page)
@@ -60,6 +72,7 @@ void ReportPainter::paintPage(QPainter *painter, const ReportPage &page)
     const double xScale = device->logicalDpiX() / MillimetresPerInch;
     const double yScale = device->logicalDpiY() / MillimetresPerInch;
     painter->setPen(QPen(Qt::black, LineWidth * yScale));
+    const bool shaped = atMeasuringResolution(device);
     const QFont *font = nullptr;
     double ascent = 0;
     for (const ReportItem &item : page.items) {
@@ -74,6 +87,11 @@ void ReportPainter::paintPage(QPainter *painter, const ReportPage &page)
                 painter->drawLine(rect.topLeft(), rect.bottomRight());
             else
                 painter->drawRect(rect);
+            continue;
+        }
+        if (shaped && !item.clip && item.fill.isEmpty() && !item.glyphs.isEmpty()) {
+            for (const QGlyphRun &run : item.glyphs)
+                painter->drawGlyphRun(rect.topLeft(), run);
             continue;
         }
         if (!font || *font != item.font) {

@@ -7,6 +7,7 @@
 #include "format/FieldFormat.h"
 #include "platform/Application.h"
 #include "reportengine/ReportGenerator.h"
+#include "reportengine/ReportOutput.h"
 #include "reportengine/ReportPainter.h"
 #include "reports/ListingLayout.h"
 #include "storage/DatabaseDirectory.h"
@@ -156,6 +157,7 @@ private slots:
     void pdfPositionsAtAnyResolution_data();
     void pdfPositionsAtAnyResolution();
     void pdfKeepsLongTextsAndHugeTotalInside();
+    void shapedTextsPrintAsTextsDo();
     void printsOnTheCurrentPrinter();
 
     void previewReadErrorShowsNoPreview();
@@ -877,6 +879,49 @@ void TestListings::pdfKeepsLongTextsAndHugeTotalInside()
     QVERIFY(amountWhole);
     QVERIFY(totalLeft > 0 && labelRight > 0);
     QVERIFY(labelRight <= totalLeft);
+}
+
+// Texts met again are shaped once and drawn from their glyphs on a PDF of the measuring
+// resolution: the words stand where the texts drawn one by one stand.
+void TestListings::shapedTextsPrintAsTextsDo()
+{
+    if (!PdfWords::available())
+        QSKIP("pdftotext is not installed");
+    addRecords("ChEmitido", 50);
+    const std::unique_ptr<Report> report = makeReport("ChEmitido");
+    const std::optional<ReportDocument> document = report->pages();
+    QVERIFY(document);
+    const QList<PdfWords::Word> drawn = PdfWords::of(*document);
+
+    ReportGenerator generator(report->layout(), report->rows());
+    QVERIFY(generator.start());
+    const auto shapedAmounts = [&generator] {
+        int shaped = 0;
+        for (const ReportItem &item : generator.page(0).items)
+            shaped += item.text.endsWith("10,00") && !item.glyphs.isEmpty();
+        return shaped;
+    };
+    generator.shapeTexts(true);
+    QVERIFY(shapedAmounts() > 10);
+    generator.shapeTexts(false);
+    QCOMPARE(shapedAmounts(), 0);
+
+    QTemporaryDir out;
+    const QString pdf = out.filePath("shaped.pdf");
+    QCOMPARE(ReportOutput::savePdf(generator, pdf), QString());
+    // The painter asks for shaped texts only while it paints.
+    QCOMPARE(shapedAmounts(), 0);
+    const QList<PdfWords::Word> shaped = PdfWords::read(pdf);
+    QCOMPARE(shaped.size(), drawn.size());
+    QVERIFY(shaped.size() > 100);
+    for (qsizetype i = 0; i < shaped.size(); ++i) {
+        QCOMPARE(shaped.at(i).text, drawn.at(i).text);
+        QCOMPARE(shaped.at(i).page, drawn.at(i).page);
+        QVERIFY2(near(shaped.at(i).box.left(), drawn.at(i).box.left(), 0.01) &&
+                     near(shaped.at(i).box.top(), drawn.at(i).box.top(), 0.01) &&
+                     near(shaped.at(i).box.right(), drawn.at(i).box.right(), 0.01),
+                 qPrintable(shaped.at(i).text));
+    }
 }
 
 void TestListings::printsOnTheCurrentPrinter()
