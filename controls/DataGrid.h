@@ -31,7 +31,6 @@ public:
 
     void setDataSource(DataSource *source);
     void setColumns(const QList<Column> &columns);
-    DataGridModel *dataModel() const { return m_model; }
 
     // Deletes the current record if the user confirms it; true when it was deleted.
     bool deleteRecord();

@@ -20,13 +20,12 @@ QLineEdit *edit(QWidget *parent, const QRect &geometry, int size, const QString 
     return box;
 }
 
-QLabel *label(QWidget *parent, int x, int y, const QString &text, QLineEdit *buddy)
+void label(QWidget *parent, int x, int y, const QString &text, QLineEdit *buddy)
 {
     auto *caption = new QLabel(text, parent);
     caption->move(x, y);
     caption->adjustSize();
     caption->setBuddy(buddy);
-    return caption;
 }
 
 } // namespace
@@ -39,67 +38,67 @@ TFrmEmpresa::TFrmEmpresa(QWidget *parent)
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setFixedSize(417, 256);
 
-    Edit1 = edit(this, QRect(16, 32, 385, 21), 100,
-                 QStringLiteral("Nome da empresa, impresso nas listagens."));
-    Label1 = label(this, 16, 16, QStringLiteral("&Nome"), Edit1);
-    Edit2 = edit(this, QRect(16, 80, 185, 21), 20,
-                 QStringLiteral("Telefone da empresa, impresso nas listagens."));
-    Label2 = label(this, 16, 64, QStringLiteral("&Telefone"), Edit2);
-    Edit3 =
+    m_name = edit(this, QRect(16, 32, 385, 21), 100,
+                  QStringLiteral("Nome da empresa, impresso nas listagens."));
+    label(this, 16, 16, QStringLiteral("&Nome"), m_name);
+    m_phone = edit(this, QRect(16, 80, 185, 21), 20,
+                   QStringLiteral("Telefone da empresa, impresso nas listagens."));
+    label(this, 16, 64, QStringLiteral("&Telefone"), m_phone);
+    m_taxNumber =
         edit(this, QRect(216, 80, 185, 21), 18,
              QStringLiteral("CNPJ da empresa ou CPF do titular, com os dígitos verificadores."));
-    Label3 = label(this, 216, 64, QStringLiteral("CNPJ/C&PF"), Edit3);
-    Edit4 = edit(this, QRect(16, 128, 385, 21), 100, QStringLiteral("Endereço da empresa."));
-    Label4 = label(this, 16, 112, QStringLiteral("&Endereço"), Edit4);
-    Edit5 = edit(this, QRect(16, 176, 233, 21), 50, QStringLiteral("Cidade da empresa."));
-    Label5 = label(this, 16, 160, QStringLiteral("C&idade"), Edit5);
+    label(this, 216, 64, QStringLiteral("CNPJ/C&PF"), m_taxNumber);
+    m_address = edit(this, QRect(16, 128, 385, 21), 100, QStringLiteral("Endereço da empresa."));
+    label(this, 16, 112, QStringLiteral("&Endereço"), m_address);
+    m_city = edit(this, QRect(16, 176, 233, 21), 50, QStringLiteral("Cidade da empresa."));
+    label(this, 16, 160, QStringLiteral("C&idade"), m_city);
 
-    BitBtn1 = new QPushButton(QStringLiteral("&Gravar"), this);
-    BitBtn1->setGeometry(200, 216, 97, 25);
-    BitBtn1->setDefault(true);
-    BitBtn1->setProperty("hint", QStringLiteral("Gravar os dados da empresa."));
-    BitBtn2 = new QPushButton(QStringLiteral("&Cancelar"), this);
-    BitBtn2->setGeometry(304, 216, 97, 25);
-    BitBtn2->setProperty("hint", QStringLiteral("Fechar sem gravar."));
+    m_save = new QPushButton(QStringLiteral("&Gravar"), this);
+    m_save->setGeometry(200, 216, 97, 25);
+    m_save->setDefault(true);
+    m_save->setProperty("hint", QStringLiteral("Gravar os dados da empresa."));
+    m_cancel = new QPushButton(QStringLiteral("&Cancelar"), this);
+    m_cancel->setGeometry(304, 216, 97, 25);
+    m_cancel->setProperty("hint", QStringLiteral("Fechar sem gravar."));
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrmEmpresa::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_save, &QPushButton::clicked, this, &TFrmEmpresa::save);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFrmEmpresa::showEvent(QShowEvent *event)
 {
-    FormShow();
+    showCompany();
     QDialog::showEvent(event);
 }
 
-void TFrmEmpresa::FormShow()
+void TFrmEmpresa::showCompany()
 {
     QString error;
     const Company company = Company::load(DatabaseDirectory::path(), &error);
     if (!error.isEmpty())
         Application::instance()->showError(error);
-    Edit1->setText(company.nome);
-    Edit2->setText(company.telefone);
-    Edit3->setText(company.cnpjCpf);
-    Edit4->setText(company.endereco);
-    Edit5->setText(company.cidade);
-    Edit1->setFocus();
+    m_name->setText(company.nome);
+    m_phone->setText(company.telefone);
+    m_taxNumber->setText(company.cnpjCpf);
+    m_address->setText(company.endereco);
+    m_city->setText(company.cidade);
+    m_name->setFocus();
 }
 
-void TFrmEmpresa::BitBtn1Click()
+void TFrmEmpresa::save()
 {
-    if (CnpjCpf::check(Edit3->text()) == CnpjCpf::Kind::Invalid) {
+    if (CnpjCpf::check(m_taxNumber->text()) == CnpjCpf::Kind::Invalid) {
         Application::instance()->showMessage(
             QStringLiteral("O CNPJ/CPF \"%1\" não é válido: confira os números e os dígitos "
                            "verificadores.")
-                .arg(Edit3->text()));
-        Edit3->setFocus();
-        Edit3->selectAll();
+                .arg(m_taxNumber->text()));
+        m_taxNumber->setFocus();
+        m_taxNumber->selectAll();
         return;
     }
-    const Company company{Edit1->text().trimmed(), Edit2->text().trimmed(),
-                          CnpjCpf::formatted(Edit3->text().trimmed()), Edit4->text().trimmed(),
-                          Edit5->text().trimmed()};
+    const Company company{m_name->text().trimmed(), m_phone->text().trimmed(),
+                          CnpjCpf::formatted(m_taxNumber->text().trimmed()),
+                          m_address->text().trimmed(), m_city->text().trimmed()};
     QString error;
     if (!company.save(DatabaseDirectory::path(), &error)) {
         Application::instance()->showError(error);

@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -15,23 +14,18 @@ class TFrmEmpresa : public QDialog
 public:
     explicit TFrmEmpresa(QWidget *parent = nullptr);
 
-    QLabel *Label1;
-    QLineEdit *Edit1; // Nome
-    QLabel *Label2;
-    QLineEdit *Edit2; // Telefone
-    QLabel *Label3;
-    QLineEdit *Edit3; // CNPJ/CPF
-    QLabel *Label4;
-    QLineEdit *Edit4; // Endereço
-    QLabel *Label5;
-    QLineEdit *Edit5; // Cidade
-    QPushButton *BitBtn1;
-    QPushButton *BitBtn2;
+    QLineEdit *m_name;
+    QLineEdit *m_phone;
+    QLineEdit *m_taxNumber; // CNPJ/CPF
+    QLineEdit *m_address;
+    QLineEdit *m_city;
+    QPushButton *m_save;
+    QPushButton *m_cancel;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormShow();
-    void BitBtn1Click();
+    void showCompany();
+    void save();
 };

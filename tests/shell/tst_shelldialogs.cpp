@@ -156,20 +156,20 @@ void TestShellDialogs::companyWindow()
     TFrmEmpresa *window = dialog<TFrmEmpresa>();
     QCOMPARE(window->windowTitle(), QString("Corvala 1.0 Empresa"));
     QVERIFY(showActive(window));
-    QCOMPARE(focusName(), window->Edit1->objectName());
-    for (QLineEdit *edit :
-         {window->Edit1, window->Edit2, window->Edit3, window->Edit4, window->Edit5}) {
+    QCOMPARE(focusName(), window->m_name->objectName());
+    for (QLineEdit *edit : {window->m_name, window->m_phone, window->m_taxNumber, window->m_address,
+                            window->m_city}) {
         edit->setFocus();
-        type(edit == window->Edit1   ? "Padaria São João"
-             : edit == window->Edit2 ? "(41) 3333-4444"
-             : edit == window->Edit3 ? "52998224725"
-             : edit == window->Edit4 ? "Rua das Flores, 10"
-                                     : "Curitiba");
+        type(edit == window->m_name        ? "Padaria São João"
+             : edit == window->m_phone     ? "(41) 3333-4444"
+             : edit == window->m_taxNumber ? "52998224725"
+             : edit == window->m_address   ? "Rua das Flores, 10"
+                                           : "Curitiba");
     }
-    QCOMPARE(window->Edit1->maxLength(), 100);
-    QCOMPARE(window->Edit2->maxLength(), 20);
-    QCOMPARE(window->Edit3->maxLength(), 18);
-    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+    QCOMPARE(window->m_name->maxLength(), 100);
+    QCOMPARE(window->m_phone->maxLength(), 20);
+    QCOMPARE(window->m_taxNumber->maxLength(), 18);
+    QTest::mouseClick(window->m_save, Qt::LeftButton);
     QVERIFY(!window->isVisible());
     const Company saved = Company::load(m_dir->path());
     QCOMPARE(saved, (Company{"Padaria São João", "(41) 3333-4444", "529.982.247-25",
@@ -180,10 +180,10 @@ void TestShellDialogs::companyWindow()
     QVERIFY(texts.contains("(41) 3333-4444"));
     // Shown again with what was kept; "&Cancelar" keeps nothing of what was typed after.
     QVERIFY(showActive(window));
-    QCOMPARE(window->Edit3->text(), QString("529.982.247-25"));
-    window->Edit1->setFocus();
+    QCOMPARE(window->m_taxNumber->text(), QString("529.982.247-25"));
+    window->m_name->setFocus();
     type(" e Filhos");
-    QTest::mouseClick(window->BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(window->m_cancel, Qt::LeftButton);
     QVERIFY(!window->isVisible());
     QCOMPARE(Company::load(m_dir->path()), saved);
 }
@@ -209,9 +209,9 @@ void TestShellDialogs::companyNumber()
             !QFile::exists(Company::fileName(m_dir->path())));
     TFrmEmpresa *window = dialog<TFrmEmpresa>();
     QVERIFY(showActive(window));
-    window->Edit1->setText("Empresa");
-    window->Edit3->setText(typed);
-    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+    window->m_name->setText("Empresa");
+    window->m_taxNumber->setText(typed);
+    QTest::mouseClick(window->m_save, Qt::LeftButton);
     QCOMPARE(window->isVisible(), !accepted);
     QCOMPARE(QFile::exists(Company::fileName(m_dir->path())), accepted);
     if (accepted) {
@@ -221,8 +221,8 @@ void TestShellDialogs::companyNumber()
         QCOMPARE(m_boxes->messages.size(), 1);
         QVERIFY2(m_boxes->messages.first().contains(typed), qPrintable(m_boxes->messages.first()));
         // The wrong number stays, selected, for the user to correct.
-        QCOMPARE(QApplication::focusWidget(), window->Edit3);
-        QCOMPARE(window->Edit3->selectedText(), typed);
+        QCOMPARE(QApplication::focusWidget(), window->m_taxNumber);
+        QCOMPARE(window->m_taxNumber->selectedText(), typed);
     }
 }
 
