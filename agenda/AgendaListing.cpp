@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr double BandWidth = 195.79;
+constexpr double BandWidth = ListingLayout::BandWidth;
 constexpr double RowHeight = 5.56;
-constexpr double TextHeight = 4.76;
-constexpr double HeaderHeight = 6.35;
+constexpr double TextHeight = ListingLayout::TextHeight;
+constexpr double HeaderHeight = ListingLayout::HeaderHeight;
 // Where the period stands under the heading of the title band.
 constexpr double PeriodTop = 37.04;
 
@@ -22,10 +22,7 @@ const QList<QPair<double, double>> Columns = {
 
 QFont arial(double points, bool bold = false)
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
+    return ListingLayout::font(points, bold);
 }
 
 ReportItem text(const QRectF &rect, const QString &text, const QFont &font,

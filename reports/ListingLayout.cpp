@@ -8,9 +8,7 @@
 
 namespace {
 
-constexpr double BandWidth = 195.79;
 const QString Title = QStringLiteral("Talvix Corvala 1.0");
-constexpr double TextHeight = 4.76;
 // The company's name and phone follow "Empresa:" and "Fone:" after a space's width.
 constexpr double CompanyLeft = 18.52;
 constexpr double PhoneLeft = 11.37;
@@ -23,6 +21,9 @@ QFont font(const QString &family, double points, bool bold = false, bool italic 
     font.setItalic(italic);
     return font;
 }
+
+constexpr double BandWidth = ListingLayout::BandWidth;
+constexpr double TextHeight = ListingLayout::TextHeight;
 
 QFont arial(double points = 11, bool bold = false, bool italic = false)
 {
@@ -96,7 +97,7 @@ ReportBand titleBand(const ListingDefinition &definition)
 ReportBand columnHeader(const ListingDefinition &definition)
 {
     ReportBand band;
-    band.height = 6.35;
+    band.height = ListingLayout::HeaderHeight;
     for (const ListingColumn &column : definition.columns) {
         band.elements << label(QRectF(column.left, 0.00, column.width, TextHeight), false,
                                column.header, arial())
@@ -165,6 +166,11 @@ ReportLayout ListingLayout::build(const ListingDefinition &definition)
     layout.detail = detail(definition);
     layout.summary = summary(definition);
     return layout;
+}
+
+QFont ListingLayout::font(double points, bool bold, bool italic)
+{
+    return arial(points, bold, italic);
 }
 
 QString ListingLayout::footerText()

@@ -2,6 +2,7 @@
 
 #include "reportengine/ReportLayout.h"
 
+#include <QFont>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -33,6 +34,14 @@ struct ListingDefinition
 class ListingLayout
 {
 public:
+    // Shared by every listing, the agenda's printout included (millimetres): the width of each
+    // band, the height of a line of text and of the column header band.
+    static constexpr double BandWidth = 195.79;
+    static constexpr double TextHeight = 4.76;
+    static constexpr double HeaderHeight = 6.35;
+    // The listings' font, Arial, at the given size in points.
+    static QFont font(double points = 11, bool bold = false, bool italic = false);
+
     static ReportLayout build(const ListingDefinition &definition);
     // The issuing company's postal address and tax registration, printed under every listing.
     static QString footerText();
