@@ -4,6 +4,7 @@
 #include "agenda/AgendaModel.h"
 #include "agenda/AgendaRows.h"
 #include "agenda/DateBox.h"
+#include "core/Product.h"
 #include "format/FieldFormat.h"
 #include "platform/Application.h"
 #include "storage/DatabaseDirectory.h"
@@ -79,7 +80,7 @@ TFrmAgenda::TFrmAgenda(QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmAgenda"));
     connect(Table1, &TableCursor::errorOccurred, Application::instance(), &Application::showError);
-    setWindowTitle(QStringLiteral("Corvala 1.0 Agenda de Cheques"));
+    setWindowTitle(Product::caption(QStringLiteral("Agenda de Cheques")));
     resize(760, 560);
 
     auto *period = new QGroupBox(QStringLiteral("Período (Bom para)"), this);

@@ -5,6 +5,7 @@
 #include "app/UnitInicial.h"
 #include "backup/BackupFolder.h"
 #include "backup/TableReplacement.h"
+#include "core/Product.h"
 #include "maintenance/UnitBanco.h"
 #include "maintenance/UnitChRecebido.h"
 #include "maintenance/UnitCheque.h"
@@ -92,7 +93,7 @@ bool Startup::start()
     QCoreApplication::processEvents();
 
     application->initialize();
-    application->setTitle(QStringLiteral("Talvix Corvala 1.0"));
+    application->setTitle(Product::title());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/talvix32.png")));
     // The desktop entry's name: without it Wayland shows no icon for the windows.
     QGuiApplication::setDesktopFileName(QStringLiteral("br.com.corvala.Talvix"));

@@ -7,6 +7,7 @@
 // - generating every page of 1 000 000 records, for the memory it adds.
 // Each line gives its goal. The memory is what a run added at its peak over what the program
 // held before it; the largest of the runs is given, as later runs reuse memory freed before.
+#include "core/Product.h"
 #include "platform/Application.h"
 #include "reportengine/ReportGenerator.h"
 #include "reportengine/ReportPageView.h"
@@ -171,7 +172,7 @@ void directPdf()
                                  QPointF((columns[c] + widths[c]) * mm, (top + 4.76) * mm));
             }
         };
-        text(0, 0, title, "Talvix Corvala 1.0");
+        text(0, 0, title, Product::title());
         text(166.16, 0, plain,
              "Data: " + locale.toString(QDate::currentDate(), QLocale::ShortFormat));
         text(0, 6.35, plain, "Empresa:");

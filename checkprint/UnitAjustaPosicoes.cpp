@@ -3,6 +3,7 @@
 #include "checkprint/CheckPage.h"
 #include "checkprint/CheckPreview.h"
 #include "checkprint/MillimetreBox.h"
+#include "core/Product.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,7 +29,7 @@ TFrmAjustaPosicoes::TFrmAjustaPosicoes(const CheckData &check, const CheckLayout
       m_ownLayout(new QCheckBox(this)), m_notice(new QLabel(this)),
       m_preview(new CheckPreview(this))
 {
-    setWindowTitle(QStringLiteral("Corvala 1.0 Ajuste de Posições do Cheque"));
+    setWindowTitle(Product::caption(QStringLiteral("Ajuste de Posições do Cheque")));
     // A label before its box, named after it for keyboard users and screen readers.
     const auto labelled = [this](QGridLayout *grid, int row, int column, const QString &text,
                                  QWidget *box) {

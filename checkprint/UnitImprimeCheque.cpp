@@ -4,6 +4,7 @@
 #include "checkprint/CheckPreview.h"
 #include "checkprint/MillimetreBox.h"
 #include "checkprint/UnitAjustaPosicoes.h"
+#include "core/Product.h"
 #include "core/ValorPorExtenso.h"
 #include "format/FieldFormat.h"
 #include "platform/Application.h"
@@ -48,7 +49,7 @@ TFrmImprimeCheque::TFrmImprimeCheque(QWidget *parent)
       m_printTest(new QPushButton(QStringLiteral("Imprimir &teste em papel comum"), this)),
       m_adjust(new QPushButton(QStringLiteral("&Ajustar posições…"), this))
 {
-    setWindowTitle(QStringLiteral("Corvala 1.0 Impressão de Cheque"));
+    setWindowTitle(Product::caption(QStringLiteral("Impressão de Cheque")));
     for (QLabel *notice : {m_notice, m_wordsNotice}) {
         notice->setStyleSheet(QStringLiteral("color: darkred"));
         notice->setWordWrap(true);

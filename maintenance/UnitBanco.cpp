@@ -1,11 +1,12 @@
 #include "maintenance/UnitBanco.h"
 
+#include "core/Product.h"
 #include "storage/TableCursor.h"
 
 TFrmBanco *FrmBanco = nullptr;
 
 TFrmBanco::TFrmBanco(QWidget *parent)
-    : MaintenanceFrame(QStringLiteral("Corvala 1.0 Manutenção de Bancos"),
+    : MaintenanceFrame(Product::caption(QStringLiteral("Manutenção de Bancos")),
                        QStringLiteral("Manutenção de Bancos"), QStringLiteral("TblBanco.DB"),
                        parent)
 {

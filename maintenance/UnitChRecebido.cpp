@@ -1,5 +1,6 @@
 #include "maintenance/UnitChRecebido.h"
 
+#include "core/Product.h"
 #include "reports/UnitRltChRecebido.h"
 #include "storage/AtualizaValorExtenso.h"
 #include "storage/TableCursor.h"
@@ -7,7 +8,7 @@
 TFrmChRecebido *FrmChRecebido = nullptr;
 
 TFrmChRecebido::TFrmChRecebido(QWidget *parent)
-    : MaintenanceFrame(QStringLiteral("Corvala 1.0 Manutenção de Cheque Recebido"),
+    : MaintenanceFrame(Product::caption(QStringLiteral("Manutenção de Cheque Recebido")),
                        QStringLiteral("Manutenção de Cheques Recebidos"),
                        QStringLiteral("TblChRecebido.DB"), parent),
       BitBtn4(new QPushButton(QIcon(QStringLiteral(":/glyphs/imprimir.png")),

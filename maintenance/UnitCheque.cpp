@@ -2,6 +2,7 @@
 
 #include "checkprint/UnitImprimeCheque.h"
 #include "controls/DataSource.h"
+#include "core/Product.h"
 #include "storage/AtualizaValorExtenso.h"
 #include "storage/TableCursor.h"
 
@@ -12,7 +13,7 @@
 TFrmChEmitido *FrmChEmitido = nullptr;
 
 TFrmChEmitido::TFrmChEmitido(QWidget *parent)
-    : MaintenanceFrame(QStringLiteral("Corvala 1.0 Manutenção de Cheques Emitidos"),
+    : MaintenanceFrame(Product::caption(QStringLiteral("Manutenção de Cheques Emitidos")),
                        QStringLiteral("Manutenção de Cheques Emitidos"),
                        QStringLiteral("TblChEmitido.db"), parent),
       Table2(new TableCursor(QStringLiteral("TblBanco.DB"), this)),

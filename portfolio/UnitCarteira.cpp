@@ -1,6 +1,7 @@
 #include "portfolio/UnitCarteira.h"
 
 #include "core/Cmc7Line.h"
+#include "core/Product.h"
 #include "core/ReturnReason.h"
 #include "core/ValorPorExtenso.h"
 #include "format/FieldFormat.h"
@@ -85,7 +86,7 @@ TFrmCarteira::TFrmCarteira(QWidget *parent)
       m_issuedModel(new PortfolioModel(Side::Emitido, this))
 {
     setObjectName(QStringLiteral("FrmCarteira"));
-    setWindowTitle(QStringLiteral("Corvala 1.0 Carteira de Cheques"));
+    setWindowTitle(Product::caption(QStringLiteral("Carteira de Cheques")));
     resize(820, 560);
     PageControl1 = named(new QTabWidget(this), QStringLiteral("PageControl1"));
     auto *receivedPage = new QWidget(PageControl1);

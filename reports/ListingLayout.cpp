@@ -1,5 +1,6 @@
 #include "reports/ListingLayout.h"
 
+#include "core/Product.h"
 #include "storage/Company.h"
 #include "storage/DatabaseDirectory.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Talvix Corvala 1.0");
+const QString Title = Product::title();
 // The company's name and phone follow "Empresa:" and "Fone:" after a space's width.
 constexpr double CompanyLeft = 18.52;
 constexpr double PhoneLeft = 11.37;

@@ -1,5 +1,6 @@
 #include "shell/UnitAjuda.h"
 
+#include "core/Product.h"
 #include "platform/Application.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ QString titleOf(const QString &page)
 TFrmAjuda::TFrmAjuda(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFrmAjuda"));
-    setWindowTitle(QStringLiteral("Corvala 1.0 Ajuda"));
+    setWindowTitle(Product::caption(QStringLiteral("Ajuda")));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowModality(Qt::ApplicationModal);
     resize(820, 540);
@@ -123,20 +124,21 @@ QString TFrmAjuda::pageFor(const QWidget *window)
 {
     // Windows are known by their captions, which are fixed texts.
     static const QHash<QString, QString> byCaption = {
-        {QStringLiteral("Corvala 1.0 Manutenção de Bancos"), QStringLiteral("bancos.html")},
-        {QStringLiteral("Corvala 1.0 Manutenção de Cheques Emitidos"),
+        {Product::caption(QStringLiteral("Manutenção de Bancos")), QStringLiteral("bancos.html")},
+        {Product::caption(QStringLiteral("Manutenção de Cheques Emitidos")),
          QStringLiteral("cheques-emitidos.html")},
-        {QStringLiteral("Corvala 1.0 Manutenção de Cheque Recebido"),
+        {Product::caption(QStringLiteral("Manutenção de Cheque Recebido")),
          QStringLiteral("cheques-recebidos.html")},
-        {QStringLiteral("Corvala 1.0 Agenda de Cheques"), QStringLiteral("agenda.html")},
-        {QStringLiteral("Corvala 1.0 Impressão de Cheque"),
+        {Product::caption(QStringLiteral("Agenda de Cheques")), QStringLiteral("agenda.html")},
+        {Product::caption(QStringLiteral("Impressão de Cheque")),
          QStringLiteral("impressao-cheque.html")},
-        {QStringLiteral("Corvala 1.0 Empresa"), QStringLiteral("empresa.html")},
-        {QStringLiteral("Corvala 1.0 Cópia de Segurança"), QStringLiteral("copias.html")},
-        {QStringLiteral("Corvala 1.0 Restaurar Cópia"), QStringLiteral("copias.html")},
-        {QStringLiteral("Corvala 1.0 Exportar para Planilha"), QStringLiteral("exportar.html")},
+        {Product::caption(QStringLiteral("Empresa")), QStringLiteral("empresa.html")},
+        {Product::caption(QStringLiteral("Cópia de Segurança")), QStringLiteral("copias.html")},
+        {Product::caption(QStringLiteral("Restaurar Cópia")), QStringLiteral("copias.html")},
+        {Product::caption(QStringLiteral("Exportar para Planilha")),
+         QStringLiteral("exportar.html")},
         // The listings' preview is captioned with the report title.
-        {QStringLiteral("Talvix Corvala 1.0"), QStringLiteral("listagens.html")},
+        {Product::title(), QStringLiteral("listagens.html")},
     };
     // A box or dialog of a window tells about that window; a message box carries the program's
     // title, which is no window's own.

@@ -1,6 +1,7 @@
 #include "shell/UnitCopiaSeguranca.h"
 
 #include "backup/BackupFolder.h"
+#include "core/Product.h"
 #include "platform/Application.h"
 #include "shell/FileField.h"
 #include "storage/DatabaseDirectory.h"
@@ -17,7 +18,7 @@
 TFrmCopiaSeguranca::TFrmCopiaSeguranca(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFrmCopiaSeguranca"));
-    setWindowTitle(QStringLiteral("Corvala 1.0 Cópia de Segurança"));
+    setWindowTitle(Product::caption(QStringLiteral("Cópia de Segurança")));
     resize(520, 170);
 
     Label1 = new QLabel(QStringLiteral("Gravar a cópia de segurança em:"));

@@ -1,6 +1,7 @@
 #include "shell/UnitEmpresa.h"
 
 #include "core/CnpjCpf.h"
+#include "core/Product.h"
 #include "platform/Application.h"
 #include "storage/Company.h"
 #include "storage/DatabaseDirectory.h"
@@ -34,7 +35,7 @@ TFrmEmpresa::TFrmEmpresa(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("TFrmEmpresa"));
-    setWindowTitle(QStringLiteral("Corvala 1.0 Empresa"));
+    setWindowTitle(Product::caption(QStringLiteral("Empresa")));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setFixedSize(417, 256);
 

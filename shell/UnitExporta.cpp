@@ -2,6 +2,7 @@
 
 #include "agenda/CheckAgenda.h"
 #include "agenda/UnitAgenda.h"
+#include "core/Product.h"
 #include "core/ReturnReason.h"
 #include "format/CsvWriter.h"
 #include "platform/Application.h"
@@ -28,7 +29,7 @@
 TFrmExporta::TFrmExporta(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFrmExporta"));
-    setWindowTitle(QStringLiteral("Corvala 1.0 Exportar para Planilha"));
+    setWindowTitle(Product::caption(QStringLiteral("Exportar para Planilha")));
     resize(520, 180);
 
     ComboBox1 = new QComboBox;

@@ -1,5 +1,7 @@
 #include "shell/UnitInformacao.h"
 
+#include "core/Product.h"
+
 #include <QKeyEvent>
 
 TFrmInformacao *FrmInformacao = nullptr;
@@ -9,6 +11,8 @@ TFrmInformacao::TFrmInformacao(QWidget *parent)
 {
     setupUi(this);
     setFixedSize(size());
+    setWindowTitle(Product::title() + QLatin1Char(' '));
+    Label2->setText(QStringLiteral("Versão %1 (Build 1.33)").arg(Product::version()));
 
     QFont title = Label1->font();
     title.setPixelSize(19);

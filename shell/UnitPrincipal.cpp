@@ -1,6 +1,7 @@
 #include "shell/UnitPrincipal.h"
 
 #include "agenda/UnitAgenda.h"
+#include "core/Product.h"
 #include "maintenance/UnitBanco.h"
 #include "maintenance/UnitChRecebido.h"
 #include "maintenance/UnitCheque.h"
@@ -76,6 +77,7 @@ bool writeRecord(TableCursor *cursor)
 TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
 {
     setupUi(this);
+    setWindowTitle(Product::title());
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                     screen()->availableGeometry()));
     setWindowState(Qt::WindowMaximized);
@@ -100,7 +102,7 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
 
     buildToolBar();
 
-    StatusPanel0 = new QLabel(QStringLiteral("Bem vindo ao Talvix Corvala 1.0"), StatusBar1);
+    StatusPanel0 = new QLabel(QStringLiteral("Bem vindo ao ") + Product::title(), StatusBar1);
     StatusPanel0->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StatusBar1->addWidget(StatusPanel0, 1);
 

@@ -2,6 +2,7 @@
 
 #include "backup/BackupFile.h"
 #include "backup/BackupFolder.h"
+#include "core/Product.h"
 #include "platform/Application.h"
 #include "shell/FileField.h"
 #include "shell/TableCaption.h"
@@ -41,7 +42,7 @@ QString describe(const BackupInfo &info)
 TFrmRestauraCopia::TFrmRestauraCopia(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFrmRestauraCopia"));
-    setWindowTitle(QStringLiteral("Corvala 1.0 Restaurar Cópia"));
+    setWindowTitle(Product::caption(QStringLiteral("Restaurar Cópia")));
     resize(520, 220);
 
     Label1 = new QLabel(QStringLiteral("Cópia de segurança a restaurar:"));
