@@ -16,7 +16,7 @@ constexpr double FitTolerance = 1e-6;
 // Distinct texts remembered per element; past this the memory starts afresh, so that a listing
 // of a million different amounts does not keep a million measurements, and what is remembered
 // stays small enough to be found quickly.
-constexpr qsizetype KnownLimit = 4096;
+constexpr qsizetype KnownLimit = 2048;
 
 void fitWidth(QRectF *rect, double width, Qt::Alignment alignment)
 {
@@ -238,16 +238,20 @@ QString ReportGenerator::text(const ReportElement &element) const
 
 const ReportGenerator::Measured &ReportGenerator::measure(Placing &placing, const QString &text)
 {
-    const auto known = placing.known.find(text);
+    const auto known = placing.remembering ? placing.known.find(text) : placing.known.end();
     if (known != placing.known.end()) {
+        ++placing.found;
         // A text met again is shaped once, and the painter draws its glyphs from then on; one
         // met once, such as a record's number, is left for the painter to shape as it draws it.
         if (m_shaping && !known->cut && known->glyphs.isEmpty())
             known->glyphs = shaped(placing.element->font, known->shown);
         return *known;
     }
-    if (placing.known.size() >= KnownLimit)
+    if (placing.known.size() >= KnownLimit) {
+        placing.remembering = placing.found >= placing.known.size();
+        placing.found = 0;
         placing.known.clear();
+    }
 
     const ReportElement &element = *placing.element;
     Measured measured;
@@ -259,6 +263,8 @@ const ReportGenerator::Measured &ReportGenerator::measure(Placing &placing, cons
         measured.width = room;
         measured.cut = true;
     }
+    if (!placing.remembering)
+        return placing.unremembered = measured;
     return *placing.known.insert(text, measured);
 }
 

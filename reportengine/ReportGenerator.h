@@ -61,6 +61,12 @@ private:
         QFontMetricsF metrics;
         // What each distinct text measured and how it is shown, kept for the next time.
         QHash<QString, Measured> known;
+        // How often a text was found there; an element whose memory fills up with texts met
+        // fewer times again than there are texts, such as a record's number, stops remembering
+        // and measures each text afresh into unremembered.
+        qsizetype found = 0;
+        bool remembering = true;
+        Measured unremembered;
     };
 
     void place(const ReportBand &band, double top, QList<ReportItem> *items);

@@ -3,6 +3,7 @@
 #include "reportengine/MeasuringDevice.h"
 #include "reportengine/ReportPages.h"
 
+#include <QGlyphRun>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -30,6 +31,44 @@ bool atMeasuringResolution(const QPaintDevice *device)
     return device->logicalDpiX() == MeasuringDevice::Dpi &&
            device->logicalDpiY() == MeasuringDevice::Dpi;
 }
+
+// The glyphs of texts shaped beforehand, gathered to be drawn in one go while their font stays
+// the same: a PDF then holds one text object for them instead of one for each text.
+class GlyphBatch
+{
+public:
+    explicit GlyphBatch(QPainter *painter) : m_painter(painter) {}
+    ~GlyphBatch() { draw(); }
+
+    void add(const QGlyphRun &run, const QPointF &origin)
+    {
+        if (!m_indexes.isEmpty() &&
+            (run.rawFont() != m_batch.rawFont() || run.flags() != m_batch.flags()))
+            draw();
+        if (m_indexes.isEmpty())
+            m_batch = run;
+        m_indexes += run.glyphIndexes();
+        for (const QPointF &position : run.positions())
+            m_positions.append(position + origin);
+    }
+
+    void draw()
+    {
+        if (m_indexes.isEmpty())
+            return;
+        m_batch.setGlyphIndexes(m_indexes);
+        m_batch.setPositions(m_positions);
+        m_painter->drawGlyphRun(QPointF(), m_batch);
+        m_indexes.clear();
+        m_positions.clear();
+    }
+
+private:
+    QPainter *const m_painter;
+    QGlyphRun m_batch;
+    QList<quint32> m_indexes;
+    QList<QPointF> m_positions;
+};
 
 // Draws count pages, the i-th as pageAt(i) gives it, one device page each.
 template <class PageAt> bool paintPages(QPagedPaintDevice *device, qsizetype count, PageAt pageAt)
@@ -73,11 +112,16 @@ void ReportPainter::paintPage(QPainter *painter, const ReportPage &page)
     const double yScale = device->logicalDpiY() / MillimetresPerInch;
     painter->setPen(QPen(Qt::black, LineWidth * yScale));
     const bool shaped = atMeasuringResolution(device);
+    // Texts never overlap one another, so the shaped ones may be drawn out of turn, but not
+    // across a line or a frame.
+    GlyphBatch glyphs(painter);
     const QFont *font = nullptr;
     double ascent = 0;
     for (const ReportItem &item : page.items) {
         const QRectF rect(item.rect.left() * xScale, item.rect.top() * yScale,
                           item.rect.width() * xScale, item.rect.height() * yScale);
+        if (item.kind != ReportItem::Kind::Text)
+            glyphs.draw();
         if (item.kind == ReportItem::Kind::Line) {
             painter->drawLine(rect.topLeft(), rect.topRight());
             continue;
@@ -91,7 +135,7 @@ void ReportPainter::paintPage(QPainter *painter, const ReportPage &page)
         }
         if (shaped && !item.clip && item.fill.isEmpty() && !item.glyphs.isEmpty()) {
             for (const QGlyphRun &run : item.glyphs)
-                painter->drawGlyphRun(rect.topLeft(), run);
+                glyphs.add(run, rect.topLeft());
             continue;
         }
         if (!font || *font != item.font) {
