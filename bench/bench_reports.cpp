@@ -288,7 +288,7 @@ int main(int argc, char **argv)
     listingToPdf();
     directPdf();
     comparePaired("10 000-record listing to PDF: our report / one query, QLocale and QPainter",
-                  listingToPdf, directPdf, 9, 0.9);
+                  listingToPdf, directPdf, 15, 0.9);
 
     std::vector<double> times;
     double most = 0;

@@ -166,7 +166,7 @@ void ReportGenerator::place(const ReportBand &band, double top, QList<ReportItem
         if (element.kind == ReportElement::Kind::Line) {
             item.kind = ReportItem::Kind::Line;
             item.rect.setHeight(0);
-            items->append(item);
+            items->append(std::move(item));
             continue;
         }
         item.text = text(element);
@@ -184,7 +184,7 @@ void ReportGenerator::place(const ReportBand &band, double top, QList<ReportItem
                 item.rect.translate(-movedLeft[i], 0);
             }
         }
-        items->append(item);
+        items->append(std::move(item));
     }
     for (qsizetype i = 0; i < band.elements.size(); ++i) {
         const int leader = band.elements.at(i).movesWith;
