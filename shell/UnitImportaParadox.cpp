@@ -1,5 +1,6 @@
 #include "shell/UnitImportaParadox.h"
 
+#include "core/Product.h"
 #include "paradox/ParadoxFolder.h"
 #include "paradox/ParadoxImport.h"
 #include "platform/Application.h"
@@ -47,7 +48,7 @@ QString describe(const ParadoxTable &table)
 TFrmImportaParadox::TFrmImportaParadox(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFrmImportaParadox"));
-    setWindowTitle(QStringLiteral("Corvala 1.0 Importar Tabelas do Programa Anterior"));
+    setWindowTitle(Product::caption(QStringLiteral("Importar Tabelas do Programa Anterior")));
     resize(640, 380);
 
     Label1 = new QLabel(QStringLiteral("Pasta das tabelas do programa anterior:"));
