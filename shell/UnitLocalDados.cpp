@@ -1,5 +1,6 @@
 #include "shell/UnitLocalDados.h"
 
+#include "core/Product.h"
 #include "platform/Application.h"
 #include "storage/DatabaseDirectory.h"
 #include "storage/ServerConnection.h"
@@ -46,7 +47,7 @@ TFrmLocalDados::TFrmLocalDados(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("TFrmLocalDados"));
-    setWindowTitle(QStringLiteral("Corvala 1.0 Local dos Dados"));
+    setWindowTitle(Product::caption(QStringLiteral("Local dos Dados")));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setFixedSize(441, 524);
 
