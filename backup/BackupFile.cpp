@@ -1,5 +1,6 @@
 #include "backup/BackupFile.h"
 
+#include "core/Product.h"
 #include "storage/CheckPortfolio.h"
 #include "storage/Company.h"
 #include "storage/DatabaseDirectory.h"
@@ -370,7 +371,7 @@ bool copyTables(QSqlDatabase &db, const QString &dir, bool automatic, QString *e
     const QList<QPair<QString, QString>> facts = {
         {QStringLiteral("formato"), Format},
         {QStringLiteral("data"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-        {QStringLiteral("versao"), QStringLiteral(TALVIX_VERSION)},
+        {QStringLiteral("versao"), Product::version()},
         {QStringLiteral("automatica"), automatic ? QStringLiteral("1") : QStringLiteral("0")},
         {QStringLiteral("impressao"), fingerprint},
     };
