@@ -1,8 +1,10 @@
-// The program's start-up until its main window is shown, with 100 000 records in each of its
-// tables and with empty tables, beside a bare Qt main window with the same menus shown the
-// same way. Each run is a new process (this program started again as a child), timed from its
+// The program's start-up until its main window is shown, with 1 000 000 and 100 000 records in
+// each of its tables and with empty tables, beside a bare Qt main window with the same menus shown
+// the same way. Each run is a new process (this program started again as a child), timed from its
 // start until it says its window is painted. The two sides run in turns (which one goes first
-// alternates each round), and the medians are printed with their ratio. Runs without a display.
+// alternates each round), and the medians are printed with their ratio. The child also tells its
+// resident memory once its window is shown; the program's median with full tables is printed
+// beside the one with empty tables. Runs without a display.
 #include "app/Startup.h"
 #include "platform/Application.h"
 #include "shell/UnitPrincipal.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFile>
 #include <QMainWindow>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -89,14 +92,27 @@ void fillTables(const QString &home, int records)
     }
 }
 
+// The resident memory of this process in kB, as the system tells it.
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
 // Lets the window be laid out and painted, as the screen would show it, then tells the
-// parent process so.
+// parent process so, with the resident memory then.
 void paintAndTell(QWidget *window)
 {
     QCoreApplication::processEvents();
     window->repaint();
     QCoreApplication::processEvents();
-    std::puts(ShownLine);
+    std::printf("%s %lld\n", ShownLine, residentKb());
     std::fflush(stdout);
 }
 
@@ -128,9 +144,13 @@ int bareStartup()
     return 0;
 }
 
+// The resident memory each child told, in kB, by side and scenario.
+std::map<std::string, std::vector<double>> residentMemory;
+
 // Starts this program as a child doing one side's start-up, and times it until the child says
 // its window is shown.
-void startChild(benchmark::State &state, const QString &side, const QString &home)
+void startChild(benchmark::State &state, const QString &side, const QString &home,
+                const std::string &name)
 {
     for (auto _ : state) {
         QProcess child;
@@ -140,13 +160,24 @@ void startChild(benchmark::State &state, const QString &side, const QString &hom
         child.start(QCoreApplication::applicationFilePath(), {ChildArgument, side});
         while (!child.canReadLine() && child.waitForReadyRead(60000)) {
         }
-        const bool shown = child.readLine().trimmed() == ShownLine;
+        const QList<QByteArray> told = child.readLine().trimmed().split(' ');
+        const bool shown = told.value(0) == ShownLine;
         state.PauseTiming();
+        if (shown)
+            residentMemory[name].push_back(told.value(1).toDouble());
         child.waitForFinished(60000);
         if (!shown)
             state.SkipWithError("the child did not show its window");
         state.ResumeTiming();
     }
+}
+
+double median(std::vector<double> list)
+{
+    if (list.empty())
+        return 0;
+    std::sort(list.begin(), list.end());
+    return list[list.size() / 2];
 }
 
 // Keeps each run's time under its side and scenario, for the medians at the end.
@@ -161,14 +192,7 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    double median(const std::string &name)
-    {
-        std::vector<double> &list = times[name];
-        if (list.empty())
-            return 0;
-        std::sort(list.begin(), list.end());
-        return list[list.size() / 2];
-    }
+    double median(const std::string &name) { return ::median(times[name]); }
     std::map<std::string, std::vector<double>> times;
 };
 
@@ -185,8 +209,12 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    const std::vector<std::pair<std::string, int>> scenarios = {{"100000", 100000}, {"vazias", 0}};
-    const std::map<std::string, double> goals = {{"100000", 2.0}, {"vazias", 1.3}};
+    const std::vector<std::pair<std::string, int>> scenarios = {
+        {"1000000", 1000000}, {"100000", 100000}, {"vazias", 0}};
+    const std::map<std::string, double> goals = {
+        {"1000000", 3.0}, {"100000", 2.0}, {"vazias", 1.3}};
+    // Resident memory with full tables over the one with empty tables, in MB.
+    const std::map<std::string, double> memoryGoals = {{"1000000", 40}};
     std::vector<std::unique_ptr<QTemporaryDir>> homes;
     for (const auto &[scenario, records] : scenarios) {
         homes.push_back(std::make_unique<QTemporaryDir>());
@@ -196,9 +224,11 @@ int main(int argc, char **argv)
         for (int round = 0; round <= Rounds; ++round) {
             const std::string suffix = round == 0 ? "/aquecimento" : "#" + std::to_string(round);
             const auto add = [&](const char *name, const QString &side) {
-                benchmark::RegisterBenchmark(
-                    (name + ("/" + scenario) + suffix).c_str(),
-                    [side, home](benchmark::State &state) { startChild(state, side, home); })
+                const std::string counted = round == 0 ? std::string() : name + ("/" + scenario);
+                benchmark::RegisterBenchmark((name + ("/" + scenario) + suffix).c_str(),
+                                             [side, home, counted](benchmark::State &state) {
+                                                 startChild(state, side, home, counted);
+                                             })
                     ->Iterations(1)
                     ->Unit(benchmark::kMillisecond);
             };
@@ -223,6 +253,13 @@ int main(int argc, char **argv)
                         "process); Talvix/QMainWindow = %.2f (goal <= %.2f)\n",
                         scenario.c_str(), talvix, plain, Rounds, talvix / plain,
                         goals.at(scenario));
+    }
+    const double empty = median(residentMemory["Talvix/vazias"]) / 1024;
+    for (const auto &[scenario, goal] : memoryGoals) {
+        const double full = median(residentMemory["Talvix/" + scenario]) / 1024;
+        std::printf("Resident memory at the shown main window, tables %s: %.1f MB, empty tables "
+                    "%.1f MB (medians of %d runs); added %+.1f MB (goal <= +%.0f MB)\n",
+                    scenario.c_str(), full, empty, Rounds, full - empty, goal);
     }
     benchmark::Shutdown();
     return 0;
