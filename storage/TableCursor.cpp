@@ -16,7 +16,10 @@
 TableCursor::TableCursor(const QString &tableName, QObject *parent)
     : QObject(parent), m_tableName(tableName), m_databaseName(DatabaseDirectory::path()),
       m_definition(TableDefinition::find(tableName)), m_engine(TableEngine::make()),
-      m_writer(m_definition, m_engine.get()), m_records(m_definition)
+      m_writer(m_definition, m_engine.get()), m_records(m_definition),
+      m_edit(
+          m_definition, [this](int field) { emit fieldChanged(field); },
+          [this](const QString &text) { emit messageOccurred(text); })
 {
 }
 
@@ -103,12 +106,9 @@ void TableCursor::close()
     m_order.close();
     idsChanged();
     m_records.close();
-    m_buffer.clear();
-    m_original.clear();
-    m_changed.clear();
+    m_edit.clear();
     m_row = -1;
     m_insertRow = -1;
-    m_modified = false;
     m_bof = m_eof = true;
     m_engine->close();
     emit recordsChanged();
@@ -194,7 +194,7 @@ bool TableCursor::read(int row, Record *record) const
 TableCursor::Record TableCursor::fetch(int row) const
 {
     if (row == m_row)
-        return m_buffer;
+        return m_edit.values();
     Record record;
     read(row, &record);
     return record;
@@ -212,12 +212,10 @@ bool TableCursor::isUnreadable(int row) const
 
 void TableCursor::loadCurrent()
 {
-    const int count = m_definition->fields().size();
-    if (m_row < 0 || !read(m_row, &m_original))
-        m_original = Record(count);
-    m_buffer = m_original;
-    m_changed.fill(false, count);
-    m_modified = false;
+    Record record;
+    if (m_row >= 0)
+        read(m_row, &record);
+    m_edit.load(record);
 }
 
 void TableCursor::setState(State state)
@@ -231,7 +229,7 @@ void TableCursor::setState(State state)
 void TableCursor::setCurrent(int row)
 {
     m_row = row;
-    m_followerTold = false;
+    m_edit.forgetTold();
     loadCurrent();
     emit currentChanged();
 }
@@ -249,7 +247,7 @@ bool TableCursor::finishPending()
         return true;
     if (!writePendingEdits())
         return false;
-    if (m_modified)
+    if (m_edit.isModified())
         return bool(post());
     cancel();
     return true;
@@ -336,12 +334,8 @@ bool TableCursor::startInsert(int row)
 {
     m_insertRow = row;
     m_row = row;
-    const int count = m_definition->fields().size();
-    m_buffer = Record(count);
-    m_original = Record(count);
-    m_changed.fill(false, count);
-    m_modified = false;
-    m_followerTold = false;
+    m_edit.load();
+    m_edit.forgetTold();
     m_bof = m_eof = false;
     m_state = Insert;
     emit recordsChanged();
@@ -409,11 +403,12 @@ TableCursor::PostOutcome TableCursor::post()
             return failed(error);
         QStringList changedFields;
         qint64 insertedId = -1;
-        Outcome outcome = m_state == Insert ? m_writer.insert(m_buffer, idAt(m_insertRow - 1),
-                                                              idAt(m_insertRow + 1), m_order.size(),
-                                                              &insertedId, &error)
-                                            : m_writer.update(idAt(m_row), m_buffer, m_changed,
-                                                              &m_original, &changedFields, &error);
+        Outcome outcome =
+            m_state == Insert
+                ? m_writer.insert(m_edit.values(), idAt(m_insertRow - 1), idAt(m_insertRow + 1),
+                                  m_order.size(), &insertedId, &error)
+                : m_writer.update(idAt(m_row), m_edit.values(), m_edit.changed(),
+                                  &m_edit.original(), &changedFields, &error);
         if (outcome == Outcome::Written) {
             error = m_engine->commit();
             if (error.isValid())
@@ -532,7 +527,7 @@ const FieldDef &TableCursor::field(int index) const
 
 QVariant TableCursor::value(int field) const
 {
-    return m_buffer.value(field);
+    return m_edit.value(field);
 }
 
 QVariant TableCursor::value(const QString &field) const
@@ -554,37 +549,12 @@ bool TableCursor::setValue(int field, const QVariant &value)
 {
     if (!checkActive())
         return false;
-    if (field < 0 || field >= m_buffer.size())
+    if (field < 0 || field >= m_edit.size())
         return fail(tr("A tabela %1 não tem esse campo.").arg(m_tableName));
     if (m_state != Edit && m_state != Insert)
         return fail(tr("A tabela %1 não está em edição nem em inclusão.").arg(m_tableName));
-    const QVariant before = m_buffer.at(field);
-    store(field, value);
-    if (!ValueCodec::sameStored(before, m_buffer.at(field))) {
-        for (const TableDefinition::Follower &follower : m_definition->followers()) {
-            if (follower.source == field) {
-                m_followerTold = false;
-                follow(follower);
-            }
-        }
-    }
+    m_edit.setValue(field, value);
     return true;
-}
-
-void TableCursor::store(int field, const QVariant &value)
-{
-    m_buffer[field] = ValueCodec::normalized(m_definition->fields().at(field), value);
-    m_changed[field] = true;
-    m_modified = true;
-    emit fieldChanged(field);
-}
-
-void TableCursor::follow(const TableDefinition::Follower &follower)
-{
-    const std::optional<QVariant> value = follower.valueFor(m_buffer.at(follower.source));
-    if (!value && !std::exchange(m_followerTold, true))
-        emit messageOccurred(follower.message);
-    store(follower.target, value.value_or(QVariant()));
 }
 
 bool TableCursor::updateFollower(int field)
@@ -593,10 +563,7 @@ bool TableCursor::updateFollower(int field)
         return false;
     if (m_state != Edit && m_state != Insert)
         return fail(tr("A tabela %1 não está em edição nem em inclusão.").arg(m_tableName));
-    for (const TableDefinition::Follower &follower : m_definition->followers()) {
-        if (follower.target == field)
-            follow(follower);
-    }
+    m_edit.updateFollower(field);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/EditBuffer.h"
 #include "storage/GuardedWriter.h"
 #include "storage/PostOutcome.h"
 #include "storage/RecordCache.h"
@@ -107,7 +108,7 @@ public:
     // Set by first() and by prior() on the first record; eof by last() and next() on the last.
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
-    bool isModified() const { return m_modified; }
+    bool isModified() const { return m_edit.isModified(); }
 
     int fieldIndex(const QString &field) const;
     const FieldDef &field(int index) const;
@@ -180,8 +181,6 @@ private:
     // Forgets the current record, gone from the table, and shows the one now in its place.
     void dropCurrentRow();
     bool startInsert(int row);
-    void store(int field, const QVariant &value);
-    void follow(const TableDefinition::Follower &follower);
 
     QString m_tableName;
     QString m_databaseName;
@@ -196,12 +195,6 @@ private:
     int m_insertRow = -1;
     bool m_bof = true;
     bool m_eof = true;
-    bool m_modified = false;
-    // The user was told that the current source value gives its follower nothing.
-    bool m_followerTold = false;
-    // The current record's values as the user sees and edits them, and as they were read.
-    Record m_buffer;
-    Record m_original;
-    QVector<bool> m_changed;
+    EditBuffer m_edit;
     mutable QString m_lastError;
 };
