@@ -127,7 +127,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     tableFile();
     comparePaired("cursor open + First->Last walk, 100 000 records, 13 fields", cursorWalk,
-                  plainQueryWalk, 21, 1.5);
+                  plainQueryWalk, 21, 1.3);
     middleInserts();
     benchmark::RunSpecifiedBenchmarks();
     return 0;

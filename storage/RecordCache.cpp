@@ -1,6 +1,7 @@
 #include "storage/RecordCache.h"
 
 #include "storage/SqlConnection.h"
+#include "storage/SqliteRows.h"
 #include "storage/TableDefinition.h"
 #include "storage/ValueCodec.h"
 
@@ -18,13 +19,20 @@ constexpr int CacheLimit = 1024;
 
 RecordCache::RecordCache(const TableDefinition *definition) : m_definition(definition) {}
 
+RecordCache::~RecordCache() = default;
+
 void RecordCache::prepare(QSqlDatabase &db)
 {
     const QString select = QString("SELECT _id, %1 FROM \"%2\" WHERE ")
                                .arg(m_definition->columnList(), m_definition->sqlName());
-    m_rangeQuery = QSqlQuery(db);
-    m_rangeQuery.setForwardOnly(true);
-    m_rangeQuery.prepare(select + QStringLiteral("_id BETWEEN ? AND ?"));
+    const QString range = select + QStringLiteral("_id BETWEEN ? AND ?");
+    m_sqliteRange = std::make_unique<SqliteRows>(db, range);
+    if (!m_sqliteRange->isValid()) {
+        m_sqliteRange.reset();
+        m_rangeQuery = QSqlQuery(db);
+        m_rangeQuery.setForwardOnly(true);
+        m_rangeQuery.prepare(range);
+    }
     m_listQuery = QSqlQuery(db);
     m_listQuery.setForwardOnly(true);
     m_listQuery.prepare(select +
@@ -37,6 +45,7 @@ void RecordCache::close()
     m_cache.clear();
     m_spare.clear();
     m_unreadable.clear();
+    m_sqliteRange.reset();
     m_rangeQuery = QSqlQuery();
     m_listQuery = QSqlQuery();
 }
@@ -60,25 +69,34 @@ const RecordCache::Record *RecordCache::find(int row, qint64 id,
     return &*cached;
 }
 
-bool RecordCache::cacheRows(QSqlQuery &query)
+template <class Rows> bool RecordCache::cacheRows(Rows &rows)
 {
     const QList<FieldDef> &fields = m_definition->fields();
-    while (query.next()) {
+    while (rows.next()) {
         Record record = m_spare.isEmpty() ? Record(fields.size()) : m_spare.takeLast();
         for (int i = 0; i < fields.size(); ++i)
-            record[i] = ValueCodec::fromSql(fields.at(i), query.value(i + 1));
-        m_cache.insert(query.value(0).toLongLong(), std::move(record));
+            record[i] = ValueCodec::fromSql(fields.at(i), rows.value(i + 1));
+        m_cache.insert(rows.value(0).toLongLong(), std::move(record));
     }
-    const bool ok = !query.lastError().isValid();
-    query.finish();
+    const bool ok = !rows.lastError().isValid();
+    rows.finish();
     return ok;
 }
 
 bool RecordCache::readRange(qint64 from, qint64 to)
 {
+    if (m_sqliteRange) {
+        m_sqliteRange->exec(from, to);
+        return cacheRows(*m_sqliteRange);
+    }
     m_rangeQuery.bindValue(0, from);
     m_rangeQuery.bindValue(1, to);
     return m_rangeQuery.exec() && cacheRows(m_rangeQuery);
+}
+
+QSqlError RecordCache::rangeError() const
+{
+    return m_sqliteRange ? m_sqliteRange->lastError() : m_rangeQuery.lastError();
 }
 
 void RecordCache::readBlock(int row, const std::function<qint64(int)> &idAt, int rows,
@@ -133,7 +151,7 @@ void RecordCache::readBlock(int row, const std::function<qint64(int)> &idAt, int
     for (const auto &[r, id] : wanted) {
         if (m_cache.contains(id) || readRange(id, id))
             continue;
-        const QSqlError error = m_rangeQuery.lastError();
+        const QSqlError error = rangeError();
         const bool damaged = SqlConnection::isDamage(error);
         failures->append({r, error, damaged});
         if (!damaged)

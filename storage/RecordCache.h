@@ -8,6 +8,9 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
+
+class SqliteRows;
 
 class QSqlDatabase;
 class TableDefinition;
@@ -28,6 +31,7 @@ public:
     };
 
     explicit RecordCache(const TableDefinition *definition);
+    ~RecordCache();
 
     // Prepares the statements that read records from db.
     void prepare(QSqlDatabase &db);
@@ -50,12 +54,15 @@ private:
     void readBlock(int row, const std::function<qint64(int)> &idAt, int rows,
                    QVector<Failure> *failures);
     bool readRange(qint64 from, qint64 to);
-    bool cacheRows(QSqlQuery &query);
+    QSqlError rangeError() const;
+    template <class Rows> bool cacheRows(Rows &rows);
 
     const TableDefinition *m_definition;
     // Reused for every block read: records whose ids form one run, and any list of ids.
     QSqlQuery m_rangeQuery;
     QSqlQuery m_listQuery;
+    // The run of ids read through SQLite itself, on an SQLite table: most of what a walk reads.
+    std::unique_ptr<SqliteRows> m_sqliteRange;
     QHash<qint64, Record> m_cache;
     // The row after the last block read.
     int m_walkedTo = -1;

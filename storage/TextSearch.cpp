@@ -1,6 +1,7 @@
 #include "storage/TextSearch.h"
 
 #include "core/TextMatch.h"
+#include "storage/SqliteRows.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -70,10 +71,7 @@ TextSearch::TextSearch(const QString &file, const QString &sqlName) : m_sqlName(
         m_error = SqlConnection::errorText(m_connection.lastError());
         return;
     }
-    const QVariant handle = m_connection.database().driver()->handle();
-    sqlite3 *db = qstrcmp(handle.typeName(), "sqlite3*") == 0
-                      ? *static_cast<sqlite3 *const *>(handle.constData())
-                      : nullptr;
+    sqlite3 *db = SqliteRows::handle(m_connection.database());
     if (!db || sqlite3_create_function(db, "talvix_shows", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                        nullptr, &shows, nullptr, nullptr) != SQLITE_OK)
         m_error = QStringLiteral("O banco de dados não permite procurar.");
