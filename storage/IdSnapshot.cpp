@@ -1,11 +1,29 @@
 #include "storage/IdSnapshot.h"
 
+#include "storage/SqliteRows.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// The ids of the rows of a select of them, in its order; the rows' error if reading fails.
+template <class Rows> QSqlError collect(Rows &rows, IdSnapshot::Ids *ids)
+{
+    IdSnapshot::Ids read;
+    while (rows.next())
+        read.append(rows.value(0).toLongLong());
+    if (rows.lastError().isValid())
+        return rows.lastError();
+    ids->swap(read);
+    return QSqlError();
+}
+
+} // namespace
 
 std::shared_ptr<IdSnapshot> IdSnapshot::forFile(const QString &file)
 {
@@ -23,29 +41,34 @@ QSqlError IdSnapshot::read(const QSqlDatabase &db, const QString &sqlName, Ids *
                            std::optional<double> from, std::optional<double> to)
 {
     QStringList bounds;
-    if (from)
+    QVariantList values;
+    if (from) {
         bounds << QStringLiteral("_ordem >= ?");
-    if (to)
+        values << *from;
+    }
+    if (to) {
         bounds << QStringLiteral("_ordem < ?");
+        values << *to;
+    }
+    const QString select =
+        QStringLiteral("SELECT _id FROM \"%1\" %2 ORDER BY _ordem, _id")
+            .arg(sqlName, bounds.isEmpty()
+                              ? QString()
+                              : QStringLiteral("WHERE ") + bounds.join(QStringLiteral(" AND ")));
+    // A table's whole order is read at start-up: through SQLite itself where it can be.
+    SqliteRows rows(db, select);
+    if (rows.isValid()) {
+        rows.exec(values);
+        return collect(rows, ids);
+    }
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT _id FROM \"%1\" %2 ORDER BY _ordem, _id")
-                      .arg(sqlName, bounds.isEmpty() ? QString()
-                                                     : QStringLiteral("WHERE ") +
-                                                           bounds.join(QStringLiteral(" AND "))));
-    if (from)
-        query.addBindValue(*from);
-    if (to)
-        query.addBindValue(*to);
+    query.prepare(select);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
     if (!query.exec())
         return query.lastError();
-    Ids read;
-    while (query.next())
-        read.append(query.value(0).toLongLong());
-    if (query.lastError().isValid())
-        return query.lastError();
-    ids->swap(read);
-    return QSqlError();
+    return collect(query, ids);
 }
 
 IdSnapshot::IdSnapshot(const QString &file) : m_file(file)

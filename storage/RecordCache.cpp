@@ -86,7 +86,7 @@ template <class Rows> bool RecordCache::cacheRows(Rows &rows)
 bool RecordCache::readRange(qint64 from, qint64 to)
 {
     if (m_sqliteRange) {
-        m_sqliteRange->exec(from, to);
+        m_sqliteRange->exec({from, to});
         return cacheRows(*m_sqliteRange);
     }
     m_rangeQuery.bindValue(0, from);

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 namespace {
 
 // SQLite's result codes that mean something to the user.
@@ -33,6 +35,11 @@ SqlConnection::~SqlConnection()
 
 bool SqlConnection::open(const QString &file, Mode mode)
 {
+    // SQLite counts the memory it takes under one lock for the whole program, which the
+    // threads reading tables side by side at start-up wait on; nothing here reads that count.
+    // Only possible before SQLite's first use, so done before the first connection opens.
+    static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(uncounted);
     close();
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);

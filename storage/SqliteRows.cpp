@@ -27,12 +27,17 @@ SqliteRows::~SqliteRows()
     sqlite3_finalize(m_statement);
 }
 
-void SqliteRows::exec(qint64 first, qint64 second)
+void SqliteRows::exec(const QVariantList &parameters)
 {
     m_error = QSqlError();
     sqlite3_reset(m_statement);
-    sqlite3_bind_int64(m_statement, 1, first);
-    sqlite3_bind_int64(m_statement, 2, second);
+    for (int i = 0; i < parameters.size(); ++i) {
+        const QVariant &value = parameters.at(i);
+        if (value.typeId() == QMetaType::Double)
+            sqlite3_bind_double(m_statement, i + 1, value.toDouble());
+        else
+            sqlite3_bind_int64(m_statement, i + 1, value.toLongLong());
+    }
 }
 
 bool SqliteRows::next()

@@ -3,12 +3,13 @@
 #include <QSqlError>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 struct sqlite3;
 struct sqlite3_stmt;
 class QSqlDatabase;
 
-// One select of two integer parameters run through SQLite's own interface on the handle of an
+// One select run through SQLite's own interface on the handle of an
 // open Qt SQLite connection, read row by row as a forward-only QSqlQuery would be. The values are
 // the ones Qt's driver gives (whole numbers as qlonglong, reals as double, texts as QString,
 // blobs as QByteArray, NULL as the null value), but a text is turned from the UTF-8 that SQLite
@@ -26,8 +27,9 @@ public:
     SqliteRows &operator=(const SqliteRows &) = delete;
 
     bool isValid() const { return m_statement; }
-    // Starts the select anew with its two parameters; the rows are read by next().
-    void exec(qint64 first, qint64 second);
+    // Starts the select anew with its parameters (whole numbers and reals); the rows are read by
+    // next().
+    void exec(const QVariantList &parameters);
     // Goes to the next row; false after the last one or on a failure (lastError tells).
     bool next();
     QVariant value(int column) const;

@@ -78,7 +78,7 @@ void TestSqliteRows::sameValuesAsQtsDriver()
 
     SqliteRows rows(m_db, select);
     QVERIFY(rows.isValid());
-    rows.exec(1, 1);
+    rows.exec({1, 1});
     QVERIFY(rows.next());
     const QVariant read = rows.value(1);
     QCOMPARE(read.isNull(), expected.isNull());
@@ -101,7 +101,7 @@ void TestSqliteRows::readsTheRowsOfItsParameters()
     SqliteRows rows(m_db, QStringLiteral("SELECT _id, v FROM t WHERE _id BETWEEN ? AND ?"));
     // Run again with other parameters, as a walk does block after block.
     for (const auto &[from, to] : {std::pair{3, 5}, std::pair{8, 20}, std::pair{11, 12}}) {
-        rows.exec(from, to);
+        rows.exec({from, to});
         QStringList read;
         while (rows.next())
             read << rows.value(1).toString();
