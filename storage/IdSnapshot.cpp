@@ -125,7 +125,10 @@ bool IdSnapshot::readAhead(const QString &sqlName, Slicing slicing)
                                                  std::optional<double> to) {
             SqlConnection connection;
             Ids ids;
+            // A slice goes through the order's index once: pages kept for reading them again
+            // would only be memory that stays with the thread after it ends.
             if (!connection.open(file, SqlConnection::Mode::ReadOnly) ||
+                !QSqlQuery(connection.database()).exec(QStringLiteral("PRAGMA cache_size = 16")) ||
                 read(connection.database(), sqlName, &ids, from, to).isValid())
                 return std::optional<Ids>();
             return std::optional<Ids>(std::move(ids));
@@ -134,15 +137,24 @@ bool IdSnapshot::readAhead(const QString &sqlName, Slicing slicing)
         for (size_t slice = 1; slice < bounds.size(); ++slice)
             others.push_back(std::async(std::launch::async, readSlice, bounds[slice].first,
                                         bounds[slice].second));
-        std::optional<Ids> ids = readSlice(bounds[0].first, bounds[0].second);
-        for (std::future<std::optional<Ids>> &other : others) {
-            const std::optional<Ids> slice = other.get();
-            if (!ids || !slice)
-                ids.reset();
-            else
-                *ids += *slice;
+        std::vector<std::optional<Ids>> slices;
+        slices.push_back(readSlice(bounds[0].first, bounds[0].second));
+        for (std::future<std::optional<Ids>> &other : others)
+            slices.push_back(other.get());
+        // Put together in one array of the exact size, each slice given back once copied.
+        qsizetype count = 0;
+        for (const std::optional<Ids> &slice : slices) {
+            if (!slice)
+                return std::optional<Ids>();
+            count += slice->size();
         }
-        return ids;
+        Ids ids;
+        ids.reserve(count);
+        for (std::optional<Ids> &slice : slices) {
+            ids += *slice;
+            slice.reset();
+        }
+        return std::optional<Ids>(std::move(ids));
     });
     return true;
 }
