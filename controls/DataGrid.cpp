@@ -58,6 +58,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent), m_model(new DataGridMo
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setFixedHeight(rowHeight);
+    verticalHeader()->setModel(&m_noRows);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::followCursor);
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusMoved);
 }
@@ -113,6 +114,19 @@ void DataGrid::applyWidths()
         }
         if (width > 0)
             setColumnWidth(i, width);
+    }
+}
+
+void DataGrid::showEvent(QShowEvent *event)
+{
+    if (verticalHeader()->model() != m_model) {
+        verticalHeader()->setModel(m_model);
+        verticalHeader()->setSelectionModel(selectionModel());
+    }
+    QTableView::showEvent(event);
+    if (currentIndex().isValid()) {
+        updateGeometries();
+        scrollTo(currentIndex());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringListModel>
 #include <QTableView>
 
 class DataGridModel;
@@ -14,7 +15,8 @@ class DataSource;
 // row. The Insert key or moving below the last row starts a new record, Ctrl+Delete deletes the
 // current record after the question "Delete record?", and a new record nobody has typed into is
 // abandoned when the focus leaves the grid, unless the grid is being hidden with its page. Rows
-// have one fixed height and only the rows on screen are read.
+// have one fixed height and only the rows on screen are read; the row header counts the rows
+// from the grid's first showing on.
 class DataGrid : public QTableView
 {
     Q_OBJECT
@@ -44,6 +46,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void followCursor();
@@ -57,6 +60,9 @@ private:
     void focusMoved(QWidget *from, QWidget *to);
 
     DataGridModel *m_model;
+    // The row header's rows until the grid is first shown: a header keeps a size for every row,
+    // which for a large table is much memory and time that a window never opened needs not.
+    QStringListModel m_noRows;
     DataSource *m_source = nullptr;
     QList<Column> m_columns;
     QPersistentModelIndex m_edited;

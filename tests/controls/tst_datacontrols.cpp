@@ -112,6 +112,7 @@ private slots:
     void gridShowsRecordsAndCurrent();
     void gridClickMakesRowCurrent();
     void gridInsertKeyAndMovingBelowLastRow();
+    void gridFirstShownShowsTheCurrentRecord();
     void gridAbandonsUntouchedNewRecordOnLeaving();
     void gridKeepsTypedNewRecordOnLeaving();
     void gridDeleteAsks_data();
@@ -465,6 +466,39 @@ void TestDataControls::gridClickMakesRowCurrent()
     QTest::mouseClick(w.grid.viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(w.table.recNo(), 2);
     QCOMPARE(w.banco.text(), QString("C"));
+}
+
+// A grid counts its row header's rows only from its first showing on; moved while hidden, it
+// shows the current record's row when it appears, its marker beside it.
+void TestDataControls::gridFirstShownShowsTheCurrentRecord()
+{
+    QStringList banks;
+    for (int i = 0; i < 200; ++i)
+        banks << QString("Banco %1").arg(i + 1);
+    fillChecks(banks);
+    TableCursor table("TblChEmitido.db");
+    DataSource source(&table);
+    DataGrid grid;
+    grid.setColumns({{"Codigo", 40}, {"Banco"}});
+    grid.setDataSource(&source);
+    grid.resize(400, 200);
+    QVERIFY(table.open());
+    QVERIFY(table.moveTo(150));
+    QCOMPARE(grid.model()->rowCount(), 200);
+
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCOMPARE(grid.verticalHeader()->count(), 200);
+    QCOMPARE(grid.currentIndex().row(), 150);
+    const QRect shown = grid.visualRect(grid.currentIndex());
+    QVERIFY(grid.viewport()->rect().contains(shown));
+    QCOMPARE(grid.indexAt(shown.center()).data().toInt(), 151);
+    QCOMPARE(grid.verticalHeader()->sectionViewportPosition(150), shown.top());
+
+    // Moved when shown, it follows as before.
+    QVERIFY(table.moveTo(10));
+    QCOMPARE(grid.currentIndex().row(), 10);
+    QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.currentIndex())));
 }
 
 void TestDataControls::gridInsertKeyAndMovingBelowLastRow()
