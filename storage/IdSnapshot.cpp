@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -38,7 +39,8 @@ std::shared_ptr<IdSnapshot> IdSnapshot::forFile(const QString &file)
 }
 
 QSqlError IdSnapshot::read(const QSqlDatabase &db, const QString &sqlName, Ids *ids,
-                           std::optional<double> from, std::optional<double> to)
+                           std::optional<double> from, std::optional<double> to,
+                           std::optional<int> limit)
 {
     QStringList bounds;
     QVariantList values;
@@ -51,10 +53,11 @@ QSqlError IdSnapshot::read(const QSqlDatabase &db, const QString &sqlName, Ids *
         values << *to;
     }
     const QString select =
-        QStringLiteral("SELECT _id FROM \"%1\" %2 ORDER BY _ordem, _id")
-            .arg(sqlName, bounds.isEmpty()
-                              ? QString()
-                              : QStringLiteral("WHERE ") + bounds.join(QStringLiteral(" AND ")));
+        QStringLiteral("SELECT _id FROM \"%1\" %2 ORDER BY _ordem, _id %3")
+            .arg(sqlName,
+                 bounds.isEmpty() ? QString()
+                                  : QStringLiteral("WHERE ") + bounds.join(QStringLiteral(" AND ")),
+                 limit ? QStringLiteral("LIMIT %1").arg(*limit) : QString());
     // A table's whole order is read at start-up: through SQLite itself where it can be.
     SqliteRows rows(db, select);
     if (rows.isValid()) {
@@ -119,6 +122,18 @@ bool IdSnapshot::readAhead(const QString &sqlName, Slicing slicing)
             to = low + (high - low) * (slice + 1) / slices;
         bounds.emplace_back(from, to);
     }
+    // A window shows the count long before it needs the whole order.
+    m_count.reset();
+    m_countAhead = std::async(std::launch::async, [file = m_file, sqlName] {
+        SqlConnection connection;
+        if (!connection.open(file, SqlConnection::Mode::ReadOnly))
+            return std::optional<int>();
+        QSqlQuery query(connection.database());
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(sqlName)) ||
+            !query.next())
+            return std::optional<int>();
+        return std::optional<int>(query.value(0).toInt());
+    });
     // The slices are put together on a thread too, leaving this one free for the windows.
     m_ahead = std::async(std::launch::async, [file = m_file, sqlName, bounds] {
         const auto readSlice = [&file, &sqlName](std::optional<double> from,
@@ -157,6 +172,21 @@ bool IdSnapshot::readAhead(const QString &sqlName, Slicing slicing)
         return std::optional<Ids>(std::move(ids));
     });
     return true;
+}
+
+bool IdSnapshot::isReadingAhead() const
+{
+    return m_ahead.valid() &&
+           m_ahead.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+std::optional<int> IdSnapshot::countAhead()
+{
+    if (m_countAhead.valid())
+        m_count = m_countAhead.get();
+    if (watchedVersion() != m_aheadVersion)
+        return {};
+    return m_count;
 }
 
 qint64 IdSnapshot::watchedVersion()

@@ -24,9 +24,11 @@ public:
     // The snapshot of the table file, made on first use and kept while a cursor holds it.
     static std::shared_ptr<IdSnapshot> forFile(const QString &file);
     // Reads the ids of table sqlName in table order through db, of the records whose _ordem is
-    // at least from and less than to where those are given; the database's error if that fails.
+    // at least from and less than to where those are given, the first limit of them where that
+    // is given; the database's error if that fails.
     static QSqlError read(const QSqlDatabase &db, const QString &sqlName, Ids *ids,
-                          std::optional<double> from = {}, std::optional<double> to = {});
+                          std::optional<double> from = {}, std::optional<double> to = {},
+                          std::optional<int> limit = {});
 
     // Starts reading the ids of table sqlName on threads with read-only connections of their
     // own, a slice of the order each, so that they are ready when the first cursor opens the
@@ -39,6 +41,11 @@ public:
         LargeOnly
     };
     bool readAhead(const QString &sqlName, Slicing slicing = Slicing::Any);
+    // Whether a reading ahead is still under way: asking for the version would wait for it.
+    bool isReadingAhead() const;
+    // The count of records, counted on a thread of its own beside the reading ahead; waits for
+    // it. Nothing when it could not be counted or somebody committed since the reading started.
+    std::optional<int> countAhead();
 
     // The table's version as seen now; -1 when it cannot be told.
     qint64 version();
@@ -61,5 +68,7 @@ private:
 
     // The reading ahead under way, and the version at its start.
     std::future<std::optional<Ids>> m_ahead;
+    std::future<std::optional<int>> m_countAhead;
+    std::optional<int> m_count;
     qint64 m_aheadVersion = -1;
 };

@@ -21,6 +21,14 @@ TableCursor::TableCursor(const QString &tableName, QObject *parent)
           m_definition, [this](int field) { emit fieldChanged(field); },
           [this](const QString &text) { emit messageOccurred(text); })
 {
+    // The rest of a table's order read after its first records: a failure is told, and an
+    // order that came to another count is shown once the call that asked for it has ended.
+    m_order.setLateReadHandler([this](const QSqlError &error) {
+        if (error.isValid())
+            reportSql(tr("Não foi possível ler a tabela %1: %2"), error);
+        else
+            QMetaObject::invokeMethod(this, &TableCursor::recordsChanged, Qt::QueuedConnection);
+    });
 }
 
 TableCursor::~TableCursor()

@@ -3,6 +3,16 @@
 #include "storage/IdSnapshot.h"
 #include "storage/TableEngine.h"
 
+#include <optional>
+
+namespace {
+
+// The records read at first while the rest of a large table's order is read ahead: more than a
+// window shows.
+constexpr int FirstRecords = 256;
+
+} // namespace
+
 void TableOrder::open(TableEngine *engine, const QString &sqlName)
 {
     m_engine = engine;
@@ -12,6 +22,7 @@ void TableOrder::open(TableEngine *engine, const QString &sqlName)
 
 void TableOrder::close()
 {
+    m_partial = false;
     m_ids.clear();
     m_rowOf.clear();
     m_snapshot.reset();
@@ -27,6 +38,22 @@ QSqlError TableOrder::reload()
 {
     const qint64 version = m_engine->changeCount();
     m_rowOf.clear();
+    m_partial = false;
+    // While a large table's order is being read ahead, its first records are read here and its
+    // count taken from the count made beside, which is all that opening needs.
+    if (m_snapshot && m_snapshot->isReadingAhead()) {
+        const QSqlError error =
+            IdSnapshot::read(m_engine->database(), m_sqlName, &m_ids, {}, {}, FirstRecords);
+        if (error.isValid())
+            return error;
+        m_dataVersion = version;
+        const std::optional<int> count = m_snapshot->countAhead();
+        if (m_ids.size() < FirstRecords || (count && *count >= m_ids.size())) {
+            m_partial = m_ids.size() == FirstRecords;
+            m_count = count.value_or(0);
+            return QSqlError();
+        }
+    }
     // Ids another cursor read while the table stayed as it is now are taken as they are; a large
     // table's order not read yet is read in slices side by side.
     qint64 shared = m_snapshot ? m_snapshot->version() : -1;
@@ -37,9 +64,16 @@ QSqlError TableOrder::reload()
         m_dataVersion = version;
         return QSqlError();
     }
-    const QSqlError error = IdSnapshot::read(m_engine->database(), m_sqlName, &m_ids);
+    return readAll(version, shared);
+}
+
+QSqlError TableOrder::readAll(qint64 version, qint64 shared)
+{
+    QVector<qint64> ids;
+    const QSqlError error = IdSnapshot::read(m_engine->database(), m_sqlName, &ids);
     if (error.isValid())
         return error;
+    m_ids.swap(ids);
     m_dataVersion = version;
     // Shared only if nobody committed while they were read.
     if (shared >= 0 && m_snapshot->version() == shared)
@@ -47,20 +81,46 @@ QSqlError TableOrder::reload()
     return QSqlError();
 }
 
+void TableOrder::complete() const
+{
+    if (!m_partial)
+        return;
+    m_partial = false;
+    // The order read ahead goes on from the first records read if nobody committed since its
+    // reading started; otherwise the order is read here, as it stands now.
+    auto *self = const_cast<TableOrder *>(this);
+    const qint64 shared = m_snapshot->version();
+    QSqlError error;
+    if (!m_snapshot->idsAt(shared, &m_ids))
+        error = self->readAll(m_engine->changeCount(), shared);
+    if ((error.isValid() || m_ids.size() != m_count) && m_lateRead)
+        m_lateRead(error);
+}
+
+qint64 TableOrder::at(int row) const
+{
+    if (row >= m_ids.size())
+        complete();
+    return m_ids.at(row);
+}
+
 void TableOrder::insert(int row, qint64 id)
 {
+    complete();
     m_ids.insert(row, id);
     m_rowOf.clear();
 }
 
 void TableOrder::remove(int row)
 {
+    complete();
     m_ids.remove(row);
     m_rowOf.clear();
 }
 
 int TableOrder::rowOf(qint64 id) const
 {
+    complete();
     if (m_rowOf.isEmpty()) {
         m_rowOf.reserve(m_ids.size());
         for (int row = 0; row < m_ids.size(); ++row)

@@ -139,6 +139,8 @@ private slots:
     void cursorsOfOneProgramSeeEachOthersWrites();
     void orderReadAheadIsTakenOnlyIfNobodyWrote_data();
     void orderReadAheadIsTakenOnlyIfNobodyWrote();
+    void cursorOpenedWhileTheOrderIsReadAhead_data();
+    void cursorOpenedWhileTheOrderIsReadAhead();
     void orderReadAheadKeepsPositionsOfOtherPrograms_data();
     void orderReadAheadKeepsPositionsOfOtherPrograms();
     void longWalksKeepEveryValue();
@@ -1238,6 +1240,48 @@ void TestTableCursor::orderReadAheadIsTakenOnlyIfNobodyWrote()
     QVERIFY(table.open());
     QCOMPARE(cursorNames(table), expected);
     QCOMPARE(storedNames(), expected);
+    QCOMPARE(notices.errors, QStringList());
+}
+
+void TestTableCursor::cursorOpenedWhileTheOrderIsReadAhead_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("count");
+    QTest::newRow("nada") << QString() << 600;
+    QTest::newRow("inclusão no fim")
+        << QString("INSERT INTO TblBanco (_ordem, Nome) VALUES (1e9, 'x')") << 601;
+    QTest::newRow("exclusão no começo") << QString("DELETE FROM TblBanco WHERE Nome = 'b1'") << 599;
+}
+
+// A cursor opened while a large table's order is still read ahead, as the windows made at
+// start-up are, reads only its first records at once and the rest when a record past them is
+// asked for; another program writing meanwhile leaves it with the order as it stands then.
+void TestTableCursor::cursorOpenedWhileTheOrderIsReadAhead()
+{
+    QFETCH(QString, statement);
+    QFETCH(int, count);
+    TestDataDir dir;
+    CursorReports notices;
+    QStringList names;
+    for (int i = 1; i <= 600; ++i)
+        names << QString("b%1").arg(i);
+    fillBanks(names.join(','));
+    // Positions far apart, so that the order is read in slices.
+    sql(dir.file("TblBanco.DB"), {"UPDATE TblBanco SET _ordem = _ordem * 1000"});
+    const std::shared_ptr<IdSnapshot> snapshot = IdSnapshot::forFile(dir.file("TblBanco.DB"));
+    QVERIFY(snapshot->readAhead("TblBanco"));
+    TableCursor table("TblBanco.DB");
+    notices.watch(&table);
+    QVERIFY(table.open());
+    QCOMPARE(table.value("Nome").toString(), QString("b1"));
+    if (!statement.isEmpty())
+        sql(dir.file("TblBanco.DB"), {statement});
+    QVERIFY(table.refresh());
+    QCOMPARE(table.recordCount(), count);
+    QCOMPARE(cursorNames(table), storedNames());
+    QVERIFY(table.last());
+    QCOMPARE(table.recNo(), count - 1);
+    QCOMPARE(table.value("Nome").toString(), storedNames().section(',', -1));
     QCOMPARE(notices.errors, QStringList());
 }
 
