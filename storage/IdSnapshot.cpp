@@ -122,18 +122,20 @@ bool IdSnapshot::readAhead(const QString &sqlName, Slicing slicing)
             to = low + (high - low) * (slice + 1) / slices;
         bounds.emplace_back(from, to);
     }
-    // A window shows the count long before it needs the whole order.
+    // Cursors opened while the reading goes on show the count long before they need the whole
+    // order; one that reads ahead for itself waits for the order at once.
     m_count.reset();
-    m_countAhead = std::async(std::launch::async, [file = m_file, sqlName] {
-        SqlConnection connection;
-        if (!connection.open(file, SqlConnection::Mode::ReadOnly))
-            return std::optional<int>();
-        QSqlQuery query(connection.database());
-        if (!query.exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(sqlName)) ||
-            !query.next())
-            return std::optional<int>();
-        return std::optional<int>(query.value(0).toInt());
-    });
+    if (slicing == Slicing::Any)
+        m_countAhead = std::async(std::launch::async, [file = m_file, sqlName] {
+            SqlConnection connection;
+            if (!connection.open(file, SqlConnection::Mode::ReadOnly))
+                return std::optional<int>();
+            QSqlQuery query(connection.database());
+            if (!query.exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(sqlName)) ||
+                !query.next())
+                return std::optional<int>();
+            return std::optional<int>(query.value(0).toInt());
+        });
     // The slices are put together on a thread too, leaving this one free for the windows.
     m_ahead = std::async(std::launch::async, [file = m_file, sqlName, bounds] {
         const auto readSlice = [&file, &sqlName](std::optional<double> from,

@@ -34,7 +34,8 @@ public:
     // own, a slice of the order each, so that they are ready when the first cursor opens the
     // table. They are only taken if nobody has committed to the table since the reading started;
     // anything that goes wrong leaves the reading to the cursor, as without it. LargeOnly reads
-    // nothing ahead for a table too small to be cut into slices. True when a reading started.
+    // nothing ahead for a table too small to be cut into slices; Any also counts the records
+    // beside, for the cursors opened while the reading goes on. True when a reading started.
     enum class Slicing
     {
         Any,
