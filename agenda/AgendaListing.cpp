@@ -20,31 +20,6 @@ const QList<QPair<double, double>> Columns = {
     {0.00, 24.00}, {24.50, 15.00}, {40.00, 45.00}, {85.50, 58.00}, {144.00, 32.00}, {177.50, 18.29},
 };
 
-QFont arial(double points, bool bold = false)
-{
-    return ListingLayout::font(points, bold);
-}
-
-ReportItem text(const QRectF &rect, const QString &text, const QFont &font,
-                Qt::Alignment alignment = Qt::AlignLeft)
-{
-    ReportItem item;
-    item.rect = rect;
-    item.text = text;
-    item.font = font;
-    item.alignment = alignment;
-    item.clip = true;
-    return item;
-}
-
-ReportItem line(double left, double top, double width)
-{
-    ReportItem item;
-    item.kind = ReportItem::Kind::Line;
-    item.rect = QRectF(left, top, width, 0);
-    return item;
-}
-
 Qt::Alignment alignmentOf(int column)
 {
     return column == AgendaRow::Valor ? Qt::AlignRight : Qt::AlignLeft;
@@ -106,11 +81,12 @@ public:
                 box.setLeft(0);
             else
                 box.setRight(BandWidth);
-            items().append(text(box, element.fixedText(FieldFormat::dateText(today)), element.font,
-                                element.alignment));
+            items().append(ListingLayout::text(box, element.fixedText(FieldFormat::dateText(today)),
+                                               element.font, element.alignment));
         }
-        items().append(text(QRectF(0, PeriodTop, BandWidth, TextHeight), periodText(filter),
-                            arial(10), Qt::AlignHCenter));
+        items().append(ListingLayout::text(QRectF(0, PeriodTop, BandWidth, TextHeight),
+                                           periodText(filter), ListingLayout::font(10),
+                                           Qt::AlignHCenter));
         m_top = m_listing.titleBand.height;
         addColumnHeader();
     }
@@ -128,15 +104,15 @@ public:
         }
         if (heading) {
             m_top += 1.5;
-            items().append(
-                text(QRectF(0, m_top, BandWidth, TextHeight), row.label(), arial(11, true)));
+            items().append(ListingLayout::text(QRectF(0, m_top, BandWidth, TextHeight), row.label(),
+                                               ListingLayout::font(11, true)));
             m_top += RowHeight;
             return;
         }
         if (total) {
             m_top += 1;
-            items().append(line(Columns.at(AgendaRow::Nominal).first, m_top - 0.5,
-                                BandWidth - Columns.at(AgendaRow::Nominal).first));
+            items().append(ListingLayout::line(Columns.at(AgendaRow::Nominal).first, m_top - 0.5,
+                                               BandWidth - Columns.at(AgendaRow::Nominal).first));
         }
         const bool bold = row.type == AgendaRow::Type::Subtotal || total;
         for (int c = 0; c < Columns.size(); ++c) {
@@ -148,7 +124,8 @@ public:
             // its column reaches to the left.
             if (c == AgendaRow::Valor)
                 box.setLeft(0);
-            items().append(text(box, shown, arial(10, bold), alignmentOf(c)));
+            items().append(
+                ListingLayout::text(box, shown, ListingLayout::font(10, bold), alignmentOf(c)));
         }
         m_top += RowHeight;
     }
@@ -161,9 +138,10 @@ public:
             m_document->pages.append(ReportPage());
             m_top = 0;
         }
-        items().append(line(0, m_top + 1, BandWidth));
-        items().append(text(QRectF(0, m_top + HeaderHeight, BandWidth, TextHeight),
-                            ListingLayout::footerText(), arial(8), Qt::AlignHCenter));
+        items().append(ListingLayout::line(0, m_top + 1, BandWidth));
+        items().append(ListingLayout::text(QRectF(0, m_top + HeaderHeight, BandWidth, TextHeight),
+                                           ListingLayout::footerText(), ListingLayout::font(8),
+                                           Qt::AlignHCenter));
     }
 
 private:
@@ -174,9 +152,10 @@ private:
         const QStringList headers = AgendaRows::headers();
         for (int c = 0; c < headers.size(); ++c) {
             const auto [left, width] = Columns.at(c);
-            items().append(text(QRectF(left, m_top, width, TextHeight), headers.at(c), arial(11),
-                                alignmentOf(c)));
-            items().append(line(left, m_top + TextHeight, width));
+            items().append(ListingLayout::text(QRectF(left, m_top, width, TextHeight),
+                                               headers.at(c), ListingLayout::font(11),
+                                               alignmentOf(c)));
+            items().append(ListingLayout::line(left, m_top + TextHeight, width));
         }
         m_top += HeaderHeight;
     }

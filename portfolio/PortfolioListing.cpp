@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr double BandWidth = 195.79;
+constexpr double BandWidth = ListingLayout::BandWidth;
 constexpr double RowHeight = 5.56;
-constexpr double TextHeight = 4.76;
-constexpr double HeaderHeight = 6.35;
+constexpr double TextHeight = ListingLayout::TextHeight;
+constexpr double HeaderHeight = ListingLayout::HeaderHeight;
 constexpr double SubtitleTop = 37.04;
 
 struct Column
@@ -24,34 +24,6 @@ struct Column
     double width;
     Qt::Alignment alignment = Qt::AlignLeft;
 };
-
-QFont arial(double points, bool bold = false)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-ReportItem text(const QRectF &rect, const QString &text, const QFont &font,
-                Qt::Alignment alignment = Qt::AlignLeft)
-{
-    ReportItem item;
-    item.rect = rect;
-    item.text = text;
-    item.font = font;
-    item.alignment = alignment;
-    item.clip = true;
-    return item;
-}
-
-ReportItem line(double left, double top, double width)
-{
-    ReportItem item;
-    item.kind = ReportItem::Kind::Line;
-    item.rect = QRectF(left, top, width, 0);
-    return item;
-}
 
 // A listing of rows under column headers, with the title band of the other listings, a line
 // under the heading and the summary lines after the rows.
@@ -81,11 +53,11 @@ public:
                 box.setLeft(0);
             else
                 box.setRight(BandWidth);
-            items().append(text(box, element.fixedText(FieldFormat::dateText(today)), element.font,
-                                element.alignment));
+            items().append(ListingLayout::text(box, element.fixedText(FieldFormat::dateText(today)),
+                                               element.font, element.alignment));
         }
-        items().append(text(QRectF(0, SubtitleTop, BandWidth, TextHeight), subtitle, arial(10),
-                            Qt::AlignHCenter));
+        items().append(ListingLayout::text(QRectF(0, SubtitleTop, BandWidth, TextHeight), subtitle,
+                                           ListingLayout::font(10), Qt::AlignHCenter));
         m_top = m_layout.titleBand.height;
         addColumnHeader();
     }
@@ -99,8 +71,9 @@ public:
         }
         for (int c = 0; c < m_columns.size() && c < cells.size(); ++c) {
             const Column &column = m_columns.at(c);
-            ReportItem item = text(QRectF(column.left, m_top + 0.4, column.width, TextHeight),
-                                   cells.at(c), arial(9, bold), column.alignment);
+            ReportItem item =
+                ListingLayout::text(QRectF(column.left, m_top + 0.4, column.width, TextHeight),
+                                    cells.at(c), ListingLayout::font(9, bold), column.alignment);
             // An amount never loses a digit.
             item.clip = !(column.alignment & Qt::AlignRight);
             items().append(item);
@@ -115,19 +88,21 @@ public:
             m_document.pages.append(ReportPage());
             m_top = 0;
         }
-        items().append(line(0, m_top + 0.5, BandWidth));
+        items().append(ListingLayout::line(0, m_top + 0.5, BandWidth));
         m_top += 1;
         const Column &last = m_columns.last();
-        items().append(
-            text(QRectF(0, m_top + 0.4, last.left, TextHeight), summary, arial(10, true)));
-        ReportItem amount = text(QRectF(last.left, m_top + 0.4, last.width, TextHeight), total,
-                                 arial(10, true), Qt::AlignRight);
+        items().append(ListingLayout::text(QRectF(0, m_top + 0.4, last.left, TextHeight), summary,
+                                           ListingLayout::font(10, true)));
+        ReportItem amount =
+            ListingLayout::text(QRectF(last.left, m_top + 0.4, last.width, TextHeight), total,
+                                ListingLayout::font(10, true), Qt::AlignRight);
         amount.clip = false;
         items().append(amount);
         m_top += RowHeight;
-        items().append(line(0, m_top + 1, BandWidth));
-        items().append(text(QRectF(0, m_top + HeaderHeight, BandWidth, TextHeight),
-                            ListingLayout::footerText(), arial(8), Qt::AlignHCenter));
+        items().append(ListingLayout::line(0, m_top + 1, BandWidth));
+        items().append(ListingLayout::text(QRectF(0, m_top + HeaderHeight, BandWidth, TextHeight),
+                                           ListingLayout::footerText(), ListingLayout::font(8),
+                                           Qt::AlignHCenter));
     }
 
     ReportDocument document() const { return m_document; }
@@ -148,9 +123,10 @@ private:
     void addColumnHeader()
     {
         for (const Column &column : m_columns) {
-            items().append(text(QRectF(column.left, m_top, column.width, TextHeight), column.header,
-                                arial(10), column.alignment));
-            items().append(line(column.left, m_top + TextHeight, column.width));
+            items().append(ListingLayout::text(QRectF(column.left, m_top, column.width, TextHeight),
+                                               column.header, ListingLayout::font(10),
+                                               column.alignment));
+            items().append(ListingLayout::line(column.left, m_top + TextHeight, column.width));
         }
         m_top += HeaderHeight;
     }

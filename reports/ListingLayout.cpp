@@ -180,3 +180,23 @@ QString ListingLayout::footerText()
                           "Bairro Fictício - Curitiba - PR - CEP 00000-000 - "
                           "CNPJ 00.000.000/0000-00");
 }
+
+ReportItem ListingLayout::text(const QRectF &rect, const QString &text, const QFont &font,
+                               Qt::Alignment alignment)
+{
+    ReportItem item;
+    item.rect = rect;
+    item.text = text;
+    item.font = font;
+    item.alignment = alignment;
+    item.clip = true;
+    return item;
+}
+
+ReportItem ListingLayout::line(double left, double top, double width)
+{
+    ReportItem item;
+    item.kind = ReportItem::Kind::Line;
+    item.rect = QRectF(left, top, width, 0);
+    return item;
+}

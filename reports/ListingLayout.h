@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportengine/ReportDocument.h"
 #include "reportengine/ReportLayout.h"
 
 #include <QFont>
@@ -41,6 +42,10 @@ public:
     static constexpr double HeaderHeight = 6.35;
     // The listings' font, Arial, at the given size in points.
     static QFont font(double points = 11, bool bold = false, bool italic = false);
+    // A text cut at its box, and a line along a band, for listings laid out by hand.
+    static ReportItem text(const QRectF &rect, const QString &text, const QFont &font,
+                           Qt::Alignment alignment = Qt::AlignLeft);
+    static ReportItem line(double left, double top, double width);
 
     static ReportLayout build(const ListingDefinition &definition);
     // The issuing company's postal address and tax registration, printed under every listing.
