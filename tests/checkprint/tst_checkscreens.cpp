@@ -2,6 +2,7 @@
 // first argument gives another size ("800x600").
 #include "CheckRecords.h"
 #include "DataFixture.h"
+#include "ScreenSizeMain.h"
 #include "TableContents.h"
 #include "checkprint/UnitAjustaPosicoes.h"
 #include "checkprint/UnitImprimeCheque.h"
@@ -104,30 +105,7 @@ void TestCheckScreens::windowsFitTheScreen()
 
 int main(int argc, char **argv)
 {
-    QByteArray size = "1024x768";
-    std::vector<char *> args(argv, argv + argc);
-    if (args.size() > 1 && QByteArray(args[1]).contains('x')) {
-        size = args[1];
-        args.erase(args.begin() + 1);
-    }
-    const QList<QByteArray> sides = size.split('x');
-    const QSize screen(sides.value(0).toInt(), sides.value(1).toInt());
-    // The offscreen platform takes its screens from a file.
-    QTemporaryDir dir;
-    QFile config(dir.filePath("telas.json"));
-    if (!config.open(QIODevice::WriteOnly))
-        return 1;
-    config.write(QString(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": %1,)"
-                         R"( "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                     .arg(screen.width())
-                     .arg(screen.height())
-                     .toUtf8());
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
-    int count = int(args.size());
-    QApplication application(count, args.data());
-    TestCheckScreens test(screen);
-    return QTest::qExec(&test, count, args.data());
+    return screenSizeMain<TestCheckScreens>(argc, argv);
 }
 
 #include "tst_checkscreens.moc"

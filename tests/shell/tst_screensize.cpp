@@ -1,4 +1,5 @@
 #include "BoxRecorder.h"
+#include "ScreenSizeMain.h"
 #include "TestDataDir.h"
 #include "app/Startup.h"
 #include "platform/Application.h"
@@ -128,30 +129,7 @@ void TestScreenSize::windowFits()
 
 int main(int argc, char **argv)
 {
-    QByteArray size = "1024x768";
-    std::vector<char *> args(argv, argv + argc);
-    if (args.size() > 1 && QByteArray(args[1]).contains('x')) {
-        size = args[1];
-        args.erase(args.begin() + 1);
-    }
-    const QList<QByteArray> sides = size.split('x');
-    const QSize screen(sides.value(0).toInt(), sides.value(1).toInt());
-    // The offscreen platform takes its screens from a file.
-    QTemporaryDir dir;
-    QFile config(dir.filePath("screens.json"));
-    if (!config.open(QIODevice::WriteOnly))
-        return 1;
-    config.write(QString(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": %1,)"
-                         R"( "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                     .arg(screen.width())
-                     .arg(screen.height())
-                     .toUtf8());
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
-    int count = int(args.size());
-    QApplication application(count, args.data());
-    TestScreenSize test(screen);
-    return QTest::qExec(&test, count, args.data());
+    return screenSizeMain<TestScreenSize>(argc, argv);
 }
 
 #include "tst_screensize.moc"
