@@ -37,6 +37,10 @@ public:
     // Deletes the current record if the user confirms it; true when it was deleted.
     bool deleteRecord();
 
+    // Writes the open cell editor's text to the field and closes the editor; false when the text
+    // is refused and the editor stays open.
+    bool writeEditor();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -51,9 +55,6 @@ protected:
 private:
     void followCursor();
     void applyWidths();
-    // Writes the open cell editor's text to the field and closes the editor; false when the text
-    // is refused and the editor stays open.
-    bool writeEditor();
     bool editorOpenElsewhere(const QModelIndex &index) const;
     // Whether the current cell is the last (next) or first (!next) of its row.
     bool atRowEdge(bool next) const;

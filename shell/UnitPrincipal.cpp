@@ -1,6 +1,7 @@
 #include "shell/UnitPrincipal.h"
 
 #include "agenda/UnitAgenda.h"
+#include "controls/DataGrid.h"
 #include "core/Product.h"
 #include "maintenance/UnitBanco.h"
 #include "maintenance/UnitChRecebido.h"
@@ -252,6 +253,12 @@ bool TFrmPrincipal::settlePendingRecords()
         auto *window = qobject_cast<QWidget *>(form);
         if (!window)
             continue;
+        // Text still in a grid cell's editor is typed data like any other: it goes to the record
+        // first, so it is asked about and written or dropped with the rest.
+        for (DataGrid *grid : window->findChildren<DataGrid *>()) {
+            if (!grid->writeEditor())
+                return false;
+        }
         for (TableCursor *cursor : window->findChildren<TableCursor *>()) {
             if (!holdsChangedRecord(window, cursor))
                 continue;

@@ -5,6 +5,7 @@
 #include "agenda/UnitAgenda.h"
 #include "app/Startup.h"
 #include "controls/DataEdit.h"
+#include "controls/DataGrid.h"
 #include "maintenance/UnitBanco.h"
 #include "maintenance/UnitChRecebido.h"
 #include "maintenance/UnitCheque.h"
@@ -819,6 +820,14 @@ void TestPrincipal::endingAsksAboutTypedRecord_data()
                                                             << ""
                                                             << "" << true;
     }
+    // Text left open in a grid cell of the new record counts as typed.
+    for (const QString answer : {"Gravar", "Descartar", "Cancelar"}) {
+        QTest::addRow("Sair, célula da grade, %s", qPrintable(answer))
+            << "Sair"
+            << "FrmBanco"
+            << "DBGrid1" << QString("Banco na grade %1").arg(answer) << answer
+            << (answer != "Cancelar");
+    }
     // A date that is none is refused by the post: the program keeps running with it.
     QTest::newRow("Sair, Gravar recusado") << "Sair"
                                            << "FrmChEmitido"
@@ -845,10 +854,19 @@ void TestPrincipal::endingAsksAboutTypedRecord()
         run([typedInto] { typedInto->exec(); },
             [&](QWidget *modal) {
                 QTest::mouseClick(modal->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
-                auto *edit = modal->findChild<DataEdit *>(box);
-                QVERIFY(edit);
-                edit->setFocus();
-                QTest::keyClicks(edit, typed);
+                if (auto *grid = modal->findChild<DataGrid *>(box)) {
+                    modal->findChild<QTabWidget *>("PageControl1")->setCurrentIndex(0);
+                    grid->setFocus();
+                    grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), 1));
+                    QTest::keyClick(grid, Qt::Key_F2);
+                    QTest::keyClicks(QApplication::focusWidget(), typed);
+                    QVERIFY(grid->isAncestorOf(QApplication::focusWidget()));
+                } else {
+                    auto *edit = modal->findChild<DataEdit *>(box);
+                    QVERIFY(edit);
+                    edit->setFocus();
+                    QTest::keyClicks(edit, typed);
+                }
                 modal->close();
             });
         QCOMPARE(typedInto->Table1->state(), TableCursor::Insert);
@@ -892,7 +910,7 @@ void TestPrincipal::endingAsksAboutTypedRecord()
                  answer == "Cancelar" ? TableCursor::Insert : TableCursor::Browse);
         // Cancelar keeps the typed text where it was typed.
         if (answer == "Cancelar")
-            QCOMPARE(typedInto->findChild<DataEdit *>(box)->text(), typed);
+            QCOMPARE(typedInto->findChild<DataEdit *>("DBEdit2")->text(), typed);
     } else {
         // The refusal was said, and the record stays as typed.
         QTRY_COMPARE(m_boxes->errors.size(), 1);
