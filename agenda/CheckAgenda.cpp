@@ -89,8 +89,8 @@ private:
 
 QString CheckAgenda::tableName(Kind kind)
 {
-    return kind == Kind::Received ? QStringLiteral("TblChRecebido.DB")
-                                  : QStringLiteral("TblChEmitido.DB");
+    return kind == Kind::Received ? TableDefinition::chRecebido().fileName()
+                                  : TableDefinition::chEmitido().fileName();
 }
 
 QDate CheckAgenda::earliestDue(const QString &directory)

@@ -9,6 +9,7 @@
 #include "platform/Application.h"
 #include "storage/DatabaseDirectory.h"
 #include "storage/TableCursor.h"
+#include "storage/TableDefinition.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,8 +76,8 @@ template <class T> T *named(T *widget, const QString &name)
 TFrmAgenda::TFrmAgenda(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      Table1(new TableCursor(QStringLiteral("TblBanco.DB"), this)), m_model(new AgendaModel(this)),
-      m_agenda(std::make_shared<CheckAgenda>())
+      Table1(new TableCursor(TableDefinition::banco().fileName(), this)),
+      m_model(new AgendaModel(this)), m_agenda(std::make_shared<CheckAgenda>())
 {
     setObjectName(QStringLiteral("FrmAgenda"));
     connect(Table1, &TableCursor::errorOccurred, Application::instance(), &Application::showError);
@@ -221,6 +222,11 @@ bool TFrmAgenda::isReading() const
     return m_reading.isRunning();
 }
 
+CheckAgenda::Filter TFrmAgenda::openingFilter(const QDate &today)
+{
+    return {today.addDays(-DaysBack), today.addDays(DaysAhead)};
+}
+
 QDate TFrmAgenda::today() const
 {
     return m_today.isValid() ? m_today : QDate::currentDate();
@@ -247,8 +253,9 @@ void TFrmAgenda::showEvent(QShowEvent *event)
     fillBanks();
     if (!m_shownBefore) {
         m_shownBefore = true;
-        DateFrom->setDate(today().addDays(-DaysBack));
-        DateTo->setDate(today().addDays(DaysAhead));
+        const CheckAgenda::Filter opening = openingFilter(today());
+        DateFrom->setDate(opening.from);
+        DateTo->setDate(opening.to);
     }
     m_settingUp = false;
     reload();
@@ -260,7 +267,7 @@ void TFrmAgenda::fillBanks()
     BankFilter->clear();
     BankFilter->addItem(AllBanks);
     if (Table1->isActive() || Table1->open()) {
-        for (const QVariant &name : Table1->fieldValues(QStringLiteral("Nome"))) {
+        for (const QVariant &name : Table1->fieldValues(FieldName::Nome)) {
             if (!name.isNull() && BankFilter->findText(name.toString()) < 0)
                 BankFilter->addItem(name.toString());
         }

@@ -33,6 +33,9 @@ public:
     explicit TFrmAgenda(QWidget *parent = nullptr);
     ~TFrmAgenda() override;
 
+    // The period the window shows when it is first opened on the day today, a week back to a
+    // month ahead, with no other filter.
+    static CheckAgenda::Filter openingFilter(const QDate &today);
     // The day the period choices and the overdue marks count from; the system's date unless set.
     QDate today() const;
     void setToday(const QDate &today);

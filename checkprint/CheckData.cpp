@@ -3,30 +3,29 @@
 #include "core/Money.h"
 #include "platform/Application.h"
 #include "storage/TableCursor.h"
+#include "storage/TableDefinition.h"
 
 CheckData CheckData::fromRecord(const TableCursor *checks)
 {
-    const auto text = [checks](const char *field) {
-        return checks->value(QLatin1String(field)).toString();
-    };
+    const auto text = [checks](const QString &field) { return checks->value(field).toString(); };
     CheckData check;
-    check.hasAmount = !checks->value(QStringLiteral("Valor")).isNull();
-    check.amount = Money::fromVariant(checks->value(QStringLiteral("Valor")));
-    check.words = text("ValorExtenso");
-    check.payee = text("Nominal");
-    check.bank = text("Banco");
-    check.goodFor = checks->value(QStringLiteral("BomPara")).toDate();
-    check.day = text("Dia");
-    check.month = text("Mes");
-    check.year = text("Ano");
-    check.city = text("Cidade");
-    TableCursor banks(QStringLiteral("TblBanco.DB"));
+    check.hasAmount = !checks->value(FieldName::Valor).isNull();
+    check.amount = Money::fromVariant(checks->value(FieldName::Valor));
+    check.words = text(FieldName::ValorExtenso);
+    check.payee = text(FieldName::Nominal);
+    check.bank = text(FieldName::Banco);
+    check.goodFor = checks->value(FieldName::BomPara).toDate();
+    check.day = text(FieldName::Dia);
+    check.month = text(FieldName::Mes);
+    check.year = text(FieldName::Ano);
+    check.city = text(FieldName::Cidade);
+    TableCursor banks(TableDefinition::banco().fileName());
     banks.setDatabaseName(checks->databaseName());
     QObject::connect(&banks, &TableCursor::errorOccurred, Application::instance(),
                      &Application::showError);
     if (!check.bank.isEmpty() && banks.open()) {
-        const qsizetype row = banks.fieldValues(QStringLiteral("Nome")).indexOf(check.bank);
-        const QVariant code = banks.fieldValues(QStringLiteral("Codigo")).value(row);
+        const qsizetype row = banks.fieldValues(FieldName::Nome).indexOf(check.bank);
+        const QVariant code = banks.fieldValues(FieldName::Codigo).value(row);
         if (row >= 0 && !code.isNull())
             check.bankCode = code.toInt();
     }

@@ -13,6 +13,7 @@
 #include "reportengine/ReportOutput.h"
 #include "reportengine/ReportPainter.h"
 #include "storage/TableCursor.h"
+#include "storage/TableDefinition.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -140,7 +141,7 @@ void TFrmImprimeCheque::useComputedWords()
 {
     const bool started = m_checks->state() == TableCursor::Browse;
     const bool written = m_checks->edit() &&
-                         m_checks->setValue(QStringLiteral("ValorExtenso"), m_computedWords) &&
+                         m_checks->setValue(FieldName::ValorExtenso, m_computedWords) &&
                          m_checks->post();
     if (!written && started && m_checks->state() != TableCursor::Browse)
         m_checks->cancel();

@@ -2,21 +2,22 @@
 
 #include "core/Product.h"
 #include "storage/TableCursor.h"
+#include "storage/TableDefinition.h"
 
 TFrmBanco *FrmBanco = nullptr;
 
 TFrmBanco::TFrmBanco(QWidget *parent)
     : MaintenanceFrame(Product::caption(QStringLiteral("Manutenção de Bancos")),
-                       QStringLiteral("Manutenção de Bancos"), QStringLiteral("TblBanco.DB"),
+                       QStringLiteral("Manutenção de Bancos"), TableDefinition::banco().fileName(),
                        parent)
 {
     Ui::TFrmBanco::setupUi(TabSheet2);
-    DBGrid1->setColumns({{"Codigo", 38},
-                         {"Nome", 210},
-                         {"Endereço", 263},
-                         {"Cidade", 180},
-                         {"Estado"},
-                         {"Cep", 65}});
+    DBGrid1->setColumns({{FieldName::Codigo, 38},
+                         {FieldName::Nome, 210},
+                         {FieldName::Endereco, 263},
+                         {FieldName::Cidade, 180},
+                         {FieldName::Estado},
+                         {FieldName::Cep, 65}});
     setUpEditPage();
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmBanco::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFrmBanco::BitBtn2Click);

@@ -4,13 +4,14 @@
 #include "reports/UnitRltChRecebido.h"
 #include "storage/AtualizaValorExtenso.h"
 #include "storage/TableCursor.h"
+#include "storage/TableDefinition.h"
 
 TFrmChRecebido *FrmChRecebido = nullptr;
 
 TFrmChRecebido::TFrmChRecebido(QWidget *parent)
     : MaintenanceFrame(Product::caption(QStringLiteral("Manutenção de Cheque Recebido")),
                        QStringLiteral("Manutenção de Cheques Recebidos"),
-                       QStringLiteral("TblChRecebido.DB"), parent),
+                       TableDefinition::chRecebido().fileName(), parent),
       BitBtn4(new QPushButton(QIcon(QStringLiteral(":/glyphs/imprimir.png")),
                               QStringLiteral("&Imprimir"), this))
 {
@@ -22,15 +23,15 @@ TFrmChRecebido::TFrmChRecebido(QWidget *parent)
     BitBtn4->setAutoDefault(false);
     DBNavigator1->setGeometry(424, 408, 168, 25);
     setTabOrder(DBNavigator1, BitBtn4);
-    DBGrid1->setColumns({{"Codigo", 38},
-                         {"Banco", 208},
-                         {"Agencia", 67},
-                         {"Conta", 68},
-                         {"Emissao", 66},
-                         {"Valor"},
-                         {"ValorExtenso", 255},
-                         {"Nominal", 141},
-                         {"BomPara"}});
+    DBGrid1->setColumns({{FieldName::Codigo, 38},
+                         {FieldName::Banco, 208},
+                         {FieldName::Agencia, 67},
+                         {FieldName::Conta, 68},
+                         {FieldName::Emissao, 66},
+                         {FieldName::Valor},
+                         {FieldName::ValorExtenso, 255},
+                         {FieldName::Nominal, 141},
+                         {FieldName::BomPara}});
     setUpEditPage();
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmChRecebido::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFrmChRecebido::BitBtn2Click);

@@ -5,6 +5,7 @@
 #include "core/Product.h"
 #include "storage/AtualizaValorExtenso.h"
 #include "storage/TableCursor.h"
+#include "storage/TableDefinition.h"
 
 #include <QShortcut>
 #include <QStyle>
@@ -15,8 +16,8 @@ TFrmChEmitido *FrmChEmitido = nullptr;
 TFrmChEmitido::TFrmChEmitido(QWidget *parent)
     : MaintenanceFrame(Product::caption(QStringLiteral("Manutenção de Cheques Emitidos")),
                        QStringLiteral("Manutenção de Cheques Emitidos"),
-                       QStringLiteral("TblChEmitido.db"), parent),
-      Table2(new TableCursor(QStringLiteral("TblBanco.DB"), this)),
+                       TableDefinition::chEmitido().fileName(), parent),
+      Table2(new TableCursor(TableDefinition::banco().fileName(), this)),
       DataSource2(new DataSource(Table2, this))
 {
     Ui::TFrmChEmitido::setupUi(TabSheet2);
@@ -25,19 +26,19 @@ TFrmChEmitido::TFrmChEmitido(QWidget *parent)
     QStyle *framed = QStyleFactory::create(QStringLiteral("Windows"));
     framed->setParent(GroupBox1);
     GroupBox1->setStyle(framed);
-    DBGrid1->setColumns({{"Codigo", 38},
-                         {"Banco", 208},
-                         {"Agencia", 67},
-                         {"Conta", 68},
-                         {"Emissao", 66},
-                         {"Valor"},
-                         {"ValorExtenso", 150},
-                         {"Nominal", 98},
-                         {"BomPara"},
-                         {"Dia"},
-                         {"Mes"},
-                         {"Ano"},
-                         {"Cidade", 162}});
+    DBGrid1->setColumns({{FieldName::Codigo, 38},
+                         {FieldName::Banco, 208},
+                         {FieldName::Agencia, 67},
+                         {FieldName::Conta, 68},
+                         {FieldName::Emissao, 66},
+                         {FieldName::Valor},
+                         {FieldName::ValorExtenso, 150},
+                         {FieldName::Nominal, 98},
+                         {FieldName::BomPara},
+                         {FieldName::Dia},
+                         {FieldName::Mes},
+                         {FieldName::Ano},
+                         {FieldName::Cidade, 162}});
     setUpEditPage();
     DBLookupComboBox1->setListSource(DataSource2);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmChEmitido::BitBtn1Click);

@@ -4,11 +4,12 @@
 #include "reports/CheckListing.h"
 #include "reports/CursorRows.h"
 #include "storage/TableCursor.h"
+#include "storage/TableDefinition.h"
 
 TRltChEmitido *RltChEmitido = nullptr;
 
 TRltChEmitido::TRltChEmitido(QObject *parent)
-    : Report(parent), Table1(new TableCursor("TblChEmitido.DB", this))
+    : Report(parent), Table1(new TableCursor(TableDefinition::chEmitido().fileName(), this))
 {
     // A failure of the listing's table reaches the user in the error box.
     connect(Table1, &TableCursor::errorOccurred, Application::instance(), &Application::showError);

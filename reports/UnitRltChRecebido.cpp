@@ -4,11 +4,12 @@
 #include "reports/CheckListing.h"
 #include "reports/CursorRows.h"
 #include "storage/TableCursor.h"
+#include "storage/TableDefinition.h"
 
 TRltChRecebido *RltChRecebido = nullptr;
 
 TRltChRecebido::TRltChRecebido(QObject *parent)
-    : Report(parent), Table1(new TableCursor("TblChRecebido.DB", this))
+    : Report(parent), Table1(new TableCursor(TableDefinition::chRecebido().fileName(), this))
 {
     // A failure of the listing's table reaches the user in the error box.
     connect(Table1, &TableCursor::errorOccurred, Application::instance(), &Application::showError);

@@ -8,7 +8,6 @@
 #include "platform/Application.h"
 #include "platform/SaveLocation.h"
 #include "shell/FileField.h"
-#include "shell/TableCaption.h"
 #include "storage/CheckPortfolio.h"
 #include "storage/DatabaseDirectory.h"
 #include "storage/TableCursor.h"
@@ -35,7 +34,7 @@ TFrmExporta::TFrmExporta(QWidget *parent) : QDialog(parent)
     ComboBox1 = new QComboBox;
     ComboBox1->setProperty("hint", QStringLiteral("Tabela a exportar."));
     for (const TableDefinition &table : TableDefinition::all())
-        ComboBox1->addItem(TableCaption::of(table), table.fileName());
+        ComboBox1->addItem(table.caption(), table.fileName());
     ComboBox1->addItem(QStringLiteral("Agenda de Cheques"));
     ComboBox1->addItem(QStringLiteral("Histórico dos Cheques"));
     FileField1 =
@@ -142,15 +141,16 @@ bool TFrmExporta::exportTable(const QString &tableName, const QString &file, int
         [&table](int row, int field) { return table.valueAt(row, field); }, error);
 }
 
+void TFrmExporta::setAgendaFilter(const CheckAgenda::Filter &filter)
+{
+    m_agendaFilter = filter;
+}
+
 bool TFrmExporta::exportAgenda(const QString &file, int *rows, QString *error)
 {
-    // The checks of the agenda's period and filters, read afresh, one per row.
-    const CheckAgenda::Filter filter = FrmAgenda->filter();
-    if (!filter.from.isValid() || !filter.to.isValid()) {
-        *error = QStringLiteral("Abra a agenda de cheques e escolha o período: a exportação usa o "
-                                "período e os filtros da agenda.");
-        return false;
-    }
+    // The checks of the period and filters, read afresh, one per row.
+    const CheckAgenda::Filter filter =
+        m_agendaFilter.value_or(TFrmAgenda::openingFilter(QDate::currentDate()));
     CheckAgenda agenda;
     if (!agenda.read(DatabaseDirectory::path(), filter)) {
         *error = agenda.error();

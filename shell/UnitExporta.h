@@ -1,8 +1,11 @@
 #pragma once
 
+#include "agenda/CheckAgenda.h"
 #include "format/CsvWriter.h"
 
 #include <QDialog>
+
+#include <optional>
 
 class FileField;
 class QComboBox;
@@ -11,7 +14,7 @@ class QProgressBar;
 class QPushButton;
 
 // The export window: one table (the checks with what the portfolio knows of them), the checks of
-// the agenda's period and filters, or every event of the checks' histories, written to a CSV
+// a period and filters of the agenda, or every event of the checks' histories, written to a CSV
 // file that a spreadsheet opens, with a progress bar while the records are written.
 class TFrmExporta : public QDialog
 {
@@ -19,6 +22,10 @@ class TFrmExporta : public QDialog
 
 public:
     explicit TFrmExporta(QWidget *parent = nullptr);
+
+    // The period and filters the agenda is exported with. Until they are given, the agenda is
+    // exported as its window first opens on the day of the export.
+    void setAgendaFilter(const CheckAgenda::Filter &filter);
 
     QLabel *Label1;
     QComboBox *ComboBox1;
@@ -36,4 +43,6 @@ private:
     bool exportHistory(const QString &file, int *rows, QString *error);
     bool writeRows(const QString &file, const QList<FieldDef> &fields, int rows,
                    const CsvWriter::Value &value, QString *error);
+
+    std::optional<CheckAgenda::Filter> m_agendaFilter;
 };

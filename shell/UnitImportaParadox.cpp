@@ -5,7 +5,6 @@
 #include "paradox/ParadoxImport.h"
 #include "platform/Application.h"
 #include "shell/FileField.h"
-#include "shell/TableCaption.h"
 #include "storage/DatabaseDirectory.h"
 #include "storage/TableCursor.h"
 #include "storage/TableDefinition.h"
@@ -37,7 +36,7 @@ QString describe(const ParadoxTable &table)
     for (const FieldDef &field : table.table->fields())
         fields << field.name;
     return QStringLiteral("%1: %2 (%3, página de código %4).\n    Campos conferidos: %5.")
-        .arg(TableCaption::of(*table.table), records(table.records.size()),
+        .arg(table.table->caption(), records(table.records.size()),
              QDir::toNativeSeparators(table.file))
         .arg(table.codePage)
         .arg(fields.join(QStringLiteral(", ")));
@@ -135,7 +134,7 @@ void TFrmImportaParadox::BitBtn1Click()
     Application *application = Application::instance();
     QStringList found;
     for (const ParadoxTable &table : m_tables)
-        found << QStringLiteral("%1: %2").arg(TableCaption::of(*table.table),
+        found << QStringLiteral("%1: %2").arg(table.table->caption(),
                                               records(table.records.size()));
     const QString question =
         RadioButton1->isChecked()

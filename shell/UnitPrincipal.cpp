@@ -373,7 +373,11 @@ void TFrmPrincipal::RestaurarCopia1Click()
 
 void TFrmPrincipal::ExportarparaPlanilha1Click()
 {
-    dialog<TFrmExporta>()->exec();
+    TFrmExporta *window = dialog<TFrmExporta>();
+    // The agenda is exported with the period and filters it lists, once it has listed any.
+    if (FrmAgenda->filter().from.isValid())
+        window->setAgendaFilter(FrmAgenda->filter());
+    window->exec();
 }
 
 void TFrmPrincipal::ImportarTabelasParadox1Click()

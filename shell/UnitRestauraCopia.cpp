@@ -5,7 +5,6 @@
 #include "core/Product.h"
 #include "platform/Application.h"
 #include "shell/FileField.h"
-#include "shell/TableCaption.h"
 #include "storage/DatabaseDirectory.h"
 #include "storage/TableCursor.h"
 #include "storage/TableDefinition.h"
@@ -30,7 +29,7 @@ QString describe(const BackupInfo &info)
     const QList<TableDefinition> &tables = TableDefinition::all();
     for (int i = 0; i < tables.size(); ++i)
         lines << QStringLiteral("%1: %2 %3")
-                     .arg(TableCaption::of(tables.at(i)))
+                     .arg(tables.at(i).caption())
                      .arg(info.counts.at(i))
                      .arg(info.counts.at(i) == 1 ? QStringLiteral("registro")
                                                  : QStringLiteral("registros"));

@@ -84,9 +84,8 @@ const QString DataSuffix = QStringLiteral("_Dados");
 } // namespace
 
 CheckPortfolio::CheckPortfolio(CheckEvent::Side side)
-    : m_side(side), m_table(TableDefinition::find(side == CheckEvent::Side::Recebido
-                                                      ? QStringLiteral("TblChRecebido.DB")
-                                                      : QStringLiteral("TblChEmitido.DB")))
+    : m_side(side), m_table(side == CheckEvent::Side::Recebido ? &TableDefinition::chRecebido()
+                                                               : &TableDefinition::chEmitido())
 {
 }
 
@@ -117,10 +116,9 @@ bool CheckPortfolio::open(const QString &dir, QString *error)
 
 std::optional<CheckEvent::Side> CheckPortfolio::sideOf(const TableDefinition &table)
 {
-    const QString name = table.sqlName();
-    if (name.compare(QStringLiteral("TblChRecebido"), Qt::CaseInsensitive) == 0)
+    if (table.fileName() == TableDefinition::chRecebido().fileName())
         return CheckEvent::Side::Recebido;
-    if (name.compare(QStringLiteral("TblChEmitido"), Qt::CaseInsensitive) == 0)
+    if (table.fileName() == TableDefinition::chEmitido().fileName())
         return CheckEvent::Side::Emitido;
     return std::nullopt;
 }
@@ -551,7 +549,7 @@ bool CheckPortfolio::addReceived(const PortfolioCheck &check, qint64 *id, QStrin
 bool CheckPortfolio::banks(const QString &dir, QList<BankAccount> *banks, QString *error)
 {
     SqlConnection connection;
-    const TableDefinition *table = TableDefinition::find(QStringLiteral("TblBanco.DB"));
+    const TableDefinition *table = &TableDefinition::banco();
     if (!connection.open(DatabaseDirectory::tableFile(dir, table->fileName()),
                          SqlConnection::Mode::ReadOnly)) {
         *error = SqlConnection::errorText(connection.lastError());

@@ -16,9 +16,11 @@ using T = FieldDef::Type;
 QList<FieldDef> chequeFields()
 {
     return {
-        {"Codigo", T::Integer, 0},        {"Banco", T::String, 100},   {"Agencia", T::String, 6},
-        {"Conta", T::String, 11},         {"Emissao", T::Date, 0},     {"Valor", T::Currency, 0},
-        {"ValorExtenso", T::String, 200}, {"Nominal", T::String, 100}, {"BomPara", T::Date, 0},
+        {FieldName::Codigo, T::Integer, 0},        {FieldName::Banco, T::String, 100},
+        {FieldName::Agencia, T::String, 6},        {FieldName::Conta, T::String, 11},
+        {FieldName::Emissao, T::Date, 0},          {FieldName::Valor, T::Currency, 0},
+        {FieldName::ValorExtenso, T::String, 200}, {FieldName::Nominal, T::String, 100},
+        {FieldName::BomPara, T::Date, 0},
     };
 }
 
@@ -33,28 +35,30 @@ std::optional<QVariant> wordsOf(const QVariant &valor)
     return words->isEmpty() ? QVariant() : QVariant(*words);
 }
 
-TableDefinition checkTable(const QString &fileName, const QList<FieldDef> &fields)
+TableDefinition checkTable(const QString &fileName, const QString &caption,
+                           const QList<FieldDef> &fields)
 {
-    TableDefinition table(fileName, fields);
-    table.addFollower(
-        {table.indexOf("Valor"), table.indexOf("ValorExtenso"), wordsOf, ValorForaDoIntervalo()});
+    TableDefinition table(fileName, caption, fields);
+    table.addFollower({table.indexOf(FieldName::Valor), table.indexOf(FieldName::ValorExtenso),
+                       wordsOf, ValorForaDoIntervalo()});
     return table;
 }
 
 QList<TableDefinition> makeTables()
 {
     const QList<FieldDef> banco = {
-        {"Codigo", T::Integer, 0}, {"Nome", T::String, 100},  {"Endereço", T::String, 100},
-        {"Cidade", T::String, 50}, {"Estado", T::String, 20}, {"Cep", T::String, 9},
-        {"Obs", T::Memo, 240},
+        {FieldName::Codigo, T::Integer, 0},    {FieldName::Nome, T::String, 100},
+        {FieldName::Endereco, T::String, 100}, {FieldName::Cidade, T::String, 50},
+        {FieldName::Estado, T::String, 20},    {FieldName::Cep, T::String, 9},
+        {FieldName::Obs, T::Memo, 240},
     };
     QList<FieldDef> emitido = chequeFields();
-    emitido << FieldDef{"Dia", T::String, 2} << FieldDef{"Mes", T::String, 10}
-            << FieldDef{"Ano", T::String, 2} << FieldDef{"Cidade", T::String, 20};
+    emitido << FieldDef{FieldName::Dia, T::String, 2} << FieldDef{FieldName::Mes, T::String, 10}
+            << FieldDef{FieldName::Ano, T::String, 2} << FieldDef{FieldName::Cidade, T::String, 20};
     return {
-        TableDefinition("TblBanco.DB", banco),
-        checkTable("TblChEmitido.DB", emitido),
-        checkTable("TblChRecebido.DB", chequeFields()),
+        TableDefinition("TblBanco.DB", QStringLiteral("Bancos"), banco),
+        checkTable("TblChEmitido.DB", QStringLiteral("Cheques Emitidos"), emitido),
+        checkTable("TblChRecebido.DB", QStringLiteral("Cheques Recebidos"), chequeFields()),
     };
 }
 
@@ -75,8 +79,9 @@ QString sqlType(T type)
 
 } // namespace
 
-TableDefinition::TableDefinition(const QString &fileName, const QList<FieldDef> &fields)
-    : m_fileName(fileName), m_fields(fields)
+TableDefinition::TableDefinition(const QString &fileName, const QString &caption,
+                                 const QList<FieldDef> &fields)
+    : m_fileName(fileName), m_caption(caption), m_fields(fields)
 {
 }
 
@@ -89,6 +94,21 @@ const QList<TableDefinition> &TableDefinition::all()
 {
     static const QList<TableDefinition> tables = makeTables();
     return tables;
+}
+
+const TableDefinition &TableDefinition::banco()
+{
+    return all().at(0);
+}
+
+const TableDefinition &TableDefinition::chEmitido()
+{
+    return all().at(1);
+}
+
+const TableDefinition &TableDefinition::chRecebido()
+{
+    return all().at(2);
 }
 
 const TableDefinition *TableDefinition::find(const QString &tableName)

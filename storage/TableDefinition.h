@@ -10,6 +10,28 @@
 #include <functional>
 #include <optional>
 
+// The names of the tables' fields, as the tables and their SQL know them.
+namespace FieldName {
+inline const QString Codigo = QStringLiteral("Codigo");
+inline const QString Nome = QStringLiteral("Nome");
+inline const QString Endereco = QStringLiteral("Endereço");
+inline const QString Cidade = QStringLiteral("Cidade");
+inline const QString Estado = QStringLiteral("Estado");
+inline const QString Cep = QStringLiteral("Cep");
+inline const QString Obs = QStringLiteral("Obs");
+inline const QString Banco = QStringLiteral("Banco");
+inline const QString Agencia = QStringLiteral("Agencia");
+inline const QString Conta = QStringLiteral("Conta");
+inline const QString Emissao = QStringLiteral("Emissao");
+inline const QString Valor = QStringLiteral("Valor");
+inline const QString ValorExtenso = QStringLiteral("ValorExtenso");
+inline const QString Nominal = QStringLiteral("Nominal");
+inline const QString BomPara = QStringLiteral("BomPara");
+inline const QString Dia = QStringLiteral("Dia");
+inline const QString Mes = QStringLiteral("Mes");
+inline const QString Ano = QStringLiteral("Ano");
+} // namespace FieldName
+
 // The layout of one of the system's three tables. Table and field names are matched without
 // regard to letter case.
 class TableDefinition
@@ -27,13 +49,19 @@ public:
         QString message;
     };
 
-    TableDefinition(const QString &fileName, const QList<FieldDef> &fields);
+    TableDefinition(const QString &fileName, const QString &caption, const QList<FieldDef> &fields);
 
     // The table named by a file name such as "TblChEmitido.db"; nullptr for an unknown name.
     static const TableDefinition *find(const QString &tableName);
+    // The three tables, in this order.
     static const QList<TableDefinition> &all();
+    static const TableDefinition &banco();
+    static const TableDefinition &chEmitido();
+    static const TableDefinition &chRecebido();
 
     const QString &fileName() const { return m_fileName; }
+    // What the user calls the table.
+    const QString &caption() const { return m_caption; }
     // Name of the SQL table inside the table's file: the file name without its extension.
     QString sqlName() const;
     const QList<FieldDef> &fields() const { return m_fields; }
@@ -52,6 +80,7 @@ public:
 
 private:
     QString m_fileName;
+    QString m_caption;
     QList<FieldDef> m_fields;
     QList<Follower> m_followers;
 };

@@ -12,8 +12,10 @@
 #include "platform/Application.h"
 #include "portfolio/UnitCarteira.h"
 #include "reportengine/ReportPreview.h"
+#include "shell/FileField.h"
 #include "shell/PrinterSetupDialog.h"
 #include "shell/UnitAjuda.h"
+#include "shell/UnitExporta.h"
 #include "shell/UnitInformacao.h"
 #include "shell/UnitPrincipal.h"
 #include "storage/TableCursor.h"
@@ -76,6 +78,7 @@ private slots:
     void printerSetup();
     void agendaOpensTheChosenCheck_data();
     void agendaOpensTheChosenCheck();
+    void agendaExportTakesTheAgendasFilters();
     void listingPdfOnPaperOfSetup();
     void endingAsksAboutTypedRecord_data();
     void endingAsksAboutTypedRecord();
@@ -750,6 +753,40 @@ void TestPrincipal::agendaOpensTheChosenCheck()
     QCOMPARE(outcome.modal, FrmAgenda);
     QCOMPARE(QString(openedOver), window);
     QCOMPARE(shownCode, code);
+}
+
+// The agenda exported from the main window holds the checks of the period and filters the agenda
+// lists.
+void TestPrincipal::agendaExportTakesTheAgendasFilters()
+{
+    const QDate today = QDate::currentDate();
+    TableContents::fill("TblChRecebido.DB",
+                        {{{"Codigo", 71}, {"Nominal", "Ana"}, {"BomPara", today}},
+                         {{"Codigo", 72}, {"Nominal", "Bia"}, {"BomPara", today}}});
+    const auto typePayee = [](const QString &payee) {
+        return [payee](QWidget *) {
+            FrmAgenda->PayeeFilter->clear();
+            QTest::keyClicks(FrmAgenda->PayeeFilter, payee);
+        };
+    };
+    run([] { FrmPrincipal->AgendadeChequesBompara1->trigger(); }, typePayee("bia"));
+    const QString file = m_dir->home() + "/agenda bia.csv";
+    const Outcome outcome = run([] { FrmPrincipal->ExportarparaPlanilha1->trigger(); },
+                                [&file](QWidget *modal) {
+                                    auto *window = qobject_cast<TFrmExporta *>(modal);
+                                    QVERIFY(window);
+                                    window->ComboBox1->setCurrentText("Agenda de Cheques");
+                                    window->FileField1->setFileName(file);
+                                    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+                                });
+    run([] { FrmPrincipal->AgendadeChequesBompara1->trigger(); }, typePayee(QString()));
+    QCOMPARE(outcome.modalClass, QByteArray("TFrmExporta"));
+    QVERIFY2(outcome.messages.value(0).contains(": 1 registro."),
+             qPrintable(outcome.messages.join('\n')));
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(in.readAll());
+    QVERIFY2(text.contains(";72;;Bia;") && !text.contains(";71;"), qPrintable(text));
 }
 
 // After A4 is chosen in the printer setup, a listing saved as PDF from its preview is on A4.

@@ -463,30 +463,36 @@ void TestShellDialogs::exportAgenda()
     QVERIFY(showActive(window));
     window->ComboBox1->setCurrentIndex(3);
     QCOMPARE(window->ComboBox1->currentText(), QString("Agenda de Cheques"));
-    const QString file = m_dir->home() + "/agenda.csv";
-    window->FileField1->setFileName(file);
-    // Before the agenda has been opened there is no period to export.
-    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
-    QCOMPARE(m_boxes->errors.size(), 1);
-    QVERIFY(m_boxes->errors.first().contains("período"));
-    m_boxes->errors.clear();
-    QVERIFY(!QFile::exists(file));
-
-    // The agenda's period (a week back to a month ahead): the check due next year is left out.
-    QVERIFY(showActive(FrmAgenda));
-    FrmAgenda->close();
-    QVERIFY(showActive(window));
-    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
-    QVERIFY2(m_boxes->messages.value(0).contains("2 registros"),
-             qPrintable(m_boxes->messages.join('\n')));
-    QFile in(file);
-    QVERIFY(in.open(QIODevice::ReadOnly));
+    const auto exported = [&](const QString &name, const QString &rows) {
+        const QString file = m_dir->home() + "/" + name;
+        window->FileField1->setFileName(file);
+        m_boxes->messages.clear();
+        QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+        if (!m_boxes->messages.value(0).contains(rows))
+            return "message: " + m_boxes->messages.join('\n');
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+    };
     const QString dd = "dd/MM/yyyy";
-    QCOMPARE(QString::fromUtf8(in.readAll()),
-             QString("\uFEFFTipo;Data;Código;Banco;Nominal;Valor\r\n"
-                     "Recebido;%1;7;Banco Um;\"Ana; Bia\";100,00\r\n"
-                     "Emitido;%2;9;;;20,25\r\n")
-                 .arg(today.addDays(2).toString(dd), today.toString(dd)));
+    const QString heading = "\uFEFFTipo;Data;Código;Banco;Nominal;Valor\r\n";
+    const QString seven = QString("Recebido;%1;7;Banco Um;\"Ana; Bia\";100,00\r\n")
+                              .arg(today.addDays(2).toString(dd));
+    const QString nine = QString("Emitido;%1;9;;;20,25\r\n").arg(today.toString(dd));
+    // In a run where the agenda window was never shown, the period it opens with (a week back to
+    // a month ahead): the check due next year is left out.
+    QVERIFY(!FrmAgenda->isVisible());
+    QCOMPARE(exported("agenda.csv", "2 registros"), heading + seven + nine);
+    QVERIFY(m_boxes->errors.isEmpty());
+
+    // A period and filters given as a value are the ones exported.
+    CheckAgenda::Filter filter{today, today.addYears(2)};
+    window->setAgendaFilter(filter);
+    QCOMPARE(exported("dois anos.csv", "3 registros"),
+             heading + seven +
+                 QString("Recebido;%1;8;;;0,00\r\n").arg(today.addYears(1).toString(dd)) + nine);
+    filter.payee = "ANA";
+    window->setAgendaFilter(filter);
+    QCOMPARE(exported("ana.csv", "1 registro"), heading + seven);
 }
 
 void TestShellDialogs::exportPortfolio()
