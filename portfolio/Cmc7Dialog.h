@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/CheckPortfolio.h"
+
 #include <QDialog>
 
 class QDateEdit;
@@ -15,8 +17,11 @@ class Cmc7Dialog : public QDialog
 
 public:
     explicit Cmc7Dialog(QWidget *parent = nullptr);
-    // Empties the boxes for a new check dated today.
-    void prepare(const QDate &today);
+    // Empties the boxes for a new check dated today; the line's bank is named after banks.
+    void prepare(const QDate &today, const QList<BankAccount> &banks);
+    // The check the boxes give; false, after saying what is wrong and putting the cursor in its
+    // box, when the line or the amount is not a check's.
+    bool readCheck(PortfolioCheck *check);
 
     QLineEdit *Cmc7Edit;
     // The drawn-on bank, agência, conta and número the line gives, once it is read.
@@ -32,4 +37,9 @@ public:
 signals:
     // The user asked to keep the check; the dialog stays open until the window accepts it.
     void keepAsked();
+
+private:
+    void lineTyped();
+
+    QList<BankAccount> m_banks;
 };

@@ -2,17 +2,15 @@
 
 #include "core/Cmc7Line.h"
 #include "core/Product.h"
-#include "core/ReturnReason.h"
-#include "core/ValorPorExtenso.h"
 #include "format/FieldFormat.h"
 #include "platform/Application.h"
 #include "portfolio/CheckDataDialog.h"
 #include "portfolio/Cmc7Dialog.h"
 #include "portfolio/EventDialog.h"
+#include "portfolio/HistoryDialog.h"
 #include "portfolio/PortfolioListing.h"
 #include "portfolio/PortfolioModel.h"
 #include "storage/DatabaseDirectory.h"
-#include "storage/TableDefinition.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -186,21 +183,7 @@ TFrmCarteira::TFrmCarteira(QWidget *parent)
     FrmEvento = new EventDialog(this);
     FrmCmc7 = new Cmc7Dialog(this);
     FrmDados = new CheckDataDialog(this);
-    FrmHistorico = named(new QDialog(this), QStringLiteral("FrmHistorico"));
-    FrmHistorico->setWindowTitle(QStringLiteral("Histórico do cheque"));
-    FrmHistorico->setWindowModality(Qt::WindowModal);
-    HistoryList = named(new QListWidget(FrmHistorico), QStringLiteral("HistoryList"));
-    UndoButton =
-        button(QStringLiteral("UndoButton"), QStringLiteral("&Desfazer o último"), FrmHistorico);
-    auto *historyClose =
-        button(QStringLiteral("HistoryClose"), QStringLiteral("&Fechar"), FrmHistorico);
-    auto *historyRow = new QHBoxLayout;
-    historyRow->addWidget(UndoButton);
-    historyRow->addStretch();
-    historyRow->addWidget(historyClose);
-    auto *historyLayout = new QVBoxLayout(FrmHistorico);
-    historyLayout->addWidget(HistoryList, 1);
-    historyLayout->addLayout(historyRow);
+    FrmHistorico = new HistoryDialog(this);
 
     setProperty("hint", QStringLiteral("O que aconteceu com cada cheque recebido e emitido."));
     ReceivedGrid->setProperty(
@@ -220,14 +203,12 @@ TFrmCarteira::TFrmCarteira(QWidget *parent)
     action(CanceladoButton, Side::Emitido, Kind::Cancelado);
     connect(FrmEvento, &QDialog::accepted, this, &TFrmCarteira::eventAccepted);
     connect(HistoricoButton, &QPushButton::clicked, this, &TFrmCarteira::showHistory);
-    connect(UndoButton, &QPushButton::clicked, this, &TFrmCarteira::undoLast);
-    connect(historyClose, &QPushButton::clicked, FrmHistorico, &QDialog::accept);
+    connect(FrmHistorico, &HistoryDialog::undoAsked, this, &TFrmCarteira::undoLast);
     connect(NovoCmc7Button, &QPushButton::clicked, this, [this] {
-        FrmCmc7->prepare(today());
+        FrmCmc7->prepare(today(), m_banks);
         FrmCmc7->open();
     });
     connect(FrmCmc7, &Cmc7Dialog::keepAsked, this, &TFrmCarteira::keepCmc7Check);
-    connect(FrmCmc7->Cmc7Edit, &QLineEdit::editingFinished, this, &TFrmCarteira::cmc7Typed);
     connect(DadosButton, &QPushButton::clicked, this, &TFrmCarteira::showData);
     connect(FrmDados, &CheckDataDialog::keepAsked, this, &TFrmCarteira::keepData);
     connect(SituacaoFilter, &QComboBox::currentIndexChanged, this, &TFrmCarteira::refilter);
@@ -377,29 +358,9 @@ void TFrmCarteira::showHistory()
         Application::instance()->showError(error);
         return;
     }
-    HistoryList->clear();
-    HistoryList->addItem(QStringLiteral("%1  Recebido").arg(FieldFormat::dateText(check->emissao)));
-    for (const CheckEventRecord &event : events) {
-        QStringList parts = {FieldFormat::dateText(event.data),
-                             CheckEvent::situacao(Side::Recebido, event.kind)};
-        for (const BankAccount &bank : m_banks) {
-            if (event.conta && bank.id == event.conta)
-                parts << bank.nome;
-        }
-        if (event.motivo)
-            parts << QStringLiteral("%1 %2")
-                         .arg(event.motivo)
-                         .arg(ReturnReason::textOf(event.motivo));
-        if (!event.destino.isEmpty())
-            parts << event.destino;
-        if (!event.obs.isEmpty())
-            parts << event.obs;
-        HistoryList->addItem(parts.join(QStringLiteral("  ")));
-    }
     m_historyCheck = check->id;
     m_historyLastEvent = events.isEmpty() ? 0 : events.last().id;
-    UndoButton->setEnabled(m_historyLastEvent != 0);
-    FrmHistorico->open();
+    FrmHistorico->showHistory(*check, events, m_banks);
 }
 
 void TFrmCarteira::undoLast()
@@ -411,62 +372,15 @@ void TFrmCarteira::undoLast()
     reload();
 }
 
-void TFrmCarteira::cmc7Typed()
-{
-    const Cmc7Line line = Cmc7Line::read(FrmCmc7->Cmc7Edit->text());
-    if (!line.isValid()) {
-        FrmCmc7->LineLabel->setText(line.error());
-        return;
-    }
-    const QString name = CheckPortfolio::bankName(m_banks, line.banco().toInt());
-    FrmCmc7->LineLabel->setText(QStringLiteral("Banco %1%2  Agência %3  Conta %4  Número %5")
-                                    .arg(line.banco(),
-                                         name.isEmpty() ? QString() : QStringLiteral(" ") + name,
-                                         line.agencia(), line.conta(), line.numero()));
-}
-
 void TFrmCarteira::keepCmc7Check()
 {
-    Application *application = Application::instance();
-    const Cmc7Line line = Cmc7Line::read(FrmCmc7->Cmc7Edit->text());
-    if (!line.isValid()) {
-        application->showMessage(line.error());
-        FrmCmc7->Cmc7Edit->setFocus();
-        return;
-    }
-    QVariant amount;
-    QString error;
-    const TableDefinition *table = TableDefinition::find(QStringLiteral("TblChRecebido.DB"));
-    const FieldDef &valor = table->fields().at(table->indexOf(QStringLiteral("Valor")));
-    if (!FieldFormat::fromText(valor, FrmCmc7->ValorEdit->text(), &amount, &error) ||
-        amount.isNull() || amount.toDouble() <= 0) {
-        application->showMessage(error.isEmpty() ? QStringLiteral("Digite o valor do cheque.")
-                                                 : error);
-        FrmCmc7->ValorEdit->setFocus();
-        return;
-    }
     PortfolioCheck check;
-    const QString name = CheckPortfolio::bankName(m_banks, line.banco().toInt());
-    check.banco = name.isEmpty() ? line.banco() : name;
-    check.agencia = line.agencia();
-    // The account as the check shows it, without the zeros that fill its ten digits.
-    check.conta = QString::number(line.conta().toLongLong());
-    check.codigo = line.numero().toInt();
-    check.emissao = FrmCmc7->EmissaoEdit->date();
-    check.bomPara = FrmCmc7->BomParaEdit->date();
-    check.valor = amount.toDouble();
-    // An amount without words is kept without them, as the check windows keep it.
-    if (!ValorPorExtenso(Money::fromVariant(amount)))
-        application->showMessage(ValorForaDoIntervalo());
-    check.data = {FrmCmc7->EmitenteEdit->text().trimmed(),
-                  FrmCmc7->CpfCnpjEdit->text().trimmed(),
-                  FrmCmc7->TelefoneEdit->text().trimmed(),
-                  line.numero(),
-                  line.banco(),
-                  line.digits()};
+    if (!FrmCmc7->readCheck(&check))
+        return;
     qint64 id = 0;
+    QString error;
     if (!m_received.addReceived(check, &id, &error)) {
-        application->showMessage(error);
+        Application::instance()->showMessage(error);
         return;
     }
     FrmCmc7->accept();

@@ -7,12 +7,12 @@
 class CheckDataDialog;
 class Cmc7Dialog;
 class EventDialog;
+class HistoryDialog;
 class PortfolioModel;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -62,10 +62,7 @@ public:
     EventDialog *FrmEvento;
     Cmc7Dialog *FrmCmc7;
     CheckDataDialog *FrmDados;
-    // Every event of the chosen check, with the undo of the last one.
-    QDialog *FrmHistorico;
-    QListWidget *HistoryList;
-    QPushButton *UndoButton;
+    HistoryDialog *FrmHistorico;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -80,7 +77,6 @@ private:
     void showHistory();
     void undoLast();
     void keepCmc7Check();
-    void cmc7Typed();
     void showData();
     void keepData();
 

@@ -4,6 +4,7 @@
 #include "portfolio/CheckDataDialog.h"
 #include "portfolio/Cmc7Dialog.h"
 #include "portfolio/EventDialog.h"
+#include "portfolio/HistoryDialog.h"
 #include "portfolio/PortfolioListing.h"
 #include "portfolio/PortfolioModel.h"
 #include "portfolio/UnitCarteira.h"
@@ -240,10 +241,10 @@ void TestFrmCarteira::historyUndoesTheLast()
     select(window->ReceivedGrid, {2});
     QTest::mouseClick(window->HistoricoButton, Qt::LeftButton);
     QVERIFY(window->FrmHistorico->isVisible());
-    QCOMPARE(window->HistoryList->count(), 2);
-    QCOMPARE(window->HistoryList->item(1)->text(),
+    QCOMPARE(window->FrmHistorico->HistoryList->count(), 2);
+    QCOMPARE(window->FrmHistorico->HistoryList->item(1)->text(),
              QString("10/04/2024  Repassado  Distribuidora Alfa"));
-    QTest::mouseClick(window->UndoButton, Qt::LeftButton);
+    QTest::mouseClick(window->FrmHistorico->UndoButton, Qt::LeftButton);
     QCOMPARE(window->receivedModel()->index(2, PortfolioModel::Situacao).data().toString(),
              QString("Em carteira"));
 }
