@@ -1,6 +1,7 @@
 #include "portfolio/CheckDataDialog.h"
 
 #include "core/Cmc7Line.h"
+#include "platform/Application.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -68,6 +69,21 @@ ReceivedCheckData CheckDataDialog::data() const
     return {EmitenteEdit->text().trimmed(), CpfCnpjEdit->text().trimmed(),
             TelefoneEdit->text().trimmed(), NumeroEdit->text().trimmed(),
             BancoEdit->text().trimmed(),    Cmc7Edit->text().trimmed()};
+}
+
+bool CheckDataDialog::readData(ReceivedCheckData *data)
+{
+    *data = this->data();
+    if (data->cmc7.isEmpty())
+        return true;
+    const Cmc7Line line = Cmc7Line::read(data->cmc7);
+    if (!line.isValid()) {
+        Application::instance()->showMessage(line.error());
+        Cmc7Edit->setFocus();
+        return false;
+    }
+    data->cmc7 = line.digits();
+    return true;
 }
 
 void CheckDataDialog::cmc7Typed()

@@ -21,6 +21,9 @@ public:
     void prepare(const ReceivedCheckData &data);
     // The data as typed; the CMC-7 line as typed, separators and all.
     ReceivedCheckData data() const;
+    // The data as typed, the CMC-7 line as its digits; false, after saying why and putting the
+    // cursor in its box, when the line typed is not a good one.
+    bool readData(ReceivedCheckData *data);
 
     QLineEdit *EmitenteEdit;
     QLineEdit *CpfCnpjEdit;

@@ -1,6 +1,5 @@
 #include "portfolio/UnitCarteira.h"
 
-#include "core/Cmc7Line.h"
 #include "core/Product.h"
 #include "format/FieldFormat.h"
 #include "platform/Application.h"
@@ -400,16 +399,9 @@ void TFrmCarteira::showData()
 
 void TFrmCarteira::keepData()
 {
-    ReceivedCheckData data = FrmDados->data();
-    if (!data.cmc7.isEmpty()) {
-        const Cmc7Line line = Cmc7Line::read(data.cmc7);
-        if (!line.isValid()) {
-            Application::instance()->showMessage(line.error());
-            FrmDados->Cmc7Edit->setFocus();
-            return;
-        }
-        data.cmc7 = line.digits();
-    }
+    ReceivedCheckData data;
+    if (!FrmDados->readData(&data))
+        return;
     QString error;
     if (!m_received.setData(m_dataCheck, m_dataShown, data, &error)) {
         Application::instance()->showMessage(error);
