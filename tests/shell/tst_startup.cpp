@@ -173,7 +173,7 @@ void TestStartup::createsEveryWindowInOrder()
     QCOMPARE(created, QStringList({
                           "TFrmPrincipal splash []",
                           "TFrmBanco splash [TblBanco.DB]",
-                          "TFrmChEmitido splash [TblChEmitido.db, TblBanco.DB]",
+                          "TFrmChEmitido splash [TblChEmitido.DB, TblBanco.DB]",
                           "TFrmChRecebido splash [TblChRecebido.DB]",
                           "TFrmInformacao splash []",
                           "TRltBanco splash [TblBanco.DB]",
