@@ -75,8 +75,13 @@ QSqlError ServerEngine::begin()
         return error;
     // Conflicts with itself and with every write, not with reading.
     const QSqlDriver *driver = m_connection.database().driver();
-    return exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
-                    .arg(driver->escapeIdentifier(m_table, QSqlDriver::TableName)));
+    const QSqlError locked =
+        exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE")
+                 .arg(driver->escapeIdentifier(m_table, QSqlDriver::TableName)));
+    // A transaction whose lock failed is left aborted: it ends here, as on SQLite none begins.
+    if (locked.isValid())
+        rollback();
+    return locked;
 }
 
 QSqlError ServerEngine::commit()

@@ -43,6 +43,9 @@ Kind kindOf(const QSqlError &error)
                            QStringLiteral("could not send data"),
                            QStringLiteral("SSL SYSCALL error"), QStringLiteral("EOF detected")}))
         return Kind::ConnectionLost;
+    // lock_not_available: the lock timeout ran out while another writer held the table.
+    if (code == QLatin1String("55P03"))
+        return Kind::InUse;
     if (!code.isEmpty())
         return Kind::Other;
     if (containsAny(text, {QStringLiteral("no password supplied")}))
@@ -122,6 +125,9 @@ QString explanation(Kind kind, const ServerSettings &settings)
     case Kind::ConnectionLost:
         return tr("A conexão com o servidor caiu. Verifique a rede e se o servidor continua "
                   "ligado; o que estava sendo gravado não foi gravado.");
+    case Kind::InUse:
+        return tr("A tabela está em uso por outro programa, que a está gravando; tente "
+                  "novamente.");
     case Kind::Other:
         return tr("O servidor recusou a operação.");
     case Kind::None:

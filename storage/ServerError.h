@@ -28,6 +28,8 @@ public:
         UnknownDatabase,
         // The connection broke while the program was using it.
         ConnectionLost,
+        // Another program held the table for writing longer than the wait for it.
+        InUse,
         // The server refused a statement for another reason.
         Other
     };

@@ -163,6 +163,21 @@ public:
         return fail(QStringLiteral("o servidor não releu pg_hba.conf"));
     }
 
+    // Runs statements as the superuser in database through psql, another program, in one
+    // session, each committed on its own; false with psql's words in error() when one fails.
+    bool psql(const QStringList &statements, const QString &database)
+    {
+        QStringList arguments = {QStringLiteral("-X"), QStringLiteral("-q"),
+                                 QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                                 QStringLiteral("-h"), socketDir(),
+                                 QStringLiteral("-p"), QString::number(m_port),
+                                 QStringLiteral("-U"), superuser(),
+                                 QStringLiteral("-d"), database};
+        for (const QString &statement : statements)
+            arguments << QStringLiteral("-c") << statement;
+        return run(m_bin + QStringLiteral("/psql"), arguments);
+    }
+
 private:
     // When the configuration was last read, as a new session sees it; invalid on failure.
     QDateTime configLoadTime()

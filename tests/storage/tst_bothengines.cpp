@@ -1,19 +1,16 @@
-// The cursor's behaviour that must be the same on both engines, each case run on SQLite in a
-// data folder and on a PostgreSQL server of the test's own: writing and reading in order, two
-// programs on one table (both fields survive, the same field asked, a delete against an edit),
-// a change by another program seen at the next read, and a server gone during a post.
+// What only the server has, on a PostgreSQL server of the test's own: the server gone during a
+// post, the register copied from the data folder to the server and back, and two programs on
+// one server. The cursor's behaviour on both engines is in the tst_tablecursor suites.
 #include "PostgresServer.h"
 #include "TestDataDir.h"
 #include "core/Money.h"
 #include "storage/RegisterCopy.h"
 #include "storage/ServerConnection.h"
 #include "storage/ServerSchema.h"
-#include "storage/SqlConnection.h"
 #include "storage/TableCursor.h"
 #include "storage/TableEngine.h"
 
 #include <QProcess>
-#include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -28,27 +25,13 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void writesInOrder_data() { engines(); }
-    void writesInOrder();
-    void otherFieldsSurvive_data() { engines(); }
-    void otherFieldsSurvive();
-    void sameFieldIsAsked_data() { engines(); }
-    void sameFieldIsAsked();
-    void deletedWhileEdited_data() { engines(); }
-    void deletedWhileEdited();
-    void otherProgramsChangeSeen_data() { engines(); }
-    void otherProgramsChangeSeen();
     void serverGoneDuringPost();
     void registerMovesThereAndBack();
     void twoProgramsOnOneServer();
 
 private:
-    void engines();
-    bool onServer() const { return QTest::currentDataTag() == QLatin1String("postgresql"); }
     // Makes the tables in a schema of their own on the server, and makes it the cursors'.
     void useNewSchema(PostgresServer &server);
-    // Another program's statement on the table, outside this program's connections.
-    void otherProgram(const QString &statement);
     // One bank, "Banco A" of Rua A, written and found again.
     void writeBank(TableCursor &cursor);
 
@@ -64,14 +47,6 @@ void TestBothEngines::initTestCase()
     m_serverUp = ServerConnection::driverAvailable() && m_server.start() &&
                  m_server.exec({QStringLiteral("CREATE ROLE dono LOGIN PASSWORD 'senha'"),
                                 QStringLiteral("CREATE DATABASE registro OWNER dono")});
-}
-
-void TestBothEngines::engines()
-{
-    // The engine is the row's name; init() sets it up.
-    QTest::addColumn<QString>("engine");
-    QTest::newRow("sqlite") << QStringLiteral("SQLite");
-    QTest::newRow("postgresql") << QStringLiteral("PostgreSQL");
 }
 
 void TestBothEngines::useNewSchema(PostgresServer &server)
@@ -96,33 +71,12 @@ void TestBothEngines::useNewSchema(PostgresServer &server)
 void TestBothEngines::init()
 {
     m_data = std::make_unique<TestDataDir>();
-    if (!onServer())
-        return;
-    if (!m_serverUp)
-        QSKIP(qPrintable(QStringLiteral("O servidor PostgreSQL de teste não pôde ser iniciado: ") +
-                         m_server.error()));
-    useNewSchema(m_server);
 }
 
 void TestBothEngines::cleanup()
 {
     TableEngine::useServer(std::nullopt);
     m_data.reset();
-}
-
-void TestBothEngines::otherProgram(const QString &statement)
-{
-    if (onServer()) {
-        QVERIFY2(m_server.exec({QStringLiteral("SET search_path TO ") + m_schema, statement},
-                               QStringLiteral("registro")),
-                 qPrintable(m_server.error()));
-        return;
-    }
-    SqlConnection connection;
-    QVERIFY(connection.open(m_data->file(QStringLiteral("TblBanco.DB")),
-                            SqlConnection::Mode::ReadWrite));
-    QSqlQuery query(connection.database());
-    QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
 }
 
 void TestBothEngines::writeBank(TableCursor &cursor)
@@ -132,120 +86,6 @@ void TestBothEngines::writeBank(TableCursor &cursor)
     QVERIFY(cursor.setValue("Nome", "Banco A"));
     QVERIFY(cursor.setValue("Endereço", "Rua A"));
     QVERIFY(cursor.post());
-}
-
-void TestBothEngines::writesInOrder()
-{
-    TableCursor writer(QStringLiteral("TblChEmitido.db"));
-    QVERIFY2(writer.open(), qPrintable(writer.lastError()));
-    for (const int code : {1, 3}) {
-        QVERIFY(writer.append());
-        QVERIFY(writer.setValue("Codigo", code));
-        QVERIFY(writer.setValue("Valor", 1500.0));
-        QVERIFY(writer.setValue("Emissao", QDate(2026, 12, 25)));
-        QVERIFY(writer.post());
-    }
-    // Inserted before the last record, it stays between the two.
-    QVERIFY(writer.last());
-    QVERIFY(writer.insert());
-    QVERIFY(writer.setValue("Codigo", 2));
-    QVERIFY(writer.setValue("Nominal", "Fulano de Tal"));
-    QVERIFY(writer.post());
-
-    TableCursor reader(QStringLiteral("TblChEmitido.DB"));
-    QVERIFY2(reader.open(), qPrintable(reader.lastError()));
-    QCOMPARE(reader.recordCount(), 3);
-    QCOMPARE(reader.fieldValues("Codigo"), QVariantList({1, 2, 3}));
-    QVERIFY(reader.first());
-    QCOMPARE(reader.value("Valor").value<Money>(), Money::fromCents(150000));
-    QCOMPARE(reader.value("ValorExtenso").toString(),
-             QStringLiteral("Um Mil,  e Quinhentos Reais."));
-    QCOMPARE(reader.value("Emissao").toDate(), QDate(2026, 12, 25));
-    QVERIFY(reader.next());
-    QCOMPARE(reader.value("Nominal").toString(), QStringLiteral("Fulano de Tal"));
-    QVERIFY(reader.value("Valor").isNull());
-}
-
-void TestBothEngines::otherFieldsSurvive()
-{
-    TableCursor first(QStringLiteral("TblBanco.DB"));
-    writeBank(first);
-    TableCursor second(QStringLiteral("TblBanco.DB"));
-    QVERIFY(second.open());
-    QVERIFY(first.edit());
-    QVERIFY(first.setValue("Cidade", "Curitiba"));
-    QVERIFY(second.edit());
-    QVERIFY(second.setValue("Estado", "PR"));
-    QVERIFY(first.post());
-    QVERIFY(second.post());
-
-    TableCursor reader(QStringLiteral("TblBanco.DB"));
-    QVERIFY(reader.open());
-    QCOMPARE(reader.value("Cidade").toString(), QStringLiteral("Curitiba"));
-    QCOMPARE(reader.value("Estado").toString(), QStringLiteral("PR"));
-    QCOMPARE(reader.value("Endereço").toString(), QStringLiteral("Rua A"));
-}
-
-void TestBothEngines::sameFieldIsAsked()
-{
-    TableCursor first(QStringLiteral("TblBanco.DB"));
-    writeBank(first);
-    TableCursor second(QStringLiteral("TblBanco.DB"));
-    QVERIFY(second.open());
-    QStringList asked;
-    second.setConflictHandler([&](const PostOutcome &outcome) {
-        asked = outcome.fields;
-        return false;
-    });
-    QVERIFY(first.edit());
-    QVERIFY(first.setValue("Nome", "Banco do Primeiro"));
-    QVERIFY(second.edit());
-    QVERIFY(second.setValue("Nome", "Banco do Segundo"));
-    QVERIFY(first.post());
-    const PostOutcome outcome = second.post();
-    QCOMPARE(outcome.kind, Kind::ChangedElsewhere);
-    QCOMPARE(asked, QStringList{"Nome"});
-    // Dropped: the stored record, the first program's, is shown.
-    QCOMPARE(second.value("Nome").toString(), QStringLiteral("Banco do Primeiro"));
-}
-
-void TestBothEngines::deletedWhileEdited()
-{
-    TableCursor first(QStringLiteral("TblBanco.DB"));
-    writeBank(first);
-    TableCursor second(QStringLiteral("TblBanco.DB"));
-    QVERIFY(second.open());
-    bool asked = false;
-    second.setConflictHandler([&](const PostOutcome &outcome) {
-        asked = outcome.kind == Kind::DeletedElsewhere;
-        return true;
-    });
-    QVERIFY(second.edit());
-    QVERIFY(second.setValue("Cidade", "Londrina"));
-    QVERIFY(first.remove());
-    QVERIFY(second.post());
-    QVERIFY(asked);
-    // Kept as a new record, with what was read and what was typed.
-    TableCursor reader(QStringLiteral("TblBanco.DB"));
-    QVERIFY(reader.open());
-    QCOMPARE(reader.recordCount(), 1);
-    QCOMPARE(reader.value("Nome").toString(), QStringLiteral("Banco A"));
-    QCOMPARE(reader.value("Cidade").toString(), QStringLiteral("Londrina"));
-}
-
-void TestBothEngines::otherProgramsChangeSeen()
-{
-    TableCursor cursor(QStringLiteral("TblBanco.DB"));
-    writeBank(cursor);
-    otherProgram(QStringLiteral("UPDATE \"TblBanco\" SET \"Nome\" = 'Banco Mudado'"));
-    otherProgram(
-        QStringLiteral("INSERT INTO \"TblBanco\" (_ordem, \"Nome\") VALUES (99, 'Outro')"));
-    // The server's notice comes through the event loop; SQLite's file tells at once.
-    QTRY_VERIFY(cursor.refresh() && cursor.recordCount() == 2);
-    QVERIFY(cursor.first());
-    QCOMPARE(cursor.value("Nome").toString(), QStringLiteral("Banco Mudado"));
-    QVERIFY(cursor.last());
-    QCOMPARE(cursor.value("Nome").toString(), QStringLiteral("Outro"));
 }
 
 void TestBothEngines::serverGoneDuringPost()
