@@ -1,9 +1,9 @@
 #include "backup/BackupFile.h"
 
 #include "core/Product.h"
-#include "storage/CheckPortfolio.h"
 #include "storage/Company.h"
 #include "storage/DatabaseDirectory.h"
+#include "storage/PortfolioTables.h"
 #include "storage/PrivateFile.h"
 #include "storage/SqlConnection.h"
 #include "storage/TableDefinition.h"
@@ -159,7 +159,7 @@ const QList<Carried> &carriedTables()
         for (int i = 0; i < tables.size(); ++i) {
             list.append(
                 {&tables.at(i), i, tables.at(i).sqlName(), tables.at(i).createStatement(), true});
-            for (const CheckPortfolio::Table &beside : CheckPortfolio::tablesBeside(tables.at(i)))
+            for (const PortfolioTables::Table &beside : PortfolioTables::beside(tables.at(i)))
                 list.append({&tables.at(i), i, beside.name, beside.create, false});
         }
         return list;
@@ -731,7 +731,7 @@ bool fillTable(QSqlDatabase &db, const QString &backup, const TableDefinition &f
                const BackupInfo &info, QString *error)
 {
     if (!run(db, file.createStatement(), {}, error) || !run(db, file.indexStatement(), {}, error) ||
-        !CheckPortfolio::makeTables(db, file, error) ||
+        !PortfolioTables::make(db, file, error) ||
         !run(db, QStringLiteral("ATTACH DATABASE ? AS copia"), {uriOf(backup, Access::Backup)},
              error) ||
         !run(db, QStringLiteral("BEGIN"), {}, error))

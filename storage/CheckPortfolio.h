@@ -2,13 +2,18 @@
 
 #include "core/CheckEvent.h"
 #include "core/FieldDef.h"
-#include "storage/SqlConnection.h"
+#include "storage/PortfolioTables.h"
+#include "storage/ReceivedCheckData.h"
+#include "storage/TableEngine.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
+class QSqlQuery;
 class TableDefinition;
 
 // One event of a check's history.
@@ -24,24 +29,6 @@ struct CheckEventRecord
     // Whom a check was passed on to.
     QString destino;
     QString obs;
-};
-
-// What the portfolio knows of a received check besides the fields of its table.
-struct ReceivedCheckData
-{
-    QString emitente;
-    QString cpfCnpj;
-    QString telefone;
-    QString numero;
-    QString bancoCheque;
-    QString cmc7;
-
-    bool operator==(const ReceivedCheckData &other) const
-    {
-        return emitente == other.emitente && cpfCnpj == other.cpfCnpj &&
-               telefone == other.telefone && numero == other.numero &&
-               bancoCheque == other.bancoCheque && cmc7 == other.cmc7;
-    }
 };
 
 // A check as the portfolio lists it: the fields of its table, what the portfolio adds and its
@@ -83,19 +70,24 @@ struct BankAccount
 };
 
 // The histories of the checks of one table (received or issued) and the data the portfolio adds
-// to received checks. They live in tables of their own inside the check table's file, keyed by
-// the check's hidden id, and go with the check when it is deleted. Every write is one
-// transaction that reads the checks' situação again first, so two copies of the program never
+// to received checks, kept in tables of their own beside the check table (PortfolioTables) on
+// either engine, keyed by the check's hidden id, and going with the check when it is deleted.
+// Every write is one transaction of the engine, the one that keeps other writers of the check
+// table waiting, and reads the checks' situação again first, so two copies of the program never
 // both move a check from the same situação. Failures come back as texts; nothing opens a box.
 class CheckPortfolio
 {
 public:
     explicit CheckPortfolio(CheckEvent::Side side);
 
-    // Opens the check table in dir and makes the portfolio's tables in its file when they are not
-    // there yet, in one transaction. A file that is not one of our check tables is never written.
+    // Opens the check table through engine (in dir for the data folder). In the data folder the
+    // portfolio's tables are made in its file when they are not there yet, in one transaction; a
+    // file that is not one of our check tables is never written. On the server they are made
+    // with the other tables, and a schema without them cannot be opened.
+    bool open(std::unique_ptr<TableEngine> engine, const QString &dir, QString *error);
+    // Opens the check table of the data folder dir.
     bool open(const QString &dir, QString *error);
-    bool isOpen() const { return m_connection.isOpen(); }
+    bool isOpen() const { return m_engine != nullptr; }
     CheckEvent::Side side() const { return m_side; }
 
     // Every check in the table's order, with its last event.
@@ -104,8 +96,9 @@ public:
     // Every event of every check, in the table's order and each check's in the order they
     // happened.
     bool events(QList<PortfolioEvent> *events, QString *error);
-    // Every check as stored, in the table's order, in one reading: the fields of its table, then
-    // (received checks) the portfolio's data, then its situação.
+    // Every check as stored, in the table's order, in one reading: the fields of its table (as
+    // SQLite keeps them, dates as ISO text, on either engine), then (received checks) the
+    // portfolio's data, then its situação.
     bool table(QList<FieldDef> *fields, QList<QVariantList> *rows, QString *error);
     // Gives every check of ids the event, all of them or none: a check whose situação does not
     // allow it (changed meanwhile by another copy, or missing) refuses the whole, and the text
@@ -121,27 +114,22 @@ public:
     // refused, and so is the whole when another copy changed the data since it was read.
     bool setData(qint64 check, const ReceivedCheckData &shown, const ReceivedCheckData &data,
                  QString *error);
-    // Why the data cannot be kept (a field too long, a CPF/CNPJ whose digits do not match, a
-    // check number or bank code without its digits, a CMC-7 line that is not 30 digits or whose
-    // check digits do not match); empty when it can.
-    static QString refusal(const ReceivedCheckData &data);
 
-    // A table the portfolio keeps inside a check table's file: its name and the statement that
-    // makes it.
-    struct Table
+    using Table = PortfolioTables::Table;
+    static std::optional<CheckEvent::Side> sideOf(const TableDefinition &table)
     {
-        QString name;
-        QString create;
-    };
-    // The side of the checks a table holds; none for the banks.
-    static std::optional<CheckEvent::Side> sideOf(const TableDefinition &table);
-    // The portfolio's tables inside the file of checks (none for the banks), the history first.
-    static QList<Table> tablesBeside(const TableDefinition &checks);
-    // Makes those of them that are missing in db, with their index and the trigger that takes a
-    // deleted check's history along.
-    static bool makeTables(QSqlDatabase &db, const TableDefinition &checks, QString *error);
+        return PortfolioTables::sideOf(table);
+    }
+    static QList<Table> tablesBeside(const TableDefinition &checks)
+    {
+        return PortfolioTables::beside(checks);
+    }
 
-    // The banks of dir's "TblBanco.DB", in the table's order.
+    // The banks of "TblBanco.DB" opened through engine (in dir for the data folder), in the
+    // table's order.
+    static bool banks(std::unique_ptr<TableEngine> engine, const QString &dir,
+                      QList<BankAccount> *banks, QString *error);
+    // The banks of the data folder dir.
     static bool banks(const QString &dir, QList<BankAccount> *banks, QString *error);
     // The name of the first bank whose Codigo is code; empty when there is none.
     static QString bankName(const QList<BankAccount> &banks, int code);
@@ -153,10 +141,11 @@ private:
     bool writeData(qint64 check, const ReceivedCheckData &data, QString *error);
     bool lastEvent(qint64 check, CheckEvent::Last *last, qint64 *eventId, bool *exists,
                    QString *error);
+    bool failed(const QSqlQuery &query, QString *error) const;
     QString eventsTable() const;
     QString dataTable() const;
 
     CheckEvent::Side m_side;
     const TableDefinition *m_table;
-    SqlConnection m_connection;
+    std::unique_ptr<TableEngine> m_engine;
 };

@@ -1,5 +1,6 @@
 #include "storage/ServerSchema.h"
 
+#include "storage/PortfolioTables.h"
 #include "storage/ServerConnection.h"
 #include "storage/TableDefinition.h"
 
@@ -210,6 +211,19 @@ ServerSchema::Status ServerSchema::check(ServerConnection &connection)
             return {State::Different, problem, ServerError()};
         (exists ? present : missing) << table.sqlName();
     }
+    // The portfolio's tables go with the three.
+    QStringList portfolio;
+    QString problem;
+    QSqlError failure;
+    if (!PortfolioTables::readOnServer(connection.database(), schema, &portfolio, &problem,
+                                       &failure))
+        return failed(connection.errorOf(failure));
+    if (!problem.isEmpty())
+        return {State::Different, problem, ServerError()};
+    for (const TableDefinition &table : TableDefinition::all()) {
+        for (const PortfolioTables::Table &beside : PortfolioTables::beside(table))
+            (portfolio.contains(beside.name) ? present : missing) << beside.name;
+    }
     if (present.isEmpty())
         return {State::Missing,
                 tr("As tabelas ainda não existem no esquema \"%1\": use \"Criar tabelas no "
@@ -264,6 +278,7 @@ ServerError ServerSchema::create(ServerConnection &connection)
                               "TRUNCATE ON %2 FOR EACH STATEMENT EXECUTE FUNCTION %3()")
                    .arg(quoted(db, triggerName(table)), name, function);
     }
+    statements << PortfolioTables::serverStatements(db, schema);
     if (!db.transaction())
         return connection.errorOf(db.lastError());
     for (const QString &statement : statements) {
