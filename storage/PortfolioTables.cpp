@@ -97,6 +97,14 @@ QList<PortfolioTables::Table> PortfolioTables::beside(const TableDefinition &che
     return tables;
 }
 
+QStringList PortfolioTables::columns(const TableDefinition &checks, const Table &table)
+{
+    QStringList names;
+    for (const Column &column : serverColumns(table.name, checks.sqlName()))
+        names << column.name;
+    return names;
+}
+
 bool PortfolioTables::make(QSqlDatabase &db, const TableDefinition &checks, QString *error)
 {
     const QList<Table> tables = beside(checks);

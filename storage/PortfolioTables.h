@@ -34,6 +34,8 @@ public:
     // The portfolio's tables beside checks in the data folder (none for the banks), the history
     // first.
     static QList<Table> beside(const TableDefinition &checks);
+    // The columns of one of them, in order, alike on both engines.
+    static QStringList columns(const TableDefinition &checks, const Table &table);
     // Makes those of them that are missing in db (an SQLite file of checks), with their index
     // and the trigger that takes a deleted check's history along.
     static bool make(QSqlDatabase &db, const TableDefinition &checks, QString *error);

@@ -1,6 +1,7 @@
 #include "storage/RegisterCopy.h"
 
 #include "storage/DatabaseDirectory.h"
+#include "storage/PortfolioTables.h"
 #include "storage/ServerConnection.h"
 #include "storage/ServerSchema.h"
 #include "storage/SqlConnection.h"
@@ -8,6 +9,7 @@
 #include "storage/ValueCodec.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,36 +22,91 @@ QString tr(const char *text)
     return QCoreApplication::translate("RegisterCopy", text);
 }
 
-// The copy's columns of a table, in order: the id, the order key, the fields.
-QStringList columns(const TableDefinition &table)
+QString quoted(const QString &name)
 {
-    QStringList names = {QStringLiteral("_id"), QStringLiteral("_ordem")};
-    for (const FieldDef &field : table.fields())
-        names << QLatin1Char('"') + field.name + QLatin1Char('"');
-    return names;
+    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-// The three tables, each in a database of the same connection: the server's schema, or the
-// data folder's files attached to one SQLite connection under the names t0, t1 and t2.
-struct Side
+// One table of the copy: its name in the folder's connection (the files attached as t0, t1 and
+// t2) and on the server, and its columns in order. The three tables' fields (fields set) go
+// through the value codec, as dates and amounts differ between the engines; the portfolio's
+// columns are alike on both.
+struct Copied
 {
-    QSqlDatabase db;
-    QStringList tables;
+    QString folder;
+    QString server;
+    QStringList columns;
+    const TableDefinition *fields = nullptr;
+    // Numbered by the server: its sequence goes past the copied ids.
+    bool numbered = true;
 };
+
+QList<Copied> copiedTables(ServerConnection &server)
+{
+    const QSqlDriver *driver = server.database().driver();
+    const auto onServer = [&](const QString &name) {
+        return driver->escapeIdentifier(server.settings().schema, QSqlDriver::TableName) +
+               QLatin1Char('.') + driver->escapeIdentifier(name, QSqlDriver::TableName);
+    };
+    QList<Copied> copied;
+    const QList<TableDefinition> &definitions = TableDefinition::all();
+    for (int i = 0; i < definitions.size(); ++i) {
+        const TableDefinition &table = definitions.at(i);
+        const auto inFolder = [i](const QString &name) {
+            return QStringLiteral("t%1.").arg(i) + quoted(name);
+        };
+        QStringList columns = {QStringLiteral("_id"), QStringLiteral("_ordem")};
+        for (const FieldDef &field : table.fields())
+            columns << quoted(field.name);
+        copied.append({inFolder(table.sqlName()), onServer(table.sqlName()), columns, &table});
+        for (const PortfolioTables::Table &beside : PortfolioTables::beside(table)) {
+            QStringList names;
+            for (const QString &name : PortfolioTables::columns(table, beside))
+                names << quoted(name);
+            copied.append({inFolder(beside.name), onServer(beside.name), names, nullptr,
+                           names.first() == QLatin1String("_id")});
+        }
+    }
+    return copied;
+}
+
+ServerError folderFailure(const QString &text)
+{
+    return ServerError(ServerError::Kind::Other,
+                       tr("Não foi possível usar as tabelas deste computador: %1").arg(text));
+}
 
 ServerError sqlFailure(const QSqlError &error, ServerConnection &server, bool onServer)
 {
     if (onServer)
         return server.errorOf(error);
-    return ServerError(ServerError::Kind::Other,
-                       tr("Não foi possível usar as tabelas deste computador: %1")
-                           .arg(SqlConnection::errorText(error)));
+    return folderFailure(SqlConnection::errorText(error));
+}
+
+// Makes the portfolio's tables in the folder's check tables where they are missing.
+ServerError preparePortfolio(const QString &dir)
+{
+    for (const TableDefinition &table : TableDefinition::all()) {
+        const QString file = DatabaseDirectory::tableFile(dir, table.fileName());
+        if (PortfolioTables::beside(table).isEmpty() || !QFileInfo(file).isFile())
+            continue;
+        SqlConnection connection;
+        QString error;
+        if (!connection.open(file, SqlConnection::Mode::ReadWrite))
+            return folderFailure(SqlConnection::errorText(connection.lastError()));
+        error = table.layoutError(connection.database());
+        if (error.isEmpty())
+            PortfolioTables::make(connection.database(), table, &error);
+        if (!error.isEmpty())
+            return folderFailure(error);
+    }
+    return ServerError();
 }
 
 } // namespace
 
 ServerError RegisterCopy::copy(Direction direction, const QString &dir, ServerConnection &server,
-                               bool replace, bool *targetHasRecords)
+                               bool replace, bool *targetHasRecords, const Step &beforeTable)
 {
     if (targetHasRecords)
         *targetHasRecords = false;
@@ -57,47 +114,46 @@ ServerError RegisterCopy::copy(Direction direction, const QString &dir, ServerCo
     if (status.state != ServerSchema::Status::State::Ready)
         return status.error.isError() ? status.error
                                       : ServerError(ServerError::Kind::Other, status.text);
+    const ServerError prepared = preparePortfolio(dir);
+    if (prepared.isError())
+        return prepared;
 
     const QList<TableDefinition> &definitions = TableDefinition::all();
     SqlConnection local;
     if (!local.open(QStringLiteral(":memory:"), SqlConnection::Mode::Create))
         return sqlFailure(local.lastError(), server, false);
-    Side folder{local.database(), {}};
     for (int i = 0; i < definitions.size(); ++i) {
-        QSqlQuery attach(folder.db);
+        QSqlQuery attach(local.database());
         attach.prepare(QStringLiteral("ATTACH DATABASE ? AS t%1").arg(i));
         attach.addBindValue(DatabaseDirectory::tableFile(dir, definitions.at(i).fileName()));
         if (!attach.exec())
             return sqlFailure(attach.lastError(), server, false);
-        folder.tables << QStringLiteral("t%1.\"%2\"").arg(i).arg(definitions.at(i).sqlName());
     }
-    const QSqlDriver *driver = server.database().driver();
-    Side remote{server.database(), {}};
-    for (const TableDefinition &table : definitions)
-        remote.tables << driver->escapeIdentifier(server.settings().schema, QSqlDriver::TableName) +
-                             QLatin1Char('.') +
-                             driver->escapeIdentifier(table.sqlName(), QSqlDriver::TableName);
+    const QList<Copied> tables = copiedTables(server);
 
     const bool toServer = direction == Direction::ToServer;
-    const Side &source = toServer ? folder : remote;
-    const Side &target = toServer ? remote : folder;
+    QSqlDatabase source = toServer ? local.database() : server.database();
+    QSqlDatabase target = toServer ? server.database() : local.database();
+    const auto nameIn = [&](const Copied &table, bool onTarget) {
+        return onTarget == toServer ? table.server : table.folder;
+    };
     const auto failed = [&](const QSqlError &error, bool onTarget) {
-        QSqlQuery(target.db).exec(QStringLiteral("ROLLBACK"));
+        QSqlQuery(target).exec(QStringLiteral("ROLLBACK"));
         return sqlFailure(error, server, onTarget == toServer);
     };
 
-    QSqlQuery begin(target.db);
+    QSqlQuery begin(target);
     if (!begin.exec(toServer ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
         return sqlFailure(begin.lastError(), server, toServer);
-    for (int i = 0; i < definitions.size(); ++i) {
-        QSqlQuery count(target.db);
-        if (!count.exec(QStringLiteral("SELECT count(*) FROM ") + target.tables.at(i)) ||
+    for (const Copied &table : tables) {
+        QSqlQuery count(target);
+        if (!count.exec(QStringLiteral("SELECT count(*) FROM ") + nameIn(table, true)) ||
             !count.next())
             return failed(count.lastError(), true);
         if (count.value(0).toLongLong() == 0)
             continue;
         if (!replace) {
-            QSqlQuery(target.db).exec(QStringLiteral("ROLLBACK"));
+            QSqlQuery(target).exec(QStringLiteral("ROLLBACK"));
             if (targetHasRecords)
                 *targetHasRecords = true;
             return ServerError(ServerError::Kind::Other,
@@ -106,48 +162,54 @@ ServerError RegisterCopy::copy(Direction direction, const QString &dir, ServerCo
                                         : tr("As tabelas deste computador já têm registros; "
                                              "nada foi copiado."));
         }
-        QSqlQuery remove(target.db);
-        if (!remove.exec(QStringLiteral("DELETE FROM ") + target.tables.at(i)))
+        QSqlQuery remove(target);
+        if (!remove.exec(QStringLiteral("DELETE FROM ") + nameIn(table, true)))
             return failed(remove.lastError(), true);
     }
 
-    for (int i = 0; i < definitions.size(); ++i) {
-        const TableDefinition &table = definitions.at(i);
-        const QStringList names = columns(table);
-        QSqlQuery read(source.db);
+    for (int i = 0; i < tables.size(); ++i) {
+        const Copied &table = tables.at(i);
+        if (beforeTable)
+            beforeTable(i);
+        const QString names = table.columns.join(QStringLiteral(", "));
+        QSqlQuery read(source);
         read.setForwardOnly(true);
-        if (!read.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY _ordem, _id")
-                           .arg(names.join(QStringLiteral(", ")), source.tables.at(i))))
+        // The portfolio's data has no _id: its key is the check's.
+        if (!read.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                           .arg(names, nameIn(table, false), table.columns.first())))
             return failed(read.lastError(), false);
-        QSqlQuery write(target.db);
+        QSqlQuery write(target);
         write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(target.tables.at(i), names.join(QStringLiteral(", ")),
-                               SqlConnection::placeholders(names.size())));
+                          .arg(nameIn(table, true), names,
+                               SqlConnection::placeholders(table.columns.size())));
+        const int fieldsFrom = table.fields ? 2 : int(table.columns.size());
         while (read.next()) {
-            write.addBindValue(read.value(0));
-            write.addBindValue(read.value(1));
-            for (int field = 0; field < table.fields().size(); ++field) {
-                const FieldDef &def = table.fields().at(field);
+            for (int column = 0; column < table.columns.size(); ++column) {
+                if (column < fieldsFrom) {
+                    write.addBindValue(read.value(column));
+                    continue;
+                }
+                const FieldDef &def = table.fields->fields().at(column - fieldsFrom);
                 write.addBindValue(
-                    ValueCodec::toSql(def, ValueCodec::fromSql(def, read.value(field + 2))));
+                    ValueCodec::toSql(def, ValueCodec::fromSql(def, read.value(column))));
             }
             if (!write.exec())
                 return failed(write.lastError(), true);
         }
         if (read.lastError().isValid())
             return failed(read.lastError(), false);
-        if (toServer) {
+        if (toServer && table.numbered) {
             // New records on the server are numbered after the ones copied.
-            QSqlQuery sequence(target.db);
+            QSqlQuery sequence(target);
             sequence.prepare(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, '_id'), "
                                             "coalesce(max(_id), 0) + 1, false) FROM %1")
-                                 .arg(target.tables.at(i)));
-            sequence.addBindValue(target.tables.at(i));
+                                 .arg(table.server));
+            sequence.addBindValue(table.server);
             if (!sequence.exec())
                 return failed(sequence.lastError(), true);
         }
     }
-    QSqlQuery commit(target.db);
+    QSqlQuery commit(target);
     if (!commit.exec(QStringLiteral("COMMIT")))
         return failed(commit.lastError(), true);
     return ServerError();

@@ -4,12 +4,15 @@
 
 #include <QString>
 
+#include <functional>
+
 class ServerConnection;
 
-// Moves the register between the data folder and a schema of the server: the three tables,
-// every record with its id, its place in the order and its fields. The target is written in one
-// transaction, so either all of it is copied or none; a target that holds records is refused
-// unless replacing it was asked for.
+// Moves the register between the data folder and a schema of the server: the three tables and
+// the portfolio's tables beside the checks, every record with its id, its place in the order
+// and its fields. The target is written in one transaction, so either all of it is copied or
+// none; a target that holds records is refused unless replacing it was asked for. The company
+// data and the check layouts are not part of it.
 class RegisterCopy
 {
 public:
@@ -18,10 +21,15 @@ public:
         ToServer,
         FromServer
     };
+    // Told before each table is copied, numbered from 0, inside the target's transaction; lets a
+    // test stop the copy there.
+    using Step = std::function<void(int table)>;
 
     // Copies between the tables in dir and the schema of the open connection, whose tables must
     // be ready. *targetHasRecords tells, on a refusal, that the target holds records and could
-    // be replaced.
+    // be replaced. The portfolio's tables are made in the folder's check tables first when they
+    // are not there yet, as the portfolio makes them when it opens.
     static ServerError copy(Direction direction, const QString &dir, ServerConnection &server,
-                            bool replace, bool *targetHasRecords = nullptr);
+                            bool replace, bool *targetHasRecords = nullptr,
+                            const Step &beforeTable = {});
 };
