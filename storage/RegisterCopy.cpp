@@ -64,7 +64,7 @@ QList<Copied> copiedTables(ServerConnection &server)
             for (const QString &name : PortfolioTables::columns(table, beside))
                 names << quoted(name);
             copied.append({inFolder(beside.name), onServer(beside.name), names, nullptr,
-                           names.first() == QLatin1String("_id")});
+                           names.first() == quoted(QStringLiteral("_id"))});
         }
     }
     return copied;
