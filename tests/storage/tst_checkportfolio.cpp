@@ -1,5 +1,12 @@
+// The portfolio's histories and data: made beside the check tables, refusals of bad data, all
+// or nothing, two copies of the program; each case that is not about the data folder's files
+// runs on SQLite and on a PostgreSQL server of the test's own.
+#include "PostgresServer.h"
 #include "TestDataDir.h"
 #include "storage/CheckPortfolio.h"
+#include "storage/ServerConnection.h"
+#include "storage/ServerEngine.h"
+#include "storage/ServerSchema.h"
 #include "storage/SqlConnection.h"
 #include "storage/TableCursor.h"
 
@@ -55,28 +62,70 @@ class TestCheckPortfolio : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { m_dir = std::make_unique<TestDataDir>(); }
-    void cleanup() { m_dir.reset(); }
+    void initTestCase();
+    void init();
+    void cleanup();
     void tablesOfTheirOwn();
     void alienFileNeverWritten();
+    void serverSchemaWithoutThem();
+    void addAndList_data() { engines(); }
     void addAndList();
     void addRefusesBadData_data();
     void addRefusesBadData();
+    void setDataFillsAndChanges_data() { engines(); }
     void setDataFillsAndChanges();
+    void recordIsAllOrNone_data() { engines(); }
     void recordIsAllOrNone();
+    void twoCopiesDepositTheSameCheck_data() { engines(); }
     void twoCopiesDepositTheSameCheck();
+    void undoLast_data() { engines(); }
     void undoLast();
+    void issuedChecks_data() { engines(); }
     void issuedChecks();
+    void deletedCheckTakesItsHistory_data() { engines(); }
     void deletedCheckTakesItsHistory();
 
 private:
+    // The rows of addRefusesBadData on one engine.
+    void badData(const QString &engine);
+    // Rows named after the engine; init() sets it up.
+    void engines()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << QString("sqlite");
+        QTest::newRow("postgresql") << QString("postgresql");
+    }
+    static bool onServer()
+    {
+        return QString(QTest::currentDataTag()).startsWith(QLatin1String("postgresql"));
+    }
     std::unique_ptr<CheckPortfolio> opened(Side side = Side::Recebido)
     {
         auto portfolio = std::make_unique<CheckPortfolio>(side);
         QString error;
-        if (!portfolio->open(m_dir->path(), &error))
+        const bool open = onServer() ? portfolio->open(std::make_unique<ServerEngine>(m_settings),
+                                                       QString(), &error)
+                                     : portfolio->open(m_dir->path(), &error);
+        if (!open)
             qWarning("%s", qPrintable(error));
         return portfolio;
+    }
+    // The received checks' data rows kept by the portfolio, on the case's engine.
+    int dataRows()
+    {
+        if (onServer()) {
+            ServerConnection server;
+            QSqlQuery query(server.open(m_settings).isError() ? QSqlDatabase() : server.database());
+            query.exec(QString("SELECT count(*) FROM \"%1\".\"TblChRecebido_Dados\"")
+                           .arg(m_settings.schema));
+            return query.next() ? query.value(0).toInt() : -1;
+        }
+        SqlConnection connection;
+        if (!connection.open(m_dir->file("TblChRecebido.DB"), SqlConnection::Mode::ReadOnly))
+            return -1;
+        QSqlQuery query(connection.database());
+        query.exec("SELECT count(*) FROM TblChRecebido_Dados");
+        return query.next() ? query.value(0).toInt() : -1;
     }
     qint64 add(CheckPortfolio &portfolio, const PortfolioCheck &check)
     {
@@ -112,7 +161,47 @@ private:
     }
 
     std::unique_ptr<TestDataDir> m_dir;
+    PostgresServer m_server;
+    bool m_serverUp = false;
+    ServerSettings m_settings;
+    int m_schemas = 0;
 };
+
+void TestCheckPortfolio::initTestCase()
+{
+    m_serverUp = ServerConnection::driverAvailable() && m_server.start() &&
+                 m_server.exec({QStringLiteral("CREATE ROLE dono LOGIN PASSWORD 'senha'"),
+                                QStringLiteral("CREATE DATABASE registro OWNER dono")});
+}
+
+void TestCheckPortfolio::init()
+{
+    m_dir = std::make_unique<TestDataDir>();
+    if (!onServer() && QString(QTest::currentTestFunction()) != "serverSchemaWithoutThem")
+        return;
+    if (!m_serverUp)
+        QSKIP(qPrintable(QStringLiteral("O servidor PostgreSQL de teste não pôde ser iniciado: ") +
+                         m_server.error()));
+    // The tables in a schema of their own, where the cursors of the case go too.
+    m_settings.place = ServerSettings::Place::Server;
+    m_settings.host = m_server.host();
+    m_settings.port = m_server.port();
+    m_settings.database = QStringLiteral("registro");
+    m_settings.user = QStringLiteral("dono");
+    m_settings.schema = QStringLiteral("carteira%1").arg(++m_schemas);
+    ServerConnection::setPassword(QStringLiteral("senha"));
+    ServerConnection connection;
+    QVERIFY(!connection.open(m_settings).isError());
+    const ServerError created = ServerSchema::create(connection);
+    QVERIFY2(!created.isError(), qPrintable(created.text()));
+    TableEngine::useServer(m_settings);
+}
+
+void TestCheckPortfolio::cleanup()
+{
+    TableEngine::useServer(std::nullopt);
+    m_dir.reset();
+}
 
 void TestCheckPortfolio::tablesOfTheirOwn()
 {
@@ -154,6 +243,19 @@ void TestCheckPortfolio::alienFileNeverWritten()
     QCOMPARE(after.readAll(), bytes);
 }
 
+// A schema on the server without the portfolio's tables is not ready, and the portfolio says
+// which table is missing.
+void TestCheckPortfolio::serverSchemaWithoutThem()
+{
+    QVERIFY(m_server.exec({"DROP TABLE " + m_settings.schema + ".\"TblChRecebido_Dados\""},
+                          "registro"));
+    CheckPortfolio portfolio(Side::Recebido);
+    QString error;
+    QVERIFY(!portfolio.open(std::make_unique<ServerEngine>(m_settings), QString(), &error));
+    QVERIFY2(error.contains("TblChRecebido_Dados"), qPrintable(error));
+    QVERIFY(!portfolio.isOpen());
+}
+
 void TestCheckPortfolio::addAndList()
 {
     auto portfolio = opened();
@@ -182,29 +284,39 @@ void TestCheckPortfolio::addAndList()
 
 void TestCheckPortfolio::addRefusesBadData_data()
 {
+    QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("error");
-    QTest::newRow("cpf digits") << "cpf"
-                                << "529.982.247-24"
-                                << "não é válido";
-    QTest::newRow("number size") << "numero"
-                                 << "12345"
-                                 << "6 dígitos";
-    QTest::newRow("bank code letters") << "banco"
-                                       << "0a1"
-                                       << "3 dígitos";
-    QTest::newRow("emitente too long") << "emitente" << QString(101, 'a') << "100 caracteres";
-    QTest::newRow("telefone too long") << "telefone" << QString(21, '9') << "20 caracteres";
-    QTest::newRow("duplicate cmc7") << "cmc7"
-                                    << "001235990188520465600003041662"
-                                    << "já está cadastrado";
-    QTest::newRow("cmc7 size") << "cmc7"
-                               << "00123599018852046560000304166"
-                               << "30 dígitos";
-    QTest::newRow("cmc7 account digit") << "cmc7"
-                                        << "001235990188520465600003041663"
-                                        << "3º grupo do CMC-7 (conta)";
+    for (const char *engine : {"sqlite", "postgresql"})
+        badData(engine);
+}
+
+void TestCheckPortfolio::badData(const QString &engine)
+{
+    const auto row = [&](const char *name) -> QTestData & {
+        return QTest::newRow(qPrintable(engine + " " + name)) << engine;
+    };
+    row("cpf digits") << "cpf"
+                      << "529.982.247-24"
+                      << "não é válido";
+    row("number size") << "numero"
+                       << "12345"
+                       << "6 dígitos";
+    row("bank code letters") << "banco"
+                             << "0a1"
+                             << "3 dígitos";
+    row("emitente too long") << "emitente" << QString(101, 'a') << "100 caracteres";
+    row("telefone too long") << "telefone" << QString(21, '9') << "20 caracteres";
+    row("duplicate cmc7") << "cmc7"
+                          << "001235990188520465600003041662"
+                          << "já está cadastrado";
+    row("cmc7 size") << "cmc7"
+                     << "00123599018852046560000304166"
+                     << "30 dígitos";
+    row("cmc7 account digit") << "cmc7"
+                              << "001235990188520465600003041663"
+                              << "3º grupo do CMC-7 (conta)";
 }
 
 void TestCheckPortfolio::addRefusesBadData()
@@ -279,12 +391,7 @@ void TestCheckPortfolio::setDataFillsAndChanges()
     QVERIFY(cursor.remove());
     QVERIFY(!portfolio->setData(id, checks.at(0).data, {"Ana", "", "", "", "", ""}, &error));
     QCOMPARE(error, QString("O cheque foi excluído."));
-    SqlConnection connection;
-    QVERIFY(connection.open(m_dir->file("TblChRecebido.DB"), SqlConnection::Mode::ReadOnly));
-    QSqlQuery query(connection.database());
-    QVERIFY(query.exec("SELECT count(*) FROM TblChRecebido_Dados"));
-    QVERIFY(query.next());
-    QCOMPARE(query.value(0).toInt(), 0);
+    QCOMPARE(dataRows(), 0);
 }
 
 void TestCheckPortfolio::recordIsAllOrNone()
