@@ -23,11 +23,6 @@ QVariant dateToSql(const QDate &date)
     return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
 }
 
-QDate dateFromSql(const QVariant &value)
-{
-    return QDate::fromString(value.toString(), Qt::ISODate);
-}
-
 QVariant textToSql(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
