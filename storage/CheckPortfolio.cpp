@@ -40,11 +40,12 @@ public:
     }
     bool begin(QString *error)
     {
-        m_open = true;
+        // An engine whose begin failed has no transaction open.
         const QSqlError failure = m_engine.begin();
+        m_open = !failure.isValid();
         if (failure.isValid())
             *error = m_engine.errorText(failure);
-        return !failure.isValid();
+        return m_open;
     }
     bool commit(QString *error)
     {
