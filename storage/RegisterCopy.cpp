@@ -137,14 +137,24 @@ ServerError RegisterCopy::copy(Direction direction, const QString &dir, ServerCo
     const auto nameIn = [&](const Copied &table, bool onTarget) {
         return onTarget == toServer ? table.server : table.folder;
     };
-    const auto failed = [&](const QSqlError &error, bool onTarget) {
+    // The source is read in one transaction too, so what is copied is the register at one
+    // moment, whatever other desks write meanwhile; on the server a snapshot of all its tables.
+    const auto end = [&] {
         QSqlQuery(target).exec(QStringLiteral("ROLLBACK"));
+        QSqlQuery(source).exec(QStringLiteral("ROLLBACK"));
+    };
+    const auto failed = [&](const QSqlError &error, bool onTarget) {
+        end();
         return sqlFailure(error, server, onTarget == toServer);
     };
 
     QSqlQuery begin(target);
     if (!begin.exec(toServer ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
         return sqlFailure(begin.lastError(), server, toServer);
+    QSqlQuery reading(source);
+    if (!reading.exec(toServer ? QStringLiteral("BEGIN")
+                               : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")))
+        return failed(reading.lastError(), false);
     for (const Copied &table : tables) {
         QSqlQuery count(target);
         if (!count.exec(QStringLiteral("SELECT count(*) FROM ") + nameIn(table, true)) ||
@@ -153,7 +163,7 @@ ServerError RegisterCopy::copy(Direction direction, const QString &dir, ServerCo
         if (count.value(0).toLongLong() == 0)
             continue;
         if (!replace) {
-            QSqlQuery(target).exec(QStringLiteral("ROLLBACK"));
+            end();
             if (targetHasRecords)
                 *targetHasRecords = true;
             return ServerError(ServerError::Kind::Other,
@@ -212,5 +222,6 @@ ServerError RegisterCopy::copy(Direction direction, const QString &dir, ServerCo
     QSqlQuery commit(target);
     if (!commit.exec(QStringLiteral("COMMIT")))
         return failed(commit.lastError(), true);
+    QSqlQuery(source).exec(QStringLiteral("ROLLBACK"));
     return ServerError();
 }

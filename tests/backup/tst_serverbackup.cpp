@@ -36,6 +36,7 @@ private slots:
     void cleanup() { ServerBackupFixture::cleanup(); }
     void backupRestoresIntoEither();
     void copyCarriesPortfolioBothWays();
+    void copyIsOneMoment();
 };
 
 void TestServerBackup::backupRestoresIntoEither()
@@ -138,6 +139,40 @@ void TestServerBackup::copyCarriesPortfolioBothWays()
         RegisterCopy::copy(RegisterCopy::Direction::ToServer, m_data->path(), connection, true);
     QVERIFY2(!copied.isError(), qPrintable(copied.text()));
     QCOMPARE(dump(settings).size(), 1);
+}
+
+// What another desk writes on the server while its tables are copied (as for a backup) is
+// either all in the copy or not at all: never a history without its check.
+void TestServerBackup::copyIsOneMoment()
+{
+    fillFolder();
+    const ServerSettings settings = newSchema();
+    copyToServer(settings);
+    const QStringList before = dump(settings);
+    const QString schema = settings.schema;
+    const int events = int(carriedTables().indexOf("TblChRecebido_Eventos"));
+    ServerConnection connection;
+    QVERIFY(!connection.open(settings).isError());
+    bool written = false;
+    const ServerError copied = RegisterCopy::copy(
+        RegisterCopy::Direction::FromServer, m_data->path(), connection, true, nullptr,
+        [&](int table) {
+            if (table == events)
+                written = m_server.exec({"WITH c AS (INSERT INTO " + schema +
+                                         ".\"TblChRecebido\" (_ordem) VALUES (99) "
+                                         "RETURNING _id) INSERT INTO " +
+                                         schema +
+                                         ".\"TblChRecebido_Eventos\" "
+                                         "(cheque, \"Tipo\") SELECT _id, 'depositado' FROM c"},
+                                        "registro");
+        });
+    QVERIFY2(!copied.isError(), qPrintable(copied.text()));
+    QVERIFY(written);
+    QCOMPARE(dump(settings).size(), before.size() + 2);
+    // Copied back to a fresh schema, the folder gives the register as it was before the write.
+    const ServerSettings fresh = newSchema();
+    copyToServer(fresh);
+    QCOMPARE(dump(fresh), before);
 }
 
 QTEST_GUILESS_MAIN(TestServerBackup)
