@@ -1,11 +1,8 @@
 #pragma once
 
-#include "PostgresServer.h"
+#include "EngineFixture.h"
 #include "TestDataDir.h"
 #include "storage/CheckPortfolio.h"
-#include "storage/ServerConnection.h"
-#include "storage/ServerEngine.h"
-#include "storage/ServerSchema.h"
 #include "storage/SqlConnection.h"
 #include "storage/TableCursor.h"
 
@@ -14,89 +11,50 @@
 
 #include <memory>
 
-// What the portfolio's suites share: a data folder for each case, and for the cases whose row
-// is named "postgresql…" a schema of their own on a PostgreSQL server the suite starts, where
-// the portfolio and the cursors of the case go.
+// What the portfolio's suites share: a data folder for each case and, when CTest runs the suite
+// on the server (EngineFixture), a schema of its own there, where the portfolio and the cursors
+// of the case go.
 class PortfolioFixture
 {
 public:
     using Kind = CheckEvent::Kind;
     using Side = CheckEvent::Side;
 
-    // Rows named after the engine; init() sets it up.
-    static void engines()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QString("sqlite");
-        QTest::newRow("postgresql") << QString("postgresql");
-    }
-    static bool onServer()
-    {
-        return QString(QTest::currentDataTag()).startsWith(QLatin1String("postgresql"));
-    }
-
     void initTestCase()
     {
-        m_serverUp = ServerConnection::driverAvailable() && m_server.start() &&
-                     m_server.exec({QStringLiteral("CREATE ROLE dono LOGIN PASSWORD 'senha'"),
-                                    QStringLiteral("CREATE DATABASE registro OWNER dono")});
+        const QString reason = m_engine.start();
+        if (!reason.isEmpty())
+            QSKIP(qPrintable(reason));
     }
-    // A new data folder; on the server (or when server is set) a new schema with the tables.
-    void init(bool server = false)
+    void init()
     {
         m_dir = std::make_unique<TestDataDir>();
-        if (!onServer() && !server)
-            return;
-        if (!m_serverUp)
-            QSKIP(qPrintable(
-                QStringLiteral("O servidor PostgreSQL de teste não pôde ser iniciado: ") +
-                m_server.error()));
-        m_settings.place = ServerSettings::Place::Server;
-        m_settings.host = m_server.host();
-        m_settings.port = m_server.port();
-        m_settings.database = QStringLiteral("registro");
-        m_settings.user = QStringLiteral("dono");
-        m_settings.schema = QStringLiteral("carteira%1").arg(++m_schemas);
-        ServerConnection::setPassword(QStringLiteral("senha"));
-        ServerConnection connection;
-        QVERIFY(!connection.open(m_settings).isError());
-        const ServerError created = ServerSchema::create(connection);
-        QVERIFY2(!created.isError(), qPrintable(created.text()));
-        TableEngine::useServer(m_settings);
+        m_engine.init();
     }
     void cleanup()
     {
-        TableEngine::useServer(std::nullopt);
+        m_engine.cleanup();
         m_dir.reset();
     }
 
+    // The portfolio of side on the engine of the run.
     std::unique_ptr<CheckPortfolio> opened(Side side = Side::Recebido)
     {
         auto portfolio = std::make_unique<CheckPortfolio>(side);
         QString error;
-        const bool open = onServer() ? portfolio->open(std::make_unique<ServerEngine>(m_settings),
-                                                       QString(), &error)
-                                     : portfolio->open(m_dir->path(), &error);
-        if (!open)
+        if (!portfolio->open(TableEngine::make(), m_dir->path(), &error))
             qWarning("%s", qPrintable(error));
         return portfolio;
     }
-    // The received checks' data rows kept by the portfolio, on the case's engine.
+    // The received checks' data rows kept by the portfolio.
     int dataRows()
     {
-        if (onServer()) {
-            ServerConnection server;
-            QSqlQuery query(server.open(m_settings).isError() ? QSqlDatabase() : server.database());
-            query.exec(QString("SELECT count(*) FROM \"%1\".\"TblChRecebido_Dados\"")
-                           .arg(m_settings.schema));
-            return query.next() ? query.value(0).toInt() : -1;
-        }
-        SqlConnection connection;
-        if (!connection.open(m_dir->file("TblChRecebido.DB"), SqlConnection::Mode::ReadOnly))
-            return -1;
-        QSqlQuery query(connection.database());
-        query.exec("SELECT count(*) FROM TblChRecebido_Dados");
-        return query.next() ? query.value(0).toInt() : -1;
+        return m_engine
+            .sql(QStringLiteral("TblChRecebido.DB"),
+                 {QStringLiteral("SELECT count(*) FROM \"TblChRecebido_Dados\"")})
+            .value(0)
+            .value(0)
+            .toInt();
     }
     qint64 add(CheckPortfolio &portfolio, const PortfolioCheck &check)
     {
@@ -154,8 +112,5 @@ public:
     }
 
     std::unique_ptr<TestDataDir> m_dir;
-    PostgresServer m_server;
-    bool m_serverUp = false;
-    ServerSettings m_settings;
-    int m_schemas = 0;
+    EngineFixture m_engine;
 };

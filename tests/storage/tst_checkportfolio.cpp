@@ -1,6 +1,6 @@
 // The portfolio's tables and the data it adds to received checks: made beside the check tables,
-// a file not ours never written, bad data refused, changes by another copy; the cases not about
-// the data folder's files run on SQLite and on a PostgreSQL server of the suite's own.
+// a file not ours never written, bad data refused, changes by another copy. CTest runs it on
+// SQLite and once more on a PostgreSQL server (EngineFixture).
 #include "PortfolioFixture.h"
 
 using Kind = CheckEvent::Kind;
@@ -29,28 +29,21 @@ class TestCheckPortfolio : public QObject, private PortfolioFixture
 
 private slots:
     void initTestCase() { PortfolioFixture::initTestCase(); }
-    void init()
-    {
-        PortfolioFixture::init(QString(QTest::currentTestFunction()) == "serverSchemaWithoutThem");
-    }
+    void init() { PortfolioFixture::init(); }
     void cleanup() { PortfolioFixture::cleanup(); }
     void tablesOfTheirOwn();
     void alienFileNeverWritten();
     void serverSchemaWithoutThem();
-    void addAndList_data() { engines(); }
     void addAndList();
     void addRefusesBadData_data();
     void addRefusesBadData();
-    void setDataFillsAndChanges_data() { engines(); }
     void setDataFillsAndChanges();
-
-private:
-    // The rows of addRefusesBadData on one engine.
-    void badData(const QString &engine);
 };
 
 void TestCheckPortfolio::tablesOfTheirOwn()
 {
+    if (EngineFixture::onServer())
+        QSKIP("The data folder's files only.");
     const QString file = m_dir->file("TblChRecebido.DB");
     const QStringList before = columns(file, "TblChRecebido");
     opened();
@@ -68,6 +61,8 @@ void TestCheckPortfolio::tablesOfTheirOwn()
 
 void TestCheckPortfolio::alienFileNeverWritten()
 {
+    if (EngineFixture::onServer())
+        QSKIP("The data folder's files only.");
     const QString file = m_dir->file("TblChRecebido.DB");
     QVERIFY(QFile::remove(file));
     {
@@ -93,11 +88,12 @@ void TestCheckPortfolio::alienFileNeverWritten()
 // which table is missing.
 void TestCheckPortfolio::serverSchemaWithoutThem()
 {
-    QVERIFY(m_server.exec({"DROP TABLE " + m_settings.schema + ".\"TblChRecebido_Dados\""},
-                          "registro"));
+    if (!EngineFixture::onServer())
+        QSKIP("The server's schema only.");
+    m_engine.sql("TblChRecebido.DB", {"DROP TABLE \"TblChRecebido_Dados\""});
     CheckPortfolio portfolio(Side::Recebido);
     QString error;
-    QVERIFY(!portfolio.open(std::make_unique<ServerEngine>(m_settings), QString(), &error));
+    QVERIFY(!portfolio.open(TableEngine::make(), QString(), &error));
     QVERIFY2(error.contains("TblChRecebido_Dados"), qPrintable(error));
     QVERIFY(!portfolio.isOpen());
 }
@@ -130,39 +126,29 @@ void TestCheckPortfolio::addAndList()
 
 void TestCheckPortfolio::addRefusesBadData_data()
 {
-    QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("error");
-    for (const char *engine : {"sqlite", "postgresql"})
-        badData(engine);
-}
-
-void TestCheckPortfolio::badData(const QString &engine)
-{
-    const auto row = [&](const char *name) -> QTestData & {
-        return QTest::newRow(qPrintable(engine + " " + name)) << engine;
-    };
-    row("cpf digits") << "cpf"
-                      << "529.982.247-24"
-                      << "não é válido";
-    row("number size") << "numero"
-                       << "12345"
-                       << "6 dígitos";
-    row("bank code letters") << "banco"
-                             << "0a1"
-                             << "3 dígitos";
-    row("emitente too long") << "emitente" << QString(101, 'a') << "100 caracteres";
-    row("telefone too long") << "telefone" << QString(21, '9') << "20 caracteres";
-    row("duplicate cmc7") << "cmc7"
-                          << "001235990188520465600003041662"
-                          << "já está cadastrado";
-    row("cmc7 size") << "cmc7"
-                     << "00123599018852046560000304166"
-                     << "30 dígitos";
-    row("cmc7 account digit") << "cmc7"
-                              << "001235990188520465600003041663"
-                              << "3º grupo do CMC-7 (conta)";
+    QTest::newRow("cpf digits") << "cpf"
+                                << "529.982.247-24"
+                                << "não é válido";
+    QTest::newRow("number size") << "numero"
+                                 << "12345"
+                                 << "6 dígitos";
+    QTest::newRow("bank code letters") << "banco"
+                                       << "0a1"
+                                       << "3 dígitos";
+    QTest::newRow("emitente too long") << "emitente" << QString(101, 'a') << "100 caracteres";
+    QTest::newRow("telefone too long") << "telefone" << QString(21, '9') << "20 caracteres";
+    QTest::newRow("duplicate cmc7") << "cmc7"
+                                    << "001235990188520465600003041662"
+                                    << "já está cadastrado";
+    QTest::newRow("cmc7 size") << "cmc7"
+                               << "00123599018852046560000304166"
+                               << "30 dígitos";
+    QTest::newRow("cmc7 account digit") << "cmc7"
+                                        << "001235990188520465600003041663"
+                                        << "3º grupo do CMC-7 (conta)";
 }
 
 void TestCheckPortfolio::addRefusesBadData()

@@ -1,6 +1,6 @@
 // The checks' histories kept by the portfolio: events all or none, two copies moving the same
-// check, taking back the last event, issued checks, a deleted check's history; each case on
-// SQLite and on a PostgreSQL server of the suite's own.
+// check, taking back the last event, issued checks, a deleted check's history. CTest runs it on
+// SQLite and once more on a PostgreSQL server (EngineFixture).
 #include "PortfolioFixture.h"
 
 using Kind = CheckEvent::Kind;
@@ -14,15 +14,10 @@ private slots:
     void initTestCase() { PortfolioFixture::initTestCase(); }
     void init() { PortfolioFixture::init(); }
     void cleanup() { PortfolioFixture::cleanup(); }
-    void recordIsAllOrNone_data() { engines(); }
     void recordIsAllOrNone();
-    void twoCopiesDepositTheSameCheck_data() { engines(); }
     void twoCopiesDepositTheSameCheck();
-    void undoLast_data() { engines(); }
     void undoLast();
-    void issuedChecks_data() { engines(); }
     void issuedChecks();
-    void deletedCheckTakesItsHistory_data() { engines(); }
     void deletedCheckTakesItsHistory();
 };
 
