@@ -173,7 +173,7 @@ QStringList PortfolioTables::serverStatements(QSqlDatabase &db, const QString &s
 }
 
 bool PortfolioTables::readOnServer(QSqlDatabase &db, const QString &schema, QStringList *present,
-                                   QString *problem, QSqlError *failure)
+                                   QStringList *missing, QString *problem, QSqlError *failure)
 {
     QSqlQuery query(db);
     query.prepare(QStringLiteral(
@@ -200,14 +200,16 @@ bool PortfolioTables::readOnServer(QSqlDatabase &db, const QString &schema, QStr
             QStringList found;
             while (query.next())
                 found << query.value(0).toString() + QLatin1Char(' ') + query.value(1).toString();
+            (found.isEmpty() ? *missing : *present) << table.name;
             if (found.isEmpty())
                 continue;
-            *present << table.name;
             QStringList wanted;
             for (const Column &column : serverColumns(table.name, checks.sqlName()))
                 wanted << column.name + QLatin1Char(' ') + column.type;
             if (found != wanted && problem->isEmpty())
-                *problem = tr("A tabela %1 não está como o programa a cria.").arg(table.name);
+                *problem = tr("A tabela %1 deveria ter os campos \"%2\", mas tem \"%3\".")
+                               .arg(table.name, wanted.join(QStringLiteral(", ")),
+                                    found.join(QStringLiteral(", ")));
         }
         if (beside(checks).isEmpty() || !present->contains(eventsTable(checks)))
             continue;

@@ -43,9 +43,10 @@ public:
     // The statements that make the portfolio's tables of every check table in schema on the
     // server, the same tables with the same fields and the same trigger.
     static QStringList serverStatements(QSqlDatabase &db, const QString &schema);
-    // Reads the portfolio's tables in schema on the server: *present the names of those there,
-    // *problem (left empty when none) how one of them differs from what serverStatements()
-    // makes. False, with *failure, when the server could not be asked.
+    // Reads the portfolio's tables in schema on the server: adds the names of those there to
+    // *present and of the others to *missing; *problem (left empty when none) says how one of
+    // them differs from what serverStatements() makes. False, with *failure, when the server
+    // could not be asked.
     static bool readOnServer(QSqlDatabase &db, const QString &schema, QStringList *present,
-                             QString *problem, QSqlError *failure);
+                             QStringList *missing, QString *problem, QSqlError *failure);
 };

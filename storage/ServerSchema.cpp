@@ -212,18 +212,13 @@ ServerSchema::Status ServerSchema::check(ServerConnection &connection)
         (exists ? present : missing) << table.sqlName();
     }
     // The portfolio's tables go with the three.
-    QStringList portfolio;
-    QString problem;
-    QSqlError failure;
-    if (!PortfolioTables::readOnServer(connection.database(), schema, &portfolio, &problem,
-                                       &failure))
-        return failed(connection.errorOf(failure));
-    if (!problem.isEmpty())
-        return {State::Different, problem, ServerError()};
-    for (const TableDefinition &table : TableDefinition::all()) {
-        for (const PortfolioTables::Table &beside : PortfolioTables::beside(table))
-            (portfolio.contains(beside.name) ? present : missing) << beside.name;
-    }
+    QString portfolioProblem;
+    QSqlError portfolioFailure;
+    if (!PortfolioTables::readOnServer(connection.database(), schema, &present, &missing,
+                                       &portfolioProblem, &portfolioFailure))
+        return failed(connection.errorOf(portfolioFailure));
+    if (!portfolioProblem.isEmpty())
+        return {State::Different, portfolioProblem, ServerError()};
     if (present.isEmpty())
         return {State::Missing,
                 tr("As tabelas ainda não existem no esquema \"%1\": use \"Criar tabelas no "

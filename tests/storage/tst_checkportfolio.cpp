@@ -33,7 +33,8 @@ private slots:
     void cleanup() { PortfolioFixture::cleanup(); }
     void tablesOfTheirOwn();
     void alienFileNeverWritten();
-    void serverSchemaWithoutThem();
+    void serverSchemaDifferent_data();
+    void serverSchemaDifferent();
     void addAndList();
     void addRefusesBadData_data();
     void addRefusesBadData();
@@ -84,17 +85,33 @@ void TestCheckPortfolio::alienFileNeverWritten()
     QCOMPARE(after.readAll(), bytes);
 }
 
-// A schema on the server without the portfolio's tables is not ready, and the portfolio says
-// which table is missing.
-void TestCheckPortfolio::serverSchemaWithoutThem()
+void TestCheckPortfolio::serverSchemaDifferent_data()
 {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("a table missing") << "DROP TABLE \"TblChRecebido_Dados\""
+                                     << "as tabelas TblChRecebido_Dados";
+    QTest::newRow("a field of another type")
+        << "ALTER TABLE \"TblChEmitido_Eventos\" ALTER COLUMN \"Obs\" TYPE varchar(10)"
+        << "A tabela TblChEmitido_Eventos deveria ter os campos";
+    QTest::newRow("the trigger missing")
+        << "DROP TRIGGER \"TblChRecebido_Eventos_apaga\" ON \"TblChRecebido\""
+        << "Falta o gatilho TblChRecebido_Eventos_apaga";
+}
+
+// A schema on the server whose portfolio tables are not as the program makes them is not
+// ready, and the portfolio says what differs.
+void TestCheckPortfolio::serverSchemaDifferent()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, words);
     if (!EngineFixture::onServer())
         QSKIP("The server's schema only.");
-    m_engine.sql("TblChRecebido.DB", {"DROP TABLE \"TblChRecebido_Dados\""});
+    m_engine.sql("TblChRecebido.DB", {change});
     CheckPortfolio portfolio(Side::Recebido);
     QString error;
     QVERIFY(!portfolio.open(TableEngine::make(), QString(), &error));
-    QVERIFY2(error.contains("TblChRecebido_Dados"), qPrintable(error));
+    QVERIFY2(error.contains(words), qPrintable(error));
     QVERIFY(!portfolio.isOpen());
 }
 
