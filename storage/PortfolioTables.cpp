@@ -173,11 +173,13 @@ QStringList PortfolioTables::serverStatements(QSqlDatabase &db, const QString &s
 }
 
 bool PortfolioTables::readOnServer(QSqlDatabase &db, const QString &schema, QStringList *present,
-                                   QStringList *missing, QString *problem, QSqlError *failure)
+                                   QStringList *missing, QStringList *denied, QString *problem,
+                                   QSqlError *failure)
 {
     QSqlQuery query(db);
     query.prepare(QStringLiteral(
-        "SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) "
+        "SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod), "
+        "pg_catalog.has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE') "
         "FROM pg_catalog.pg_attribute a "
         "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
@@ -198,8 +200,13 @@ bool PortfolioTables::readOnServer(QSqlDatabase &db, const QString &schema, QStr
                 return false;
             }
             QStringList found;
-            while (query.next())
+            bool allowed = true;
+            while (query.next()) {
                 found << query.value(0).toString() + QLatin1Char(' ') + query.value(1).toString();
+                allowed = query.value(2).toBool();
+            }
+            if (!allowed)
+                *denied << table.name;
             (found.isEmpty() ? *missing : *present) << table.name;
             if (found.isEmpty())
                 continue;

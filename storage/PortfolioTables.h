@@ -44,9 +44,10 @@ public:
     // server, the same tables with the same fields and the same trigger.
     static QStringList serverStatements(QSqlDatabase &db, const QString &schema);
     // Reads the portfolio's tables in schema on the server: adds the names of those there to
-    // *present and of the others to *missing; *problem (left empty when none) says how one of
-    // them differs from what serverStatements() makes. False, with *failure, when the server
-    // could not be asked.
+    // *present, of the others to *missing and of those the user may not read and write to
+    // *denied; *problem (left empty when none) says how one of them differs from what
+    // serverStatements() makes. False, with *failure, when the server could not be asked.
     static bool readOnServer(QSqlDatabase &db, const QString &schema, QStringList *present,
-                             QStringList *missing, QString *problem, QSqlError *failure);
+                             QStringList *missing, QStringList *denied, QString *problem,
+                             QSqlError *failure);
 };

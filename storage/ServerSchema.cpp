@@ -212,11 +212,14 @@ ServerSchema::Status ServerSchema::check(ServerConnection &connection)
         (exists ? present : missing) << table.sqlName();
     }
     // The portfolio's tables go with the three.
+    QStringList portfolioDenied;
     QString portfolioProblem;
     QSqlError portfolioFailure;
     if (!PortfolioTables::readOnServer(connection.database(), schema, &present, &missing,
-                                       &portfolioProblem, &portfolioFailure))
+                                       &portfolioDenied, &portfolioProblem, &portfolioFailure))
         return failed(connection.errorOf(portfolioFailure));
+    if (!portfolioDenied.isEmpty())
+        return permissionDenied(connection, tr("a tabela %1").arg(portfolioDenied.first()));
     if (!portfolioProblem.isEmpty())
         return {State::Different, portfolioProblem, ServerError()};
     if (present.isEmpty())

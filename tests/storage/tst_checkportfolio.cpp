@@ -94,13 +94,16 @@ void TestCheckPortfolio::serverSchemaDifferent_data()
     QTest::newRow("a field of another type")
         << "ALTER TABLE \"TblChEmitido_Eventos\" ALTER COLUMN \"Obs\" TYPE varchar(10)"
         << "A tabela TblChEmitido_Eventos deveria ter os campos";
+    QTest::newRow("a table the user may not use")
+        << "REVOKE ALL ON \"TblChRecebido_Eventos\" FROM dono"
+        << "não tem permissão para ler e gravar a tabela TblChRecebido_Eventos";
     QTest::newRow("the trigger missing")
         << "DROP TRIGGER \"TblChRecebido_Eventos_apaga\" ON \"TblChRecebido\""
         << "Falta o gatilho TblChRecebido_Eventos_apaga";
 }
 
-// A schema on the server whose portfolio tables are not as the program makes them is not
-// ready, and the portfolio says what differs.
+// A schema on the server whose portfolio tables are not as the program makes them, or that the
+// user may not use, is not ready, and the portfolio says what differs.
 void TestCheckPortfolio::serverSchemaDifferent()
 {
     QFETCH(QString, change);
