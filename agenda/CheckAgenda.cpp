@@ -4,6 +4,8 @@
 #include "core/TextMatch.h"
 #include "storage/CheckPortfolio.h"
 #include "storage/DatabaseDirectory.h"
+#include "storage/ServerConnection.h"
+#include "storage/Store.h"
 #include "storage/TableDefinition.h"
 
 #include <QDir>
@@ -24,9 +26,14 @@
 
 namespace {
 
-// The day a check is due, as stored: BomPara, or Emissao when BomPara is empty or blank.
-const QString DueColumn = QStringLiteral("COALESCE(NULLIF(TRIM(BomPara), ''), "
-                                         "NULLIF(TRIM(Emissao), ''))");
+// The day a check is due, as stored: BomPara, or Emissao when BomPara is empty. SQLite keeps the
+// dates as text, where blank counts as empty; the server keeps them as dates.
+QString dueColumn(bool server)
+{
+    return server ? QStringLiteral("COALESCE(\"BomPara\", \"Emissao\")")
+                  : QStringLiteral("COALESCE(NULLIF(TRIM(\"BomPara\"), ''), "
+                                   "NULLIF(TRIM(\"Emissao\"), ''))");
+}
 
 // The room set aside for a payee's name and its folded form, in bytes: room for common names.
 constexpr qint64 ReservedTextBytes = 32;
@@ -34,15 +41,23 @@ constexpr qint64 ReservedTextBytes = 32;
 // How many checks are read between two reports of the progress.
 constexpr int ProgressStep = 4096;
 
-// A read-only connection of its own to one table's file, closed when it goes.
+// A connection of its own to one table, on which it is only read, closed when it goes: a
+// read-only connection to the table's file, or a connection to the server.
 class TableReader
 {
 public:
-    TableReader(const QString &directory, const QString &tableName)
+    TableReader(const Store &store, const QString &tableName)
         : m_name(QStringLiteral("CheckAgenda-") + QUuid::createUuid().toString()),
           m_sqlName(TableDefinition::find(tableName)->sqlName()), m_tableName(tableName)
     {
-        const QString file = DatabaseDirectory::tableFile(directory, tableName);
+        if (store.isServer()) {
+            m_server = std::make_unique<ServerConnection>();
+            const ServerError error = store.connect(m_server.get());
+            if (error.isError())
+                m_error = failure(error.text());
+            return;
+        }
+        const QString file = DatabaseDirectory::tableFile(store.folder(), tableName);
         // SQLite would make an empty database of a missing path.
         if (!QFileInfo(file).isFile()) {
             m_error =
@@ -53,10 +68,23 @@ public:
         db.setDatabaseName(file);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=3000"));
         if (!db.open())
-            m_error = QObject::tr("Não foi possível ler a tabela %1: %2")
-                          .arg(tableName, db.lastError().text());
+            m_error = failure(db.lastError().text());
     }
-    ~TableReader() { QSqlDatabase::removeDatabase(m_name); }
+    ~TableReader()
+    {
+        if (!m_server)
+            QSqlDatabase::removeDatabase(m_name);
+    }
+
+    bool isServer() const { return m_server != nullptr; }
+    // How many tables of the name bound first there are beside the table: 0 or 1.
+    QString tableCount() const
+    {
+        return isServer() ? QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_tables WHERE "
+                                           "schemaname = current_schema() AND tablename = ?")
+                          : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
+                                           "'table' AND name = ?");
+    }
 
     // Runs statement, in which %1 stands for the table, with values bound in order; empty with
     // the reason in error() when the table cannot be read.
@@ -64,14 +92,14 @@ public:
     {
         if (!m_error.isEmpty())
             return std::nullopt;
-        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        QSqlQuery query(m_server ? m_server->database() : QSqlDatabase::database(m_name, false));
         query.setForwardOnly(true);
         query.prepare(statement.arg(m_sqlName));
         for (const QVariant &value : values)
             query.addBindValue(value);
         if (!query.exec()) {
-            m_error = QObject::tr("Não foi possível ler a tabela %1: %2")
-                          .arg(m_tableName, query.lastError().text());
+            m_error = failure(m_server ? m_server->errorOf(query.lastError()).text()
+                                       : query.lastError().text());
             return std::nullopt;
         }
         return query;
@@ -79,10 +107,16 @@ public:
     QString error() const { return m_error; }
 
 private:
+    QString failure(const QString &reason) const
+    {
+        return QObject::tr("Não foi possível ler a tabela %1: %2").arg(m_tableName, reason);
+    }
+
     QString m_name;
     QString m_sqlName;
     QString m_tableName;
     QString m_error;
+    std::unique_ptr<ServerConnection> m_server;
 };
 
 } // namespace
@@ -93,16 +127,16 @@ QString CheckAgenda::tableName(Kind kind)
                                   : TableDefinition::chEmitido().fileName();
 }
 
-QDate CheckAgenda::earliestDue(const QString &directory)
+QDate CheckAgenda::earliestDue(const Store &store)
 {
     QDate earliest;
     for (const Kind kind : {Kind::Received, Kind::Issued}) {
-        TableReader reader(directory, tableName(kind));
-        // Dates are stored as ISO text: the least text of a date is the earliest day.
+        TableReader reader(store, tableName(kind));
+        // Dates are stored as ISO text on SQLite: the least text of a date is the earliest day.
         std::optional<QSqlQuery> query = reader.run(
-            QStringLiteral("SELECT MIN(due) FROM (SELECT %2 AS due FROM \"%1\") WHERE due "
+            QStringLiteral("SELECT MIN(due) FROM (SELECT %2 AS due FROM \"%1\") d WHERE due "
                            "BETWEEN '0001-01-01' AND '9999-12-31'")
-                .arg(QStringLiteral("%1"), DueColumn));
+                .arg(QStringLiteral("%1"), dueColumn(reader.isServer())));
         if (!query)
             return QDate();
         if (!query->next())
@@ -114,11 +148,11 @@ QDate CheckAgenda::earliestDue(const QString &directory)
     return earliest;
 }
 
-qint64 CheckAgenda::checkCount(const QString &directory)
+qint64 CheckAgenda::checkCount(const Store &store)
 {
     qint64 count = 0;
     for (const Kind kind : {Kind::Received, Kind::Issued}) {
-        TableReader reader(directory, tableName(kind));
+        TableReader reader(store, tableName(kind));
         std::optional<QSqlQuery> query = reader.run(QStringLiteral("SELECT COUNT(*) FROM \"%1\""));
         if (query && query->next())
             count += query->value(0).toLongLong();
@@ -154,7 +188,7 @@ const QList<CheckAgenda::Check> &CheckAgenda::checks(Kind kind) const
     return m_checks[k];
 }
 
-bool CheckAgenda::read(const QString &directory, const Filter &filter, const Progress &progress)
+bool CheckAgenda::read(const Store &store, const Filter &filter, const Progress &progress)
 {
     m_filter = filter;
     m_error.clear();
@@ -169,9 +203,9 @@ bool CheckAgenda::read(const QString &directory, const Filter &filter, const Pro
             stopped = true;
         return !stopped;
     };
-    QFuture<bool> received = QtConcurrent::run(&CheckAgenda::readTable, directory, Kind::Received,
+    QFuture<bool> received = QtConcurrent::run(&CheckAgenda::readTable, store, Kind::Received,
                                                filter, going, &m_tables[0]);
-    const bool issued = readTable(directory, Kind::Issued, filter, going, &m_tables[1]);
+    const bool issued = readTable(store, Kind::Issued, filter, going, &m_tables[1]);
     const bool whole = received.result() && issued;
     if (!whole) {
         m_error = !m_tables[0].error.isEmpty() ? m_tables[0].error : m_tables[1].error;
@@ -258,10 +292,10 @@ void CheckAgenda::refilter(const Filter &filter)
     }
 }
 
-bool CheckAgenda::readTable(const QString &directory, Kind kind, const Filter &period,
+bool CheckAgenda::readTable(const Store &store, Kind kind, const Filter &period,
                             const std::function<bool()> &going, Table *table)
 {
-    TableReader reader(directory, tableName(kind));
+    TableReader reader(store, tableName(kind));
     // The histories the portfolio keeps beside the checks, in the same file, once it has been
     // opened; before that every check is still in the drawer or to be debited.
     const QList<CheckPortfolio::Table> beside =
@@ -270,10 +304,9 @@ bool CheckAgenda::readTable(const QString &directory, Kind kind, const Filter &p
     // Room for every check of the table is set aside at once, and what the period leaves unused
     // given back at the end: growing step by step would leave the memory of every smaller step
     // behind. Room never written to takes no memory.
-    std::optional<QSqlQuery> count = reader.run(
-        QStringLiteral("SELECT COUNT(*), (SELECT COUNT(*) FROM sqlite_master WHERE type = "
-                       "'table' AND name = ?) FROM \"%1\""),
-        {events});
+    std::optional<QSqlQuery> count = reader.run(QStringLiteral("SELECT COUNT(*), (%2) FROM \"%1\"")
+                                                    .arg(QStringLiteral("%1"), reader.tableCount()),
+                                                {events});
     bool histories = false;
     if (count && count->next()) {
         table->checks.reserve(count->value(0).toLongLong());
@@ -281,16 +314,18 @@ bool CheckAgenda::readTable(const QString &directory, Kind kind, const Filter &p
         histories = count->value(1).toInt() > 0;
     }
     const QString lastEvent =
-        histories ? QStringLiteral("(SELECT Tipo FROM \"%1\" e WHERE e.cheque = c._id ORDER BY "
-                                   "e._id DESC LIMIT 1)")
-                        .arg(events)
-                  : QStringLiteral("NULL");
+        histories
+            ? QStringLiteral("(SELECT e.\"Tipo\" FROM \"%1\" e WHERE e.cheque = c._id ORDER BY "
+                             "e._id DESC LIMIT 1)")
+                  .arg(events)
+            : QStringLiteral("NULL");
     // Dates are stored as ISO text, so the period is a range of texts.
     std::optional<QSqlQuery> query = reader.run(
-        QStringLiteral("SELECT c._id, c.Codigo, c.Banco, c.Nominal, c.Valor, c.due, %3 FROM "
+        QStringLiteral("SELECT c._id, c.\"Codigo\", c.\"Banco\", c.\"Nominal\", c.\"Valor\", "
+                       "c.due, %3 FROM "
                        "(SELECT *, %2 AS due FROM \"%1\") c "
                        "WHERE c.due BETWEEN ? AND ? ORDER BY c.due, c._ordem, c._id")
-            .arg(QStringLiteral("%1"), DueColumn, lastEvent),
+            .arg(QStringLiteral("%1"), dueColumn(reader.isServer()), lastEvent),
         {period.from.toString(Qt::ISODate), period.to.toString(Qt::ISODate)});
     if (!query) {
         table->error = reader.error();
@@ -347,13 +382,15 @@ bool CheckAgenda::readTable(const QString &directory, Kind kind, const Filter &p
     if (kind == Kind::Issued || !histories)
         return true;
     // The returned checks whose last event is still the return, whatever their dates.
-    query = reader.run(QStringLiteral("SELECT c._id, c.Codigo, c.Banco, c.Valor, d.Emitente, "
-                                      "d.Telefone, e.Data, e.Motivo FROM \"%2\" e JOIN \"%1\" c "
-                                      "ON c._id = e.cheque LEFT JOIN \"%3\" d ON d.cheque = "
-                                      "c._id WHERE e.Tipo = ? AND e._id = (SELECT max(_id) FROM "
-                                      "\"%2\" WHERE cheque = e.cheque) ORDER BY e.Data, e._id")
-                           .arg(QStringLiteral("%1"), events, beside.value(1).name),
-                       {CheckEvent::key(CheckEvent::Kind::Devolvido)});
+    query =
+        reader.run(QStringLiteral("SELECT c._id, c.\"Codigo\", c.\"Banco\", c.\"Valor\", "
+                                  "d.\"Emitente\", d.\"Telefone\", e.\"Data\", "
+                                  "e.\"Motivo\" FROM \"%2\" e JOIN \"%1\" c "
+                                  "ON c._id = e.cheque LEFT JOIN \"%3\" d ON d.cheque = "
+                                  "c._id WHERE e.\"Tipo\" = ? AND e._id = (SELECT max(_id) FROM "
+                                  "\"%2\" WHERE cheque = e.cheque) ORDER BY e.Data, e._id")
+                       .arg(QStringLiteral("%1"), events, beside.value(1).name),
+                   {CheckEvent::key(CheckEvent::Kind::Devolvido)});
     if (!query) {
         table->error = reader.error();
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CheckEvent.h"
+#include "storage/Store.h"
 
 #include <QDate>
 #include <QHash>
@@ -80,10 +81,10 @@ public:
     // returns false. The two tables are read side by side: it may be called from two threads.
     using Progress = std::function<bool(int read)>;
 
-    // Reads the checks of the filter's period from both tables of directory afresh and keeps
+    // Reads the checks of the filter's period from both tables of the store afresh and keeps
     // those the rest of the filter lets through. False when a table could not be read, with the
     // reason in error(), or when progress stopped the reading; nothing is listed then.
-    bool read(const QString &directory, const Filter &filter, const Progress &progress = {});
+    bool read(const Store &store, const Filter &filter, const Progress &progress = {});
     // Applies another bank, payee or amount to the checks last read, without reading again; the
     // period stays the one read.
     void refilter(const Filter &filter);
@@ -117,9 +118,9 @@ public:
     }
     // The earliest day on which a check of either table is due; invalid when no check is due on
     // any day or a table cannot be read.
-    static QDate earliestDue(const QString &directory);
+    static QDate earliestDue(const Store &store);
     // How many checks the two tables hold together; 0 when they cannot be read.
-    static qint64 checkCount(const QString &directory);
+    static qint64 checkCount(const Store &store);
 
 private:
     // One check as read: its bank is one of its table's banks; its payee's name stands in its
@@ -157,7 +158,7 @@ private:
         return check.last ? CheckEvent::Last(CheckEvent::Kind(check.last - 1)) : std::nullopt;
     }
     // Reads into table; safe to run beside the reading of the other table.
-    static bool readTable(const QString &directory, Kind kind, const Filter &period,
+    static bool readTable(const Store &store, Kind kind, const Filter &period,
                           const std::function<bool()> &going, Table *table);
     bool payeeShows(const Table &table, const Stored &check, const QString &foldedPayee,
                     const QByteArray &foldedPayeeUtf8) const;

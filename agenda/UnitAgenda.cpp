@@ -7,7 +7,6 @@
 #include "core/Product.h"
 #include "format/FieldFormat.h"
 #include "platform/Application.h"
-#include "storage/DatabaseDirectory.h"
 #include "storage/TableCursor.h"
 #include "storage/TableDefinition.h"
 
@@ -176,7 +175,7 @@ TFrmAgenda::TFrmAgenda(QWidget *parent)
     };
     // Overdue checks reach back to the earliest check due.
     quick(OverdueButton, [](const QDate &day) {
-        const QDate earliest = CheckAgenda::earliestDue(DatabaseDirectory::path());
+        const QDate earliest = CheckAgenda::earliestDue(Store::current());
         return std::pair{earliest.isValid() && earliest < day ? earliest : day, day};
     });
     quick(WeekButton, [](const QDate &day) { return std::pair{day, day.addDays(7)}; });
@@ -305,20 +304,20 @@ CheckAgenda::Filter TFrmAgenda::takeFilter()
 void TFrmAgenda::reload()
 {
     const CheckAgenda::Filter filter = takeFilter();
-    const QString directory = DatabaseDirectory::path();
+    const Store store = Store::current();
     m_reading.cancel();
-    if (CheckAgenda::checkCount(directory) <= ReadAtOnce) {
+    if (CheckAgenda::checkCount(store) <= ReadAtOnce) {
         auto agenda = std::make_shared<CheckAgenda>();
-        agenda->read(directory, filter);
+        agenda->read(store, filter);
         showRead(agenda);
         return;
     }
     if (StatusLabel->text().isEmpty())
         StatusLabel->setText(QStringLiteral("Lendo os cheques..."));
     m_reading.setFuture(
-        QtConcurrent::run([directory, filter](QPromise<std::shared_ptr<CheckAgenda>> &promise) {
+        QtConcurrent::run([store, filter](QPromise<std::shared_ptr<CheckAgenda>> &promise) {
             auto agenda = std::make_shared<CheckAgenda>();
-            agenda->read(directory, filter, [&promise](int read) {
+            agenda->read(store, filter, [&promise](int read) {
                 promise.setProgressValue(read);
                 return !promise.isCanceled();
             });

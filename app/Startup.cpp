@@ -20,6 +20,8 @@
 #include "shell/UnitPrincipal.h"
 #include "storage/DatabaseDirectory.h"
 #include "storage/IdSnapshot.h"
+#include "storage/ServerConnection.h"
+#include "storage/Store.h"
 #include "storage/TableCursor.h"
 #include "storage/TableDefinition.h"
 
@@ -43,18 +45,51 @@ constexpr int RestoreWait = 120000;
 
 // Starts reading the record order of every table on threads of their own, which the windows'
 // cursors take when they open their tables. The snapshots are held until the windows are made.
-std::vector<std::shared_ptr<IdSnapshot>> readTablesAhead()
+std::vector<std::shared_ptr<IdSnapshot>> readTablesAhead(const QString &dir)
 {
     std::vector<std::shared_ptr<IdSnapshot>> snapshots;
     for (const TableDefinition &table : TableDefinition::all()) {
-        const QString file =
-            DatabaseDirectory::tableFile(DatabaseDirectory::path(), table.fileName());
+        const QString file = DatabaseDirectory::tableFile(dir, table.fileName());
         if (!QFileInfo(file).isFile())
             continue;
         snapshots.push_back(IdSnapshot::forFile(file));
         snapshots.back()->readAhead(table.sqlName());
     }
     return snapshots;
+}
+
+// Asks once for the password of the server's user when neither the user's .pgpass nor the service
+// gives one, and keeps it for this run only. Any other failure to connect is left to the windows,
+// which report their tables as not opened.
+void askServerPassword(const ServerSettings &settings)
+{
+    ServerConnection connection;
+    if (connection.open(settings).kind() != ServerError::Kind::PasswordNeeded)
+        return;
+    const QString server = settings.service.isEmpty()
+                               ? QStringLiteral("%1:%2").arg(settings.host).arg(settings.port)
+                               : settings.service;
+    const std::optional<QString> password = Application::instance()->askPassword(
+        QStringLiteral("Senha do usuário %1 no servidor PostgreSQL %2:")
+            .arg(settings.user.isEmpty() ? QStringLiteral("do serviço") : settings.user, server));
+    if (password)
+        ServerConnection::setPassword(*password);
+}
+
+// The data folder made ready for its tables: a restore running in another copy ends first, and
+// one that was interrupted is finished before any table is opened, so that no table is made empty
+// in its place; a new user gets the directory and empty tables. If that fails, the windows report
+// their tables themselves.
+void prepareFolder(const QString &dir)
+{
+    Application *application = Application::instance();
+    QString error;
+    QString notice;
+    if (!TableReplacement::finishInterrupted(dir, &error) ||
+        !DatabaseDirectory::prepare(&error, &notice))
+        application->showError(error);
+    else if (!notice.isEmpty())
+        application->showMessage(notice);
 }
 
 // Creates the windows and reports in their fixed order, the agenda last. A report whose table could
@@ -98,22 +133,22 @@ bool Startup::start()
     // The desktop entry's name: without it Wayland shows no icon for the windows.
     QGuiApplication::setDesktopFileName(QStringLiteral("br.com.corvala.Talvix"));
 
-    // A restore running in another copy ends first, and one that was interrupted is finished
-    // before any table is opened, so that no table is made empty in its place. The lock is held
-    // until the windows have their tables open, so that no restore starts in between.
-    const QString dir = DatabaseDirectory::path();
-    const TableReplacement::Lock lock(dir, RestoreWait);
-    // A new user gets the directory and empty tables; if that fails, the windows report
-    // their tables themselves.
-    QString error;
-    QString notice;
-    if (!TableReplacement::finishInterrupted(dir, &error) ||
-        !DatabaseDirectory::prepare(&error, &notice))
-        application->showError(error);
-    else if (!notice.isEmpty())
-        application->showMessage(notice);
-    const std::vector<std::shared_ptr<IdSnapshot>> readAhead = readTablesAhead();
-    const bool created = createForms();
+    // The register the user chose, read before the first table opens.
+    const Store store = Store::fromSettings();
+    Store::setCurrent(store);
+    bool created = false;
+    if (store.isServer()) {
+        askServerPassword(*store.server());
+        created = createForms();
+    } else {
+        // The restore lock is held until the windows have their tables open, so that no restore
+        // starts in between.
+        const QString dir = store.folder();
+        const TableReplacement::Lock lock(dir, RestoreWait);
+        prepareFolder(dir);
+        const std::vector<std::shared_ptr<IdSnapshot>> readAhead = readTablesAhead(dir);
+        created = createForms();
+    }
 
     delete FrmInicial;
     FrmInicial = nullptr;
@@ -145,7 +180,8 @@ int Startup::run()
         status = QApplication::exec();
     }
     Application::instance()->destroyForms();
-    if (started)
+    // The automatic backup is of the data folder's tables.
+    if (started && !Store::current().isServer())
         backupAtExit();
     return status;
 }
@@ -153,7 +189,7 @@ int Startup::run()
 void Startup::backupAtExit()
 {
     QString error;
-    if (!BackupFolder::saveAutomatic(DatabaseDirectory::path(), &error))
+    if (!BackupFolder::saveAutomatic(Store::current().folder(), &error))
         Application::instance()->showError(
             QStringLiteral("A cópia de segurança automática não foi feita. %1").arg(error));
 }

@@ -8,6 +8,7 @@
 #include "storage/ServerConnection.h"
 #include "storage/ServerSchema.h"
 #include "storage/SqlConnection.h"
+#include "storage/Store.h"
 #include "storage/TableCursor.h"
 #include "storage/TableEngine.h"
 
@@ -85,11 +86,11 @@ int main(int argc, char **argv)
         qFatal("%s", qPrintable(fill.lastError().text()));
 
     const auto onServer = [&] {
-        TableEngine::useServer(settings);
+        Store::setCurrent(Store(settings));
         walk();
     };
     const auto onSqlite = [] {
-        TableEngine::useServer(std::nullopt);
+        Store::setCurrent(Store());
         walk();
     };
     const auto plainQuery = [&] {

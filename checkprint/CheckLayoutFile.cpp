@@ -11,12 +11,15 @@ namespace {
 
 const QString CommonKey = QStringLiteral("todosOsBancos");
 const QString BanksKey = QStringLiteral("bancos");
+const QString DocumentName = QStringLiteral("LayoutsCheque.json");
 
 } // namespace
 
+CheckLayoutFile::CheckLayoutFile(const Store &store) : m_store(store) {}
+
 QString CheckLayoutFile::path()
 {
-    return QDir(DatabaseDirectory::path()).filePath(QStringLiteral("LayoutsCheque.json"));
+    return QDir(DatabaseDirectory::path()).filePath(DocumentName);
 }
 
 bool CheckLayoutFile::load(QString *error)
@@ -29,34 +32,49 @@ bool CheckLayoutFile::load(QString *error)
         m_banks.clear();
         *error = QStringLiteral("O arquivo de leiautes de cheque \"%1\" está danificado (%2). Será "
                                 "usado o leiaute padrão; o arquivo foi mantido como está.")
-                     .arg(QDir::toNativeSeparators(path()), refused.join(QStringLiteral("; ")));
+                     .arg(m_store.documentPlace(DocumentName), refused.join(QStringLiteral("; ")));
     } else if (!refused.isEmpty()) {
         *error = QStringLiteral("O arquivo de leiautes de cheque \"%1\" está danificado; foram "
                                 "recusados:\n%2\nO arquivo foi mantido como está e será guardado "
                                 "como \".danificado\" antes de ser gravado de novo.")
-                     .arg(QDir::toNativeSeparators(path()), refused.join(QLatin1Char('\n')));
+                     .arg(m_store.documentPlace(DocumentName), refused.join(QLatin1Char('\n')));
     }
     m_damaged = !refused.isEmpty();
     return !m_damaged;
 }
 
-bool CheckLayoutFile::read(QStringList *refused)
+std::optional<QByteArray> CheckLayoutFile::contents(QStringList *refused) const
 {
+    if (m_store.isServer()) {
+        QString error;
+        const std::optional<QByteArray> document = m_store.readDocument(DocumentName, &error);
+        if (!error.isEmpty())
+            refused->append(error);
+        return document;
+    }
     QFile file(path());
     if (!file.exists())
-        return true;
+        return std::nullopt;
     if (!file.open(QIODevice::ReadOnly)) {
         refused->append(file.errorString());
-        return false;
+        return std::nullopt;
     }
     // More than any layouts file could hold is not read: a file of layouts is a few kilobytes.
     constexpr qint64 Largest = 1 << 20;
     if (file.size() > Largest) {
         refused->append(QStringLiteral("maior que %1 bytes").arg(Largest));
-        return false;
+        return std::nullopt;
     }
+    return file.readAll();
+}
+
+bool CheckLayoutFile::read(QStringList *refused)
+{
+    const std::optional<QByteArray> json = contents(refused);
+    if (!json)
+        return refused->isEmpty();
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(*json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         refused->append(QStringLiteral("%1 na posição %2")
                             .arg(parseError.errorString())
@@ -109,6 +127,8 @@ bool CheckLayoutFile::save(QString *error)
                      it.value().toJson());
     const QJsonObject root{{CommonKey, m_common.toJson()}, {BanksKey, banks}};
     const QByteArray contents = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    if (m_store.isServer())
+        return m_store.writeDocument(DocumentName, contents, error);
     // Every byte written and flushed, or the old file stays. The flush is checked here: when it
     // fails, QSaveFile's commit does not notice and puts the cut file in place.
     QSaveFile file(path());
@@ -124,6 +144,15 @@ bool CheckLayoutFile::save(QString *error)
 
 bool CheckLayoutFile::moveDamagedAside(QString *error)
 {
+    if (m_store.isServer()) {
+        if (!m_store.setDocumentAside(DocumentName).isEmpty()) {
+            m_damaged = false;
+            return true;
+        }
+        *error = QStringLiteral("Não foi possível guardar o documento danificado %1.")
+                     .arg(m_store.documentPlace(DocumentName));
+        return false;
+    }
     QString aside = path() + QStringLiteral(".danificado");
     for (int n = 2; QFile::exists(aside); ++n)
         aside = path() + QStringLiteral(".danificado%1").arg(n);

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "checkprint/CheckLayout.h"
+#include "storage/Store.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
-// The check layouts kept in "LayoutsCheque.json" in the database directory: one layout serving
-// every bank, and layouts of their own for the banks whose forms differ, by bank code.
+// The check layouts kept in "LayoutsCheque.json" in the database directory (or as a document of
+// that name on the server): one layout serving every bank, and layouts of their own for the banks
+// whose forms differ, by bank code.
 //
 // The file is written whole to a temporary file that replaces it only once every byte of it is
 // written and flushed, so a crash or a full disk leaves the old file whole. In a damaged file
@@ -17,6 +19,9 @@
 class CheckLayoutFile
 {
 public:
+    explicit CheckLayoutFile(const Store &store = Store::current());
+
+    // The file in the data folder.
     static QString path();
 
     // Reads the file; a missing file means the standard layout for every bank. False when the
@@ -37,6 +42,11 @@ private:
     // Appends to refused what cannot be read; false when the file cannot be read at all.
     bool read(QStringList *refused);
     bool moveDamagedAside(QString *error);
+    // The file's or the document's contents; nothing when there is none, or when it could not
+    // be read (then with why in refused).
+    std::optional<QByteArray> contents(QStringList *refused) const;
+
+    Store m_store;
 
     CheckLayout m_common = CheckLayout::standard();
     QMap<int, CheckLayout> m_banks;

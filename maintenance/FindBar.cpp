@@ -4,7 +4,7 @@
 #include "controls/DataGridModel.h"
 #include "core/TextMatch.h"
 #include "format/RecordSearch.h"
-#include "storage/DatabaseDirectory.h"
+#include "storage/Store.h"
 #include "storage/TableCursor.h"
 #include "storage/TextSearch.h"
 
@@ -146,9 +146,8 @@ void FindBar::find(bool next)
     const bool inserting = m_cursor->state() == TableCursor::Insert;
     // A text field is matched in SQL, from the current record on: only the id found is read.
     if ((def.type == FieldDef::Type::String || def.type == FieldDef::Type::Memo) && !inserting) {
-        TextSearch search(
-            DatabaseDirectory::tableFile(m_cursor->databaseName(), m_cursor->tableName()),
-            m_cursor->definition()->sqlName());
+        TextSearch search(Store::current().withFolder(m_cursor->databaseName()),
+                          *m_cursor->definition());
         const qint64 id = search.find(
             def.name, TextMatch::folded(FindText->text().trimmed()), m_cursor->currentId(),
             next ? TextSearch::Direction::Next : TextSearch::Direction::Previous);

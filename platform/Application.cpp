@@ -8,8 +8,10 @@
 #include <QCursor>
 #include <QEnterEvent>
 #include <QFont>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -138,6 +140,21 @@ int Application::askChoice(const QString &text, const QStringList &choices)
     question.exec();
     const int chosen = buttons.indexOf(question.clickedButton());
     return chosen >= 0 ? chosen : choices.size() - 1;
+}
+
+void Application::setPasswordHandler(PasswordHandler handler)
+{
+    m_passwordHandler = std::move(handler);
+}
+
+std::optional<QString> Application::askPassword(const QString &text)
+{
+    if (m_passwordHandler)
+        return m_passwordHandler(text);
+    bool given = false;
+    const QString password = QInputDialog::getText(QApplication::activeWindow(), m_title, text,
+                                                   QLineEdit::Password, QString(), &given);
+    return given ? std::optional(password) : std::nullopt;
 }
 
 void Application::showError(const QString &text)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QPrinter;
@@ -79,6 +80,12 @@ public:
     int askChoice(const QString &text, const QStringList &choices);
     void setChoiceHandler(ChoiceHandler handler);
 
+    // A box asking for a password, its typing hidden (caption = title); the password typed, or
+    // nothing when the box is closed without one. Tests answer it through a handler.
+    using PasswordHandler = std::function<std::optional<QString>(const QString &)>;
+    std::optional<QString> askPassword(const QString &text);
+    void setPasswordHandler(PasswordHandler handler);
+
     // Creates a window or report, keeps it until destroyForms(), and sets reference to it. The
     // first window created this way becomes the main window.
     template <class T> T *createForm(T *&reference)
@@ -120,6 +127,7 @@ private:
     BoxHandler m_boxHandler;
     QuestionHandler m_questionHandler;
     ChoiceHandler m_choiceHandler;
+    PasswordHandler m_passwordHandler;
     QStringList m_pendingErrors;
     QStringList m_errorsOnScreen;
     QList<QObject *> m_forms;

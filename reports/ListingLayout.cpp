@@ -2,7 +2,7 @@
 
 #include "core/Product.h"
 #include "storage/Company.h"
-#include "storage/DatabaseDirectory.h"
+#include "storage/Store.h"
 
 #include <QMarginsF>
 #include <QPageSize>
@@ -72,7 +72,7 @@ ReportElement companyText(double left, double top, QString Company::*part)
 {
     ReportElement element =
         label(QRectF(left, top, BandWidth - left, TextHeight), false, QString(), arial());
-    element.textAtRun = [part] { return Company::load(DatabaseDirectory::path()).*part; };
+    element.textAtRun = [part] { return Company::load(Store::current()).*part; };
     return element;
 }
 

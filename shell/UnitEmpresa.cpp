@@ -4,7 +4,6 @@
 #include "core/Product.h"
 #include "platform/Application.h"
 #include "storage/Company.h"
-#include "storage/DatabaseDirectory.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -75,7 +74,7 @@ void TFrmEmpresa::showEvent(QShowEvent *event)
 void TFrmEmpresa::showCompany()
 {
     QString error;
-    const Company company = Company::load(DatabaseDirectory::path(), &error);
+    const Company company = Company::load(m_store, &error);
     if (!error.isEmpty())
         Application::instance()->showError(error);
     m_name->setText(company.nome);
@@ -101,7 +100,7 @@ void TFrmEmpresa::save()
                           CnpjCpf::formatted(m_taxNumber->text().trimmed()),
                           m_address->text().trimmed(), m_city->text().trimmed()};
     QString error;
-    if (!company.save(DatabaseDirectory::path(), &error)) {
+    if (!company.save(m_store, &error)) {
         Application::instance()->showError(error);
         return;
     }

@@ -10,6 +10,7 @@
 #include "shell/FileField.h"
 #include "storage/CheckPortfolio.h"
 #include "storage/DatabaseDirectory.h"
+#include "storage/Store.h"
 #include "storage/TableCursor.h"
 #include "storage/TableDefinition.h"
 
@@ -152,7 +153,7 @@ bool TFrmExporta::exportAgenda(const QString &file, int *rows, QString *error)
     const CheckAgenda::Filter filter =
         m_agendaFilter.value_or(TFrmAgenda::openingFilter(QDate::currentDate()));
     CheckAgenda agenda;
-    if (!agenda.read(DatabaseDirectory::path(), filter)) {
+    if (!agenda.read(Store::current(), filter)) {
         *error = agenda.error();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "storage/Company.h"
 
 #include "storage/PrivateFile.h"
+#include "storage/Store.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,11 +21,13 @@ const QString CnpjCpf = QStringLiteral("CNPJ/CPF");
 const QString Endereco = QStringLiteral("Endereço");
 const QString Cidade = QStringLiteral("Cidade");
 
+const QString DocumentName = QStringLiteral("Empresa.json");
+
 } // namespace
 
 QString Company::fileName(const QString &dir)
 {
-    return QDir(dir).filePath(QStringLiteral("Empresa.json"));
+    return QDir(dir).filePath(DocumentName);
 }
 
 Company Company::load(const QString &dir, QString *error)
@@ -38,28 +41,9 @@ Company Company::load(const QString &dir, QString *error)
                          .arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
         return {};
     }
-    QJsonParseError parse;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parse);
-    file.close();
     QString reason;
-    if (parse.error != QJsonParseError::NoError)
-        reason = parse.errorString();
-    else if (!document.isObject())
-        reason = QObject::tr("o conteúdo não é um objeto JSON");
-    const QJsonObject object = document.object();
-    Company company;
-    const QList<QPair<QString, QString *>> fields = {{Nome, &company.nome},
-                                                     {Telefone, &company.telefone},
-                                                     {CnpjCpf, &company.cnpjCpf},
-                                                     {Endereco, &company.endereco},
-                                                     {Cidade, &company.cidade}};
-    for (const auto &field : fields) {
-        const QJsonValue value = object.value(field.first);
-        if (value.isString())
-            *field.second = value.toString();
-        else if (reason.isEmpty() && !value.isUndefined() && !value.isNull())
-            reason = QObject::tr("o campo \"%1\" não é um texto").arg(field.first);
-    }
+    const Company company = fromJson(file.readAll(), &reason);
+    file.close();
     if (reason.isEmpty())
         return company;
     // A damaged file is kept aside, so that the next save does not overwrite what may still be
@@ -75,16 +59,81 @@ Company Company::load(const QString &dir, QString *error)
     return {};
 }
 
-bool Company::save(const QString &dir, QString *error) const
+Company Company::fromJson(const QByteArray &json, QString *reason)
+{
+    QJsonParseError parse;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parse);
+    if (parse.error != QJsonParseError::NoError)
+        *reason = parse.errorString();
+    else if (!document.isObject())
+        *reason = QObject::tr("o conteúdo não é um objeto JSON");
+    const QJsonObject object = document.object();
+    Company company;
+    const QList<QPair<QString, QString *>> fields = {{Nome, &company.nome},
+                                                     {Telefone, &company.telefone},
+                                                     {CnpjCpf, &company.cnpjCpf},
+                                                     {Endereco, &company.endereco},
+                                                     {Cidade, &company.cidade}};
+    for (const auto &field : fields) {
+        const QJsonValue value = object.value(field.first);
+        if (value.isString())
+            *field.second = value.toString();
+        else if (reason->isEmpty() && !value.isUndefined() && !value.isNull())
+            *reason = QObject::tr("o campo \"%1\" não é um texto").arg(field.first);
+    }
+    return reason->isEmpty() ? company : Company();
+}
+
+QByteArray Company::toJson() const
 {
     const QJsonObject object{{Nome, nome},
                              {Telefone, telefone},
                              {CnpjCpf, cnpjCpf},
                              {Endereco, endereco},
                              {Cidade, cidade}};
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+Company Company::load(const Store &store, QString *error)
+{
+    if (!store.isServer())
+        return load(store.folder(), error);
+    QString failure;
+    const std::optional<QByteArray> json = store.readDocument(DocumentName, &failure);
     QString reason;
-    if (PrivateFile::write(fileName(dir), QJsonDocument(object).toJson(QJsonDocument::Indented),
-                           &reason))
+    const Company company = json ? fromJson(*json, &reason) : Company();
+    if (!failure.isEmpty() || reason.isEmpty()) {
+        if (error)
+            *error = failure;
+        return company;
+    }
+    // A damaged document is kept aside, as a damaged file is.
+    const QString aside = store.setDocumentAside(DocumentName);
+    if (error)
+        *error = (aside.isEmpty()
+                      ? QObject::tr("Os dados da empresa em %1 estão danificados (%2).")
+                      : QObject::tr("Os dados da empresa em %1 estão danificados (%2). O "
+                                    "documento foi guardado como %3 e os dados da empresa estão "
+                                    "em branco."))
+                     .arg(store.documentPlace(DocumentName), reason, aside);
+    return {};
+}
+
+bool Company::save(const Store &store, QString *error) const
+{
+    if (!store.isServer())
+        return save(store.folder(), error);
+    QString reason;
+    if (store.writeDocument(DocumentName, toJson(), &reason))
+        return true;
+    *error = QObject::tr("Os dados da empresa não foram gravados: %1.").arg(reason);
+    return false;
+}
+
+bool Company::save(const QString &dir, QString *error) const
+{
+    QString reason;
+    if (PrivateFile::write(fileName(dir), toJson(), &reason))
         return true;
     *error = QObject::tr("Os dados da empresa não foram gravados: %1.").arg(reason);
     return false;

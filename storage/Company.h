@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+class Store;
+
 // The user's company, printed at the head of every listing. It is kept in one human-readable
-// file, Empresa.json, in the database directory.
+// document, Empresa.json: a file of the database directory, or a document of the server.
 struct Company
 {
     QString nome;
@@ -21,6 +24,14 @@ struct Company
     // Writes the file whole or not at all, readable by the user only: the new text replaces the
     // old one only once every write of it and its flush to disk succeeded.
     bool save(const QString &dir, QString *error) const;
+    // The same in the store's place.
+    static Company load(const Store &store, QString *error = nullptr);
+    bool save(const Store &store, QString *error) const;
 
     bool operator==(const Company &other) const;
+
+private:
+    // The company a document holds; the empty company and *reason when it is damaged.
+    static Company fromJson(const QByteArray &json, QString *reason);
+    QByteArray toJson() const;
 };

@@ -3,6 +3,7 @@
 #include "storage/SqlConnection.h"
 #include "storage/SqliteRows.h"
 #include "storage/TableDefinition.h"
+#include "storage/TableEngine.h"
 #include "storage/ValueCodec.h"
 
 #include <algorithm>
@@ -21,8 +22,10 @@ RecordCache::RecordCache(const TableDefinition *definition) : m_definition(defin
 
 RecordCache::~RecordCache() = default;
 
-void RecordCache::prepare(QSqlDatabase &db)
+void RecordCache::prepare(TableEngine &engine)
 {
+    m_engine = &engine;
+    QSqlDatabase &db = engine.database();
     const QString select = QString("SELECT _id, %1 FROM \"%2\" WHERE ")
                                .arg(m_definition->columnList(), m_definition->sqlName());
     const QString range = select + QStringLiteral("_id BETWEEN ? AND ?");
@@ -152,7 +155,7 @@ void RecordCache::readBlock(int row, const std::function<qint64(int)> &idAt, int
         if (m_cache.contains(id) || readRange(id, id))
             continue;
         const QSqlError error = rangeError();
-        const bool damaged = SqlConnection::isDamage(error);
+        const bool damaged = m_engine->isDamage(error);
         failures->append({r, error, damaged});
         if (!damaged)
             return;

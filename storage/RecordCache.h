@@ -12,8 +12,8 @@
 
 class SqliteRows;
 
-class QSqlDatabase;
 class TableDefinition;
+class TableEngine;
 
 // The records of one table as read, by id: fetched in small blocks as records are visited or
 // shown, several blocks at once while a walk goes on, and at most about a thousand kept. A record
@@ -33,8 +33,9 @@ public:
     explicit RecordCache(const TableDefinition *definition);
     ~RecordCache();
 
-    // Prepares the statements that read records from db.
-    void prepare(QSqlDatabase &db);
+    // Prepares the statements that read records through the engine, which also tells whether a
+    // failure means damage.
+    void prepare(TableEngine &engine);
     // Forgets every record, the unreadable ones too, and the statements.
     void close();
     // Forgets the records read, to be read afresh.
@@ -58,6 +59,7 @@ private:
     template <class Rows> bool cacheRows(Rows &rows);
 
     const TableDefinition *m_definition;
+    const TableEngine *m_engine = nullptr;
     // Reused for every block read: records whose ids form one run, and any list of ids.
     QSqlQuery m_rangeQuery;
     QSqlQuery m_listQuery;

@@ -81,6 +81,12 @@ ServerError ServerConnection::open(const ServerSettings &settings)
     return error;
 }
 
+ServerError ServerConnection::reopen()
+{
+    m_db.close();
+    return m_db.open() ? ServerError() : errorOf(m_db.lastError());
+}
+
 void ServerConnection::close()
 {
     if (!m_db.isValid())

@@ -30,6 +30,9 @@ public:
     // Connects as the settings say; on failure the error says what to check.
     ServerError open(const ServerSettings &settings);
     void close();
+    // Connects again as before, on the same driver, after the connection was lost. Statements
+    // prepared before must be prepared again.
+    ServerError reopen();
     bool isOpen() const { return m_db.isOpen(); }
     QSqlDatabase &database() { return m_db; }
     const ServerSettings &settings() const { return m_settings; }

@@ -24,18 +24,24 @@ ServerEngine::ServerEngine(const ServerSettings &settings) : m_settings(settings
 
 QString ServerEngine::open(const TableDefinition &table, const QString &)
 {
-    const auto failed = [&](const QString &reason) {
-        m_connection.close();
-        return QCoreApplication::translate("TableCursor",
-                                           "Não foi possível abrir a tabela %1 no servidor: %2")
-            .arg(table.sqlName(), reason);
-    };
+    m_definition = &table;
+    m_table = table.sqlName();
+    m_lost = false;
     const ServerError error = m_connection.open(m_settings);
-    if (error.isError())
-        return failed(error.text());
+    QString reason = error.isError() ? error.text() : prepareConnection();
+    if (reason.isEmpty())
+        return QString();
+    m_connection.close();
+    return QCoreApplication::translate("TableCursor",
+                                       "Não foi possível abrir a tabela %1 no servidor: %2")
+        .arg(m_table, reason);
+}
+
+QString ServerEngine::prepareConnection()
+{
     const ServerSchema::Status status = ServerSchema::check(m_connection);
     if (status.state != ServerSchema::Status::State::Ready)
-        return failed(status.text);
+        return status.text;
     QSqlDriver *driver = m_connection.database().driver();
     // The cursor's statements name the tables alone, as on SQLite.
     for (const QString &statement :
@@ -44,18 +50,32 @@ QString ServerEngine::open(const TableDefinition &table, const QString &)
           QStringLiteral("SET lock_timeout = '%1s'").arg(LockWaitSeconds)}) {
         const QSqlError set = exec(statement);
         if (set.isValid())
-            return failed(errorText(set));
+            return errorText(set);
     }
-    m_table = table.sqlName();
-    const QString channel = ServerSchema::channel(m_settings.schema, table);
+    const QString channel = ServerSchema::channel(m_settings.schema, *m_definition);
     if (!driver->subscribeToNotification(channel))
-        return failed(errorText(driver->lastError()));
+        return errorText(driver->lastError());
+    QObject::disconnect(driver, &QSqlDriver::notification, driver, nullptr);
     QObject::connect(driver, &QSqlDriver::notification, driver,
                      [this, channel](const QString &name) {
                          if (name == channel)
                              ++m_notified;
                      });
     return QString();
+}
+
+bool ServerEngine::reconnect()
+{
+    if (!m_lost || !m_definition)
+        return false;
+    m_lost = false;
+    if (m_connection.reopen().isError() || !prepareConnection().isEmpty()) {
+        m_lost = true;
+        return false;
+    }
+    // Whatever others changed while the connection was away is read again.
+    ++m_notified;
+    return true;
 }
 
 void ServerEngine::close()
@@ -99,7 +119,10 @@ void ServerEngine::rollback()
 
 QString ServerEngine::errorText(const QSqlError &error) const
 {
-    return m_connection.errorOf(error).text();
+    const ServerError meaning = m_connection.errorOf(error);
+    if (meaning.kind() == ServerError::Kind::ConnectionLost)
+        m_lost = true;
+    return meaning.text();
 }
 
 QString ServerEngine::place() const

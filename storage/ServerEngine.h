@@ -23,10 +23,18 @@ public:
     QString errorText(const QSqlError &error) const override;
     bool isDamage(const QSqlError &) const override { return false; }
     QString place() const override;
+    bool reconnect() override;
 
 private:
+    // Makes the open connection ready for the table's statements and changes; the reason when
+    // it cannot be.
+    QString prepareConnection();
+
     ServerSettings m_settings;
     ServerConnection m_connection;
     QString m_table;
     qint64 m_notified = 0;
+    const TableDefinition *m_definition = nullptr;
+    // A failure told that the connection was lost.
+    mutable bool m_lost = false;
 };

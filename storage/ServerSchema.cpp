@@ -2,6 +2,7 @@
 
 #include "storage/PortfolioTables.h"
 #include "storage/ServerConnection.h"
+#include "storage/Store.h"
 #include "storage/TableDefinition.h"
 
 #include <QCoreApplication>
@@ -153,6 +154,42 @@ bool readTable(ServerConnection &connection, const TableDefinition &table, bool 
     return true;
 }
 
+// The columns of the table of documents, as the server writes them.
+const QString DocumentColumns = QStringLiteral("Nome character varying(100), Conteudo text");
+
+// Whether the table of documents is there as the program makes it: the empty text when it is,
+// else what differs; false, with *failure, when the server could not be asked or the user may
+// not use it.
+bool readDocuments(ServerConnection &connection, QString *problem, ServerSchema::Status *failure)
+{
+    const QString name = Store::documentTable();
+    QSqlQuery columns(connection.database());
+    columns.prepare(QStringLiteral(
+        "SELECT pg_catalog.has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE'), "
+        "(SELECT string_agg(a.attname || ' ' || pg_catalog.format_type(a.atttypid, "
+        "a.atttypmod), ', ' ORDER BY a.attnum) FROM pg_catalog.pg_attribute a "
+        "WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped) "
+        "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = ? AND c.relname = ?"));
+    columns.addBindValue(connection.settings().schema);
+    columns.addBindValue(name);
+    if (!columns.exec()) {
+        *failure = failed(connection.errorOf(columns.lastError()));
+        return false;
+    }
+    if (!columns.next())
+        *problem = tr("Falta no esquema \"%1\" a tabela %2, que guarda os dados da empresa e os "
+                      "leiautes de cheque.")
+                       .arg(connection.settings().schema, name);
+    else if (!columns.value(0).toBool()) {
+        *failure = permissionDenied(connection, tr("a tabela %1").arg(name));
+        return false;
+    } else if (columns.value(1).toString() != DocumentColumns)
+        *problem = tr("A tabela %1 deveria ter os campos \"%2\", mas tem \"%3\".")
+                       .arg(name, DocumentColumns, columns.value(1).toString());
+    return true;
+}
+
 } // namespace
 
 QString ServerSchema::channel(const QString &schema, const TableDefinition &table)
@@ -233,6 +270,12 @@ ServerSchema::Status ServerSchema::check(ServerConnection &connection)
                 tr("Faltam no esquema \"%1\" as tabelas %2.")
                     .arg(schema, missing.join(QStringLiteral(", "))),
                 ServerError()};
+    QString problem;
+    Status failure;
+    if (!readDocuments(connection, &problem, &failure))
+        return failure;
+    if (!problem.isEmpty())
+        return {State::Different, problem, ServerError()};
     return {State::Ready, tr("As tabelas estão prontas no esquema \"%1\".").arg(schema),
             ServerError()};
 }
@@ -277,6 +320,9 @@ ServerError ServerSchema::create(ServerConnection &connection)
                    .arg(quoted(db, triggerName(table)), name, function);
     }
     statements << PortfolioTables::serverStatements(db, schema);
+    statements << QStringLiteral("CREATE TABLE %1 (\"Nome\" character varying(100) PRIMARY KEY, "
+                                 "\"Conteudo\" text NOT NULL)")
+                      .arg(qualified(db, schema, Store::documentTable()));
     if (!db.transaction())
         return connection.errorOf(db.lastError());
     for (const QString &statement : statements) {

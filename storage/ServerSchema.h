@@ -8,8 +8,9 @@ struct FieldDef;
 class ServerConnection;
 class TableDefinition;
 
-// The three tables in a schema of the PostgreSQL server: made only when the user asks for it,
-// and checked against the program's table definitions before they are used.
+// The three tables in a schema of the PostgreSQL server, and the table of documents beside them
+// (the company data, the check layouts): made only when the user asks for it, and checked
+// against the program's table definitions before they are used.
 class ServerSchema
 {
 public:
@@ -36,8 +37,9 @@ public:
     static Status check(ServerConnection &connection);
     // Makes the schema when it is missing and the three tables in it, each with its fields in
     // order, "_id" given by the server, "_ordem" with its index and a trigger that notifies the
-    // table's channel on every change; all in one transaction, so either everything is made or
-    // nothing. Refuses, making nothing, when any of the tables is already there.
+    // table's channel on every change, and the table of documents; all in one transaction, so
+    // either everything is made or nothing. Refuses, making nothing, when any of the tables is
+    // already there.
     static ServerError create(ServerConnection &connection);
 
     // The channel a table's trigger notifies: the schema and the table's name joined by "_".

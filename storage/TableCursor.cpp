@@ -89,7 +89,7 @@ bool TableCursor::open()
 
     // Statements used again and again are prepared once.
     m_order.open(m_engine.get(), m_definition->sqlName());
-    m_records.prepare(m_engine->database());
+    m_records.prepare(*m_engine);
     m_lastError.clear();
     m_state = Browse;
     if (!reloadIds()) {
@@ -136,10 +136,17 @@ bool TableCursor::reloadIds()
     return true;
 }
 
+void TableCursor::reconnectIfLost()
+{
+    if (m_engine->reconnect())
+        m_records.prepare(*m_engine);
+}
+
 bool TableCursor::refresh()
 {
     if (!checkActive())
         return false;
+    reconnectIfLost();
     if (m_state != Browse || !m_order.isStale())
         return true;
     const qint64 current = idAt(m_row);
@@ -405,6 +412,7 @@ TableCursor::PostOutcome TableCursor::post()
     if (!writePendingEdits())
         return {Outcome::Failed, QString(), {}};
 
+    reconnectIfLost();
     for (;;) {
         QSqlError error = m_engine->begin();
         if (error.isValid())

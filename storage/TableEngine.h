@@ -1,12 +1,9 @@
 #pragma once
 
-#include "storage/ServerSettings.h"
-
 #include <QSqlError>
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class IdSnapshot;
 class QSqlDatabase;
@@ -21,9 +18,7 @@ class TableEngine
 public:
     virtual ~TableEngine() = default;
 
-    // The engine the cursors made from now on use: the server's, or the data folder's when none.
-    static void useServer(const std::optional<ServerSettings> &settings);
-    static std::optional<ServerSettings> server();
+    // An engine of the store the program runs on (Store::current()).
     static std::unique_ptr<TableEngine> make();
 
     // Opens table (in the directory dir, for the data folder) and checks that it is one of
@@ -46,6 +41,9 @@ public:
     virtual bool isDamage(const QSqlError &error) const = 0;
     // Names the open table the same for every cursor of this program.
     virtual QString place() const = 0;
+    // After a failure that lost the connection, opens it again, once for each time this is
+    // asked; true when a new connection is open, on which every statement must be prepared again.
+    virtual bool reconnect() { return false; }
 
 protected:
     QSqlError exec(const QString &statement);

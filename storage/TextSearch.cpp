@@ -1,7 +1,11 @@
 #include "storage/TextSearch.h"
 
 #include "core/TextMatch.h"
+#include "storage/DatabaseDirectory.h"
+#include "storage/ServerConnection.h"
 #include "storage/SqliteRows.h"
+#include "storage/Store.h"
+#include "storage/TableDefinition.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -12,6 +16,9 @@
 #include <cstring>
 
 namespace {
+
+// How many records the server sends at a time while looking for the text.
+constexpr int ServerBlock = 1000;
 
 // A byte of an ASCII text as TextMatch folds it: letters lowered, every space a plain one.
 char foldedByte(unsigned char c)
@@ -65,8 +72,17 @@ QString quoted(const QString &name)
 
 } // namespace
 
-TextSearch::TextSearch(const QString &file, const QString &sqlName) : m_sqlName(sqlName)
+TextSearch::TextSearch(const Store &store, const TableDefinition &table)
+    : m_sqlName(table.sqlName())
 {
+    if (store.isServer()) {
+        m_server = std::make_unique<ServerConnection>();
+        const ServerError error = store.connect(m_server.get());
+        if (error.isError())
+            m_error = error.text();
+        return;
+    }
+    const QString file = DatabaseDirectory::tableFile(store.folder(), table.fileName());
     if (!m_connection.open(file, SqlConnection::Mode::ReadOnly)) {
         m_error = SqlConnection::errorText(m_connection.lastError());
         return;
@@ -77,48 +93,81 @@ TextSearch::TextSearch(const QString &file, const QString &sqlName) : m_sqlName(
         m_error = QStringLiteral("O banco de dados não permite procurar.");
 }
 
+TextSearch::~TextSearch() = default;
+
+QSqlDatabase &TextSearch::database()
+{
+    return m_server ? m_server->database() : m_connection.database();
+}
+
 qint64 TextSearch::find(const QString &field, const QString &foldedText, qint64 fromId,
                         Direction direction)
 {
     if (!m_error.isEmpty())
         return -1;
+    const auto failed = [this](const QSqlError &error) {
+        m_error = m_server ? m_server->errorOf(error).text() : SqlConnection::errorText(error);
+        return -1;
+    };
     const bool next = direction == Direction::Next;
     const QString table = quoted(m_sqlName);
-    QSqlQuery start(m_connection.database());
+    QSqlQuery start(database());
     start.prepare(QStringLiteral("SELECT _ordem FROM %1 WHERE _id = ?").arg(table));
     start.addBindValue(fromId);
-    if (!start.exec()) {
-        m_error = SqlConnection::errorText(start.lastError());
-        return -1;
-    }
+    if (!start.exec())
+        return failed(start.lastError());
     // First the records past fromId, then from the other end up to fromId itself; every record
     // at once when fromId is not there.
-    QStringList ranges = {QStringLiteral("1")};
+    const QString past = QStringLiteral("(_ordem, _id) %1 (?, ?)").arg(next ? ">" : "<");
+    QStringList ranges = {QStringLiteral("1 = 1")};
     QVariant ordem;
     if (start.next()) {
         ordem = start.value(0);
-        ranges = {QStringLiteral("(_ordem, _id) %1 (?, ?)").arg(next ? ">" : "<"),
-                  QStringLiteral("(_ordem, _id) %1 (?, ?)").arg(next ? "<=" : ">=")};
+        ranges = {past, QStringLiteral("(_ordem, _id) %1 (?, ?)").arg(next ? "<=" : ">=")};
     }
+    const QString order =
+        next ? QStringLiteral("_ordem, _id") : QStringLiteral("_ordem DESC, _id DESC");
     for (const QString &range : ranges) {
-        QSqlQuery query(m_connection.database());
-        query.setForwardOnly(true);
-        query.prepare(QStringLiteral("SELECT _id FROM %1 WHERE %2 AND talvix_shows(%3, ?) "
-                                     "ORDER BY %4 LIMIT 1")
-                          .arg(table, range, quoted(field),
-                               next ? QStringLiteral("_ordem, _id")
-                                    : QStringLiteral("_ordem DESC, _id DESC")));
-        if (ordem.isValid()) {
-            query.addBindValue(ordem);
-            query.addBindValue(fromId);
+        // On the server, the last record of the block compared, from which the next block goes on.
+        QVariant passedOrdem;
+        qint64 passedId = -1;
+        for (;;) {
+            QSqlQuery query(database());
+            query.setForwardOnly(true);
+            const QString test =
+                m_server ? (passedOrdem.isValid() ? QStringLiteral(" AND ") + past : QString())
+                         : QStringLiteral(" AND talvix_shows(%1, ?)").arg(quoted(field));
+            query.prepare(QStringLiteral("SELECT _id, _ordem, %1 FROM %2 WHERE %3%4 ORDER BY %5 "
+                                         "LIMIT %6")
+                              .arg(quoted(field), table, range, test, order)
+                              .arg(m_server ? ServerBlock : 1));
+            if (ordem.isValid()) {
+                query.addBindValue(ordem);
+                query.addBindValue(fromId);
+            }
+            if (passedOrdem.isValid()) {
+                query.addBindValue(passedOrdem);
+                query.addBindValue(passedId);
+            }
+            if (!m_server)
+                query.addBindValue(foldedText);
+            if (!query.exec())
+                return failed(query.lastError());
+            if (!m_server) {
+                if (query.next())
+                    return query.value(0).toLongLong();
+                break;
+            }
+            int rows = 0;
+            for (; query.next(); ++rows) {
+                if (TextMatch::contains(query.value(2).toString(), foldedText))
+                    return query.value(0).toLongLong();
+                passedId = query.value(0).toLongLong();
+                passedOrdem = query.value(1);
+            }
+            if (rows < ServerBlock)
+                break;
         }
-        query.addBindValue(foldedText);
-        if (!query.exec()) {
-            m_error = SqlConnection::errorText(query.lastError());
-            return -1;
-        }
-        if (query.next())
-            return query.value(0).toLongLong();
     }
     return -1;
 }

@@ -4,10 +4,18 @@
 
 #include <QString>
 
-// Finds, in SQL, a record whose text field contains a text, compared as TextMatch compares
-// (without regard to letter case, accents or the kind of space), going through the table in its
-// order. The comparing is a function this search adds to a read-only connection of its own:
-// nothing is stored beside the table, and each search reads the field of the records it passes.
+#include <memory>
+
+class ServerConnection;
+class Store;
+class TableDefinition;
+
+// Finds a record whose text field contains a text, compared as TextMatch compares (without
+// regard to letter case, accents or the kind of space), going through the table in its order, on
+// a connection of its own. On SQLite the comparing is a function this search adds to a read-only
+// connection, so that only the id found is read; on the server the field of the records passed is
+// read in blocks and compared here, the server having no such comparing of its own. Nothing is
+// stored beside the table.
 class TextSearch
 {
 public:
@@ -17,8 +25,9 @@ public:
         Previous
     };
 
-    // Opens the table of file, a table of sqlName.
-    TextSearch(const QString &file, const QString &sqlName);
+    // Opens the table of the store.
+    TextSearch(const Store &store, const TableDefinition &table);
+    ~TextSearch();
 
     // The id of the first record after (or before) the record fromId whose field shows
     // foldedText (made by TextMatch::folded), going round past the end and back to fromId itself;
@@ -29,7 +38,10 @@ public:
     QString error() const { return m_error; }
 
 private:
+    QSqlDatabase &database();
+
     SqlConnection m_connection;
+    std::unique_ptr<ServerConnection> m_server;
     QString m_sqlName;
     QString m_error;
 };

@@ -4,7 +4,7 @@
 #include "storage/DatabaseDirectory.h"
 #include "storage/ServerConnection.h"
 #include "storage/ServerSchema.h"
-#include "storage/TableEngine.h"
+#include "storage/Store.h"
 
 #include <QProcess>
 #include <QSqlDatabase>
@@ -19,7 +19,7 @@
 // tables in the case's data folder (SQLite, the default), or with "postgresql" the tables on a
 // throw-away PostgreSQL server the suite starts once, each case in a schema of its own made by
 // the program's ServerSchema::create. The cursors reach it as the program's do, through the
-// engine chosen with TableEngine::useServer. Statements of another program go to the same
+// store set with Store::setCurrent. Statements of another program go to the same
 // tables either way, with the table and field names quoted, as both engines read them.
 class EngineFixture
 {
@@ -65,11 +65,11 @@ public:
         QVERIFY2(!opened.isError(), qPrintable(opened.text()));
         const ServerError created = ServerSchema::create(connection);
         QVERIFY2(!created.isError(), qPrintable(created.text()));
-        TableEngine::useServer(settings);
+        Store::setCurrent(Store(settings));
     }
 
     // For cleanup: the data folder's tables again.
-    void cleanup() { TableEngine::useServer(std::nullopt); }
+    void cleanup() { Store::setCurrent(Store()); }
 
     PostgresServer *server() const { return m_server.get(); }
     QString schema() const { return QStringLiteral("caso%1").arg(m_schemas); }

@@ -3,6 +3,7 @@
 // and writes one field of the first bank. Exit status 0 when the post was written; otherwise
 // what it came to on stderr.
 #include "storage/ServerConnection.h"
+#include "storage/Store.h"
 #include "storage/TableCursor.h"
 #include "storage/TableEngine.h"
 
@@ -24,7 +25,7 @@ int main(int argc, char **argv)
     settings.user = arguments.at(4);
     settings.schema = arguments.at(5);
     ServerConnection::setPassword(qEnvironmentVariable("TALVIX_CHILD_PASSWORD"));
-    TableEngine::useServer(settings);
+    Store::setCurrent(Store(settings));
     TableCursor banks(QStringLiteral("TblBanco.DB"));
     if (!banks.open() || !banks.edit() || !banks.setValue(arguments.at(6), arguments.at(7))) {
         std::fprintf(stderr, "%s\n", qPrintable(banks.lastError()));

@@ -7,6 +7,7 @@
 #include "storage/RegisterCopy.h"
 #include "storage/ServerConnection.h"
 #include "storage/ServerSchema.h"
+#include "storage/Store.h"
 #include "storage/TableCursor.h"
 #include "storage/TableEngine.h"
 
@@ -65,7 +66,7 @@ void TestBothEngines::useNewSchema(PostgresServer &server)
     QVERIFY2(!opened.isError(), qPrintable(opened.text()));
     const ServerError created = ServerSchema::create(connection);
     QVERIFY2(!created.isError(), qPrintable(created.text()));
-    TableEngine::useServer(settings);
+    Store::setCurrent(Store(settings));
 }
 
 void TestBothEngines::init()
@@ -75,7 +76,7 @@ void TestBothEngines::init()
 
 void TestBothEngines::cleanup()
 {
-    TableEngine::useServer(std::nullopt);
+    Store::setCurrent(Store());
     m_data.reset();
 }
 
@@ -127,7 +128,7 @@ void TestBothEngines::registerMovesThereAndBack()
         QVERIFY(checks.post());
     }
     useNewSchema(m_server);
-    const ServerSettings settings = *TableEngine::server();
+    const ServerSettings settings = *Store::current().server();
     ServerConnection server;
     QVERIFY(!server.open(settings).isError());
     const QString dir = m_data->path();
@@ -159,7 +160,7 @@ void TestBothEngines::registerMovesThereAndBack()
     error = RegisterCopy::copy(RegisterCopy::Direction::FromServer, dir, server, true);
     QVERIFY2(!error.isError(), qPrintable(error.text()));
 
-    TableEngine::useServer(std::nullopt);
+    Store::setCurrent(Store());
     TableCursor checks(QStringLiteral("TblChRecebido.DB"));
     QVERIFY(checks.open());
     QCOMPARE(checks.fieldValues("Codigo"), QVariantList({QVariant(), 7}));
