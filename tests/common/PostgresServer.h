@@ -85,10 +85,7 @@ public:
                 return fail(QStringLiteral("nenhuma porta TCP livre"));
             if (!writeConfig())
                 return false;
-            if (run(m_bin + QStringLiteral("/pg_ctl"),
-                    {QStringLiteral("-D"), dataDir(), QStringLiteral("-l"),
-                     path(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("-t"),
-                     QStringLiteral("30"), QStringLiteral("start")})) {
+            if (pgCtlStart()) {
                 m_running = true;
                 return true;
             }
@@ -107,6 +104,17 @@ public:
              immediate ? QStringLiteral("immediate") : QStringLiteral("fast"), QStringLiteral("-w"),
              QStringLiteral("stop")});
         m_running = false;
+    }
+
+    // Starts again, on the same port, the server stop() stopped.
+    bool restart()
+    {
+        if (m_running)
+            return true;
+        if (!pgCtlStart())
+            return false;
+        m_running = true;
+        return true;
     }
 
     bool isRunning() const { return m_running; }
@@ -178,7 +186,33 @@ public:
         return run(m_bin + QStringLiteral("/psql"), arguments);
     }
 
+    // A TCP port of 127.0.0.1 that nothing listens on just now.
+    static int freePort()
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0)
+            return -1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        int port = -1;
+        if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+        close(fd);
+        return port;
+    }
+
 private:
+    bool pgCtlStart()
+    {
+        return run(m_bin + QStringLiteral("/pg_ctl"),
+                   {QStringLiteral("-D"), dataDir(), QStringLiteral("-l"),
+                    path(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("-t"),
+                    QStringLiteral("30"), QStringLiteral("start")});
+    }
+
     // When the configuration was last read, as a new session sees it; invalid on failure.
     QDateTime configLoadTime()
     {
@@ -208,23 +242,6 @@ private:
             }
         }
         return best;
-    }
-
-    static int freePort()
-    {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        if (fd < 0)
-            return -1;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        int port = -1;
-        if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0 &&
-            getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            port = ntohs(address.sin_port);
-        close(fd);
-        return port;
     }
 
     QString path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }

@@ -27,6 +27,7 @@ private slots:
     void init();
     void cleanup();
     void serverGoneDuringPost();
+    void serverRestarted();
     void registerMovesThereAndBack();
     void twoProgramsOnOneServer();
 
@@ -110,6 +111,43 @@ void TestBothEngines::serverGoneDuringPost()
              qPrintable(outcome.error));
     QCOMPARE(cursor.state(), TableCursor::Edit);
     QCOMPARE(cursor.value("Cidade").toString(), QStringLiteral("Maringá"));
+}
+
+// After the server was stopped and started again, the first post or read meets the lost
+// connection and says so, the record staying in edit; the next one connects again and works.
+void TestBothEngines::serverRestarted()
+{
+    if (!m_serverUp)
+        QSKIP(qPrintable(QStringLiteral("O servidor PostgreSQL de teste não pôde ser iniciado: ") +
+                         m_server.error()));
+    PostgresServer server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    QVERIFY(server.exec({QStringLiteral("CREATE ROLE dono LOGIN PASSWORD 'senha'"),
+                         QStringLiteral("CREATE DATABASE registro OWNER dono")}));
+    useNewSchema(server);
+    TableCursor cursor(QStringLiteral("TblBanco.DB"));
+    writeBank(cursor);
+    TableCursor reader(QStringLiteral("TblBanco.DB"));
+    QVERIFY(reader.open());
+    QVERIFY(cursor.edit());
+    QVERIFY(cursor.setValue("Cidade", "Maringá"));
+    server.stop();
+    QVERIFY2(server.restart(), qPrintable(server.log()));
+
+    const PostOutcome lost = cursor.post();
+    QCOMPARE(lost.kind, Kind::Failed);
+    QVERIFY2(lost.error.contains(QStringLiteral("A conexão com o servidor caiu")),
+             qPrintable(lost.error));
+    QCOMPARE(cursor.state(), TableCursor::Edit);
+    const PostOutcome written = cursor.post();
+    QVERIFY2(written, qPrintable(written.error));
+    QCOMPARE(cursor.state(), TableCursor::Browse);
+
+    QVERIFY(!reader.first());
+    QVERIFY2(reader.lastError().contains(QStringLiteral("A conexão com o servidor caiu")),
+             qPrintable(reader.lastError()));
+    QVERIFY2(reader.first(), qPrintable(reader.lastError()));
+    QCOMPARE(reader.value("Cidade").toString(), QStringLiteral("Maringá"));
 }
 
 void TestBothEngines::registerMovesThereAndBack()
