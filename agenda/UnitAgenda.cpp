@@ -174,8 +174,8 @@ TFrmAgenda::TFrmAgenda(QWidget *parent)
         });
     };
     // Overdue checks reach back to the earliest check due.
-    quick(OverdueButton, [](const QDate &day) {
-        const QDate earliest = CheckAgenda::earliestDue(Store::current());
+    quick(OverdueButton, [this](const QDate &day) {
+        const QDate earliest = CheckAgenda::earliestDue(m_store);
         return std::pair{earliest.isValid() && earliest < day ? earliest : day, day};
     });
     quick(WeekButton, [](const QDate &day) { return std::pair{day, day.addDays(7)}; });
@@ -304,7 +304,7 @@ CheckAgenda::Filter TFrmAgenda::takeFilter()
 void TFrmAgenda::reload()
 {
     const CheckAgenda::Filter filter = takeFilter();
-    const Store store = Store::current();
+    const Store store = m_store;
     m_reading.cancel();
     if (CheckAgenda::checkCount(store) <= ReadAtOnce) {
         auto agenda = std::make_shared<CheckAgenda>();

@@ -97,6 +97,8 @@ private:
     AgendaModel *m_model;
     // What the lines on screen are made of; replaced as a whole by each reading.
     std::shared_ptr<CheckAgenda> m_agenda;
+    // Where the checks are read.
+    Store m_store = Store::current();
     QFutureWatcher<std::shared_ptr<CheckAgenda>> m_reading;
     std::optional<double> m_minimum;
     std::optional<double> m_maximum;

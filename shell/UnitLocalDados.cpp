@@ -2,9 +2,9 @@
 
 #include "core/Product.h"
 #include "platform/Application.h"
-#include "storage/DatabaseDirectory.h"
 #include "storage/ServerConnection.h"
 #include "storage/ServerSchema.h"
+#include "storage/Store.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -135,7 +135,7 @@ void TFrmLocalDados::showEvent(QShowEvent *event)
 void TFrmLocalDados::FormShow()
 {
     const ServerSettings saved = ServerSettings::load();
-    Label1->setText(QStringLiteral("Pasta: ") + DatabaseDirectory::path());
+    Label1->setText(QStringLiteral("Pasta: ") + Store::current().folder());
     Edit1->setText(saved.service);
     Edit2->setText(saved.host);
     SpinEdit1->setValue(saved.port);
@@ -233,7 +233,7 @@ void TFrmLocalDados::copyRegister(RegisterCopy::Direction direction)
     ServerConnection connection;
     if (!connectServer(connection))
         return;
-    const QString dir = DatabaseDirectory::path();
+    const QString dir = Store::current().folder();
     bool hasRecords = false;
     ServerError error = RegisterCopy::copy(direction, dir, connection, false, &hasRecords);
     if (hasRecords) {
@@ -266,12 +266,14 @@ void TFrmLocalDados::BitBtn1Click()
     if (!Edit5->text().isEmpty())
         ServerConnection::setPassword(Edit5->text());
     chosen.save();
-    // The windows still open the tables of the data folder at start-up; say so rather than let
-    // the user believe the register moved.
-    if (chosen.place == ServerSettings::Place::Server)
+    // The tables are opened at start-up: a new place is used from the next one on.
+    const std::optional<ServerSettings> running = Store::current().server();
+    const bool toServer = chosen.place == ServerSettings::Place::Server;
+    if (toServer ? !running || !(*running == chosen) : running.has_value())
         Application::instance()->showMessage(
-            QStringLiteral("A escolha foi gravada. Esta versão do programa ainda abre as tabelas "
-                           "da pasta de dados ao iniciar; use \"Copiar dados deste computador "
-                           "para o servidor\" para levar o registro ao servidor."));
+            toServer ? QStringLiteral("A escolha foi gravada: o programa usará as tabelas do "
+                                      "servidor a partir da próxima vez que for aberto.")
+                     : QStringLiteral("A escolha foi gravada: o programa usará as tabelas deste "
+                                      "computador a partir da próxima vez que for aberto."));
     accept();
 }

@@ -136,7 +136,7 @@ void TestLocalDados::savesServerChoiceWithoutPassword()
     QVERIFY(!m_window->isVisible());
     // The user is told that the tables are still opened in the data folder.
     QCOMPARE(m_boxes->messages.size(), 1);
-    QVERIFY2(m_boxes->messages.first().contains("ainda abre as tabelas da pasta de dados"),
+    QVERIFY2(m_boxes->messages.first().contains("tabelas do servidor a partir da próxima vez"),
              qPrintable(m_boxes->messages.first()));
 
     const ServerSettings saved = ServerSettings::load();
