@@ -58,22 +58,29 @@ std::vector<std::shared_ptr<IdSnapshot>> readTablesAhead(const QString &dir)
     return snapshots;
 }
 
-// Asks once for the password of the server's user when neither the user's .pgpass nor the service
-// gives one, and keeps it for this run only. Any other failure to connect is left to the windows,
-// which report their tables as not opened.
-void askServerPassword(const ServerSettings &settings)
+// Connects once to the server: asks for the password of the server's user when neither the
+// user's .pgpass nor the service gives one, and keeps it for this run only. A server that then
+// still refuses, or does not answer, gives the store the windows open their tables in at
+// start-up: they report the failure at once instead of each trying again.
+Store tryServer(const Store &store)
 {
+    const ServerSettings &settings = *store.server();
     ServerConnection connection;
-    if (connection.open(settings).kind() != ServerError::Kind::PasswordNeeded)
-        return;
-    const QString server = settings.service.isEmpty()
-                               ? QStringLiteral("%1:%2").arg(settings.host).arg(settings.port)
-                               : settings.service;
-    const std::optional<QString> password = Application::instance()->askPassword(
-        QStringLiteral("Senha do usuário %1 no servidor PostgreSQL %2:")
-            .arg(settings.user.isEmpty() ? QStringLiteral("do serviço") : settings.user, server));
-    if (password)
-        ServerConnection::setPassword(*password);
+    ServerError error = connection.open(settings);
+    if (error.kind() == ServerError::Kind::PasswordNeeded) {
+        const QString server = settings.service.isEmpty()
+                                   ? QStringLiteral("%1:%2").arg(settings.host).arg(settings.port)
+                                   : settings.service;
+        const std::optional<QString> password = Application::instance()->askPassword(
+            QStringLiteral("Senha do usuário %1 no servidor PostgreSQL %2:")
+                .arg(settings.user.isEmpty() ? QStringLiteral("do serviço") : settings.user,
+                     server));
+        if (password) {
+            ServerConnection::setPassword(*password);
+            error = connection.open(settings);
+        }
+    }
+    return error.isError() ? store.refusedWith(error) : store;
 }
 
 // The data folder made ready for its tables: a restore running in another copy ends first, and
@@ -138,8 +145,9 @@ bool Startup::start()
     Store::setCurrent(store);
     bool created = false;
     if (store.isServer()) {
-        askServerPassword(*store.server());
+        Store::setCurrent(tryServer(store));
         created = createForms();
+        Store::setCurrent(store);
     } else {
         // The restore lock is held until the windows have their tables open, so that no restore
         // starts in between.

@@ -20,15 +20,21 @@ constexpr int LockWaitSeconds = 3;
 
 } // namespace
 
-ServerEngine::ServerEngine(const ServerSettings &settings) : m_settings(settings) {}
+ServerEngine::ServerEngine(const ServerSettings &settings, const QString &refusal)
+    : m_settings(settings), m_refusal(refusal)
+{
+}
 
 QString ServerEngine::open(const TableDefinition &table, const QString &)
 {
     m_definition = &table;
     m_table = table.sqlName();
     m_lost = false;
-    const ServerError error = m_connection.open(m_settings);
-    QString reason = error.isError() ? error.text() : prepareConnection();
+    QString reason = m_refusal;
+    if (reason.isEmpty()) {
+        const ServerError error = m_connection.open(m_settings);
+        reason = error.isError() ? error.text() : prepareConnection();
+    }
     if (reason.isEmpty())
         return QString();
     m_connection.close();

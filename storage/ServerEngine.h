@@ -10,7 +10,9 @@
 class ServerEngine : public TableEngine
 {
 public:
-    explicit ServerEngine(const ServerSettings &settings);
+    // With refusal, the reason the server is known to refuse this program, open() fails at once
+    // with it.
+    explicit ServerEngine(const ServerSettings &settings, const QString &refusal = QString());
 
     QString open(const TableDefinition &table, const QString &dir) override;
     void close() override;
@@ -31,6 +33,7 @@ private:
     QString prepareConnection();
 
     ServerSettings m_settings;
+    QString m_refusal;
     ServerConnection m_connection;
     QString m_table;
     qint64 m_notified = 0;

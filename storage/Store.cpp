@@ -63,8 +63,15 @@ Store Store::withFolder(const QString &folder) const
 std::unique_ptr<TableEngine> Store::engine() const
 {
     if (m_server)
-        return std::make_unique<ServerEngine>(*m_server);
+        return std::make_unique<ServerEngine>(*m_server, m_refusal);
     return std::make_unique<SqliteEngine>();
+}
+
+Store Store::refusedWith(const ServerError &failure) const
+{
+    Store store = *this;
+    store.m_refusal = failure.text();
+    return store;
 }
 
 ServerError Store::connect(ServerConnection *connection) const

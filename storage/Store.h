@@ -39,6 +39,10 @@ public:
 
     // A new engine for one table of this store, not yet open.
     std::unique_ptr<TableEngine> engine() const;
+    // The same store with the server known to refuse this program, as a connection just tried
+    // found: its tables are then not opened but reported at once with the failure's text, so that
+    // a server that does not answer is waited for once, not once for each table.
+    Store refusedWith(const ServerError &failure) const;
     // Connects to the server with the schema as the first place to look for tables, so that
     // statements name the tables alone, as on SQLite.
     ServerError connect(ServerConnection *connection) const;
@@ -59,4 +63,5 @@ public:
 private:
     QString m_folder;
     std::optional<ServerSettings> m_server;
+    QString m_refusal;
 };

@@ -3,8 +3,11 @@
 #include "TestDataDir.h"
 #include "agenda/CheckAgenda.h"
 #include "app/Startup.h"
+#include "checkprint/CheckData.h"
 #include "checkprint/CheckLayoutFile.h"
+#include "controls/DataGrid.h"
 #include "core/TextMatch.h"
+#include "maintenance/FindBar.h"
 #include "maintenance/UnitBanco.h"
 #include "maintenance/UnitChRecebido.h"
 #include "maintenance/UnitCheque.h"
@@ -18,6 +21,8 @@
 #include "storage/TableDefinition.h"
 #include "storage/TextSearch.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -145,7 +150,11 @@ void TestServerStartup::startsOnServer()
     QCOMPARE(banks->recordCount(), 2);
     QCOMPARE(banks->valueAt(1, banks->fieldIndex(QStringLiteral("Nome"))).toString(),
              QStringLiteral("Caixa Econômica"));
-    QCOMPARE(FrmChEmitido->findChild<TableCursor *>()->recordCount(), 2);
+    TableCursor *issued = FrmChEmitido->findChild<TableCursor *>();
+    QCOMPARE(issued->tableName(), QStringLiteral("TblChEmitido.db"));
+    QCOMPARE(issued->recordCount(), 2);
+    // The check printing finds the bank's code by its name in the server's banks.
+    QCOMPARE(CheckData::fromRecord(issued).bankCode, 10);
 
     // The agenda reads the server's checks, each due on its "Bom para" or else its issue day.
     CheckAgenda agenda;
@@ -159,7 +168,22 @@ void TestServerStartup::startsOnServer()
     QCOMPARE(agenda.check(CheckAgenda::Kind::Issued, 1).due, QDate(2030, 4, 1));
     QCOMPARE(CheckAgenda::earliestDue(Store::current()), QDate(2030, 3, 10));
 
-    // Find compares without accents or letter case, from the record after the current one.
+    // The bank window's find bar finds the server's record, without regard to accents or case.
+    FrmBanco->show();
+    QApplication::setActiveWindow(FrmBanco);
+    QVERIFY(QTest::qWaitForWindowActive(FrmBanco));
+    auto *grid = FrmBanco->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+    FindBar *bar = FrmBanco->FindBar1;
+    QVERIFY(bar->isVisible());
+    bar->FindField->setCurrentText(QStringLiteral("Nome"));
+    QTest::keyClicks(bar->FindText, QStringLiteral("ECONOMICA"));
+    QTest::keyClick(bar->FindText, Qt::Key_Return);
+    QCOMPARE(bar->FindStatus->text(), QString());
+    QCOMPARE(banks->recNo(), 1);
+
+    // Find goes round from the record after the current one, and tells when nothing matches.
     QVERIFY(banks->moveTo(0));
     const qint64 first = banks->currentId();
     QVERIFY(banks->moveTo(1));
