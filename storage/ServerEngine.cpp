@@ -70,18 +70,12 @@ QString ServerEngine::prepareConnection()
     return QString();
 }
 
-bool ServerEngine::reconnect()
+void ServerEngine::reconnect()
 {
-    if (!m_lost || !m_definition)
-        return false;
-    m_lost = false;
-    if (m_connection.reopen().isError() || !prepareConnection().isEmpty()) {
-        m_lost = true;
-        return false;
-    }
+    m_lost = m_connection.reopen().isError() || !prepareConnection().isEmpty();
     // Whatever others changed while the connection was away is read again.
-    ++m_notified;
-    return true;
+    if (!m_lost)
+        ++m_notified;
 }
 
 void ServerEngine::close()

@@ -25,7 +25,8 @@ public:
     QString errorText(const QSqlError &error) const override;
     bool isDamage(const QSqlError &) const override { return false; }
     QString place() const override;
-    bool reconnect() override;
+    bool isLost() const override { return m_lost; }
+    void reconnect() override;
 
 private:
     // Makes the open connection ready for the table's statements and changes; the reason when
@@ -38,6 +39,7 @@ private:
     QString m_table;
     qint64 m_notified = 0;
     const TableDefinition *m_definition = nullptr;
-    // A failure told that the connection was lost.
+    // A failure worded by errorText() was a lost connection: every failure a cursor meets is
+    // worded there before it is reported.
     mutable bool m_lost = false;
 };

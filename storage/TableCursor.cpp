@@ -138,8 +138,12 @@ bool TableCursor::reloadIds()
 
 void TableCursor::reconnectIfLost()
 {
-    if (m_engine->reconnect())
-        m_records.prepare(*m_engine);
+    if (!m_engine->isLost())
+        return;
+    // The statements of the lost connection cannot be freed on the new one: they go first.
+    m_records.close();
+    m_engine->reconnect();
+    m_records.prepare(*m_engine);
 }
 
 bool TableCursor::refresh()

@@ -41,9 +41,11 @@ public:
     virtual bool isDamage(const QSqlError &error) const = 0;
     // Names the open table the same for every cursor of this program.
     virtual QString place() const = 0;
-    // After a failure that lost the connection, opens it again, once for each time this is
-    // asked; true when a new connection is open, on which every statement must be prepared again.
-    virtual bool reconnect() { return false; }
+    // Whether a failure lost the connection. Then the statements prepared on it are to be let go,
+    // the connection opened again by reconnect() (still lost when it could not be, to be tried
+    // again the next time) and the statements prepared anew.
+    virtual bool isLost() const { return false; }
+    virtual void reconnect() {}
 
 protected:
     QSqlError exec(const QString &statement);
