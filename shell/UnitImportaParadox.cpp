@@ -5,7 +5,7 @@
 #include "paradox/ParadoxImport.h"
 #include "platform/Application.h"
 #include "shell/FileField.h"
-#include "storage/DatabaseDirectory.h"
+#include "storage/Store.h"
 #include "storage/TableCursor.h"
 #include "storage/TableDefinition.h"
 
@@ -98,7 +98,7 @@ void TFrmImportaParadox::offerImport(const QString &folder, QWidget *parent)
                            "altera. As tabelas do Talvix agora ficam na pasta %2.\nImportar "
                            "agora as tabelas do programa anterior?")
                 .arg(QDir::toNativeSeparators(folder),
-                     QDir::toNativeSeparators(DatabaseDirectory::path()))))
+                     QDir::toNativeSeparators(Store::current().folder()))))
         return;
     TFrmImportaParadox window(parent);
     window.setFolder(folder);
@@ -160,7 +160,7 @@ void TFrmImportaParadox::BitBtn1Click()
 
 bool TFrmImportaParadox::import(QString *error)
 {
-    const QString dir = DatabaseDirectory::path();
+    const QString dir = Store::current().folder();
     ParadoxImport import;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });

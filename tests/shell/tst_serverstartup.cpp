@@ -290,7 +290,19 @@ void TestServerStartup::documentsKeptOnServer()
     QCOMPARE(lines.value(1),
              QString::fromUtf8(QJsonDocument(own.toJson()).toJson(QJsonDocument::Compact)));
 
-    // A damaged document is set aside and the standard layouts serve, as with a damaged file.
+    // A damaged document is set aside, and the company shown blank or the standard layouts
+    // serving instead, as with a damaged file.
+    QVERIFY(store.writeDocument(QStringLiteral("Empresa.json"), "[\"Padaria\"]", &error));
+    TFrmEmpresa reopened;
+    reopened.show();
+    QCOMPARE(m_boxes->errors.size(), 1);
+    QVERIFY2(m_boxes->errors.first().contains(QStringLiteral("Empresa.json no servidor")),
+             qPrintable(m_boxes->errors.first()));
+    QVERIFY(reopened.m_name->text().isEmpty());
+    QCOMPARE(store.readDocument(QStringLiteral("Empresa.json.danificado"), &error),
+             std::optional<QByteArray>("[\"Padaria\"]"));
+    QVERIFY(!store.readDocument(QStringLiteral("Empresa.json"), &error));
+
     QVERIFY(store.writeDocument(QStringLiteral("LayoutsCheque.json"), "{ não é json", &error));
     CheckLayoutFile damaged(store);
     QVERIFY(!damaged.load(&error));

@@ -455,6 +455,14 @@ void TestServerStorage::checkFindsDifferences_data()
     QTest::newRow("missing table") << "sobra"
                                    << "DROP TABLE sobra.\"TblChEmitido\""
                                    << "as tabelas TblChEmitido";
+    QTest::newRow("no documents") << "semdocumentos"
+                                  << "DROP TABLE semdocumentos.\"Documentos\""
+                                  << "Falta no esquema \"semdocumentos\" a tabela Documentos";
+    QTest::newRow("documents of another shape")
+        << "outrosdocumentos"
+        << "ALTER TABLE outrosdocumentos.\"Documentos\" ALTER \"Conteudo\" TYPE bytea USING "
+           "convert_to(\"Conteudo\", 'UTF8')"
+        << "Conteudo bytea";
 }
 
 void TestServerStorage::checkFindsDifferences()
