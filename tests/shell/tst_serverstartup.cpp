@@ -151,7 +151,7 @@ void TestServerStartup::startsOnServer()
     QCOMPARE(banks->valueAt(1, banks->fieldIndex(QStringLiteral("Nome"))).toString(),
              QStringLiteral("Caixa Econômica"));
     TableCursor *issued = FrmChEmitido->findChild<TableCursor *>();
-    QCOMPARE(issued->tableName(), QStringLiteral("TblChEmitido.db"));
+    QCOMPARE(issued->definition()->sqlName(), QStringLiteral("TblChEmitido"));
     QCOMPARE(issued->recordCount(), 2);
     // The check printing finds the bank's code by its name in the server's banks.
     QCOMPARE(CheckData::fromRecord(issued).bankCode, 10);
