@@ -142,10 +142,9 @@ bool Startup::start()
 
     // The register the user chose, read before the first table opens.
     const Store store = Store::fromSettings();
-    Store::setCurrent(store);
+    Store::setCurrent(store.isServer() ? tryServer(store) : store);
     bool created = false;
     if (store.isServer()) {
-        Store::setCurrent(tryServer(store));
         created = createForms();
         Store::setCurrent(store);
     } else {

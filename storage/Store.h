@@ -14,9 +14,9 @@ class TableEngine;
 
 // Where the register is kept, made once at start-up from the user's choice: the data folder of
 // this computer, or the tables of a PostgreSQL server. It gives the engine for a table, the data
-// folder for what is still kept there (the backups), and the documents kept beside the tables
-// (the company data, the check layouts): files of the data folder, or rows of the server's table
-// of documents.
+// folder for what is still kept there (the backups), and, on the server, the documents kept
+// beside the tables (the company data, the check layouts) as rows of its table of documents,
+// where the data folder keeps them as files.
 class Store
 {
 public:
@@ -52,7 +52,8 @@ public:
     // A document kept on the server: nothing when there is none, or when it could not be read
     // (then with the reason in error).
     std::optional<QByteArray> readDocument(const QString &name, QString *error) const;
-    // Replaces the document, or writes it for the first time; false with the reason in error.
+    // Replaces the document on the server, or writes it for the first time; false with the
+    // reason in error.
     bool writeDocument(const QString &name, const QByteArray &contents, QString *error) const;
     // Keeps a damaged document under the first free name made of its name and ".danificado";
     // that name, or the empty text when it could not be kept.
