@@ -42,6 +42,7 @@ private slots:
     void init();
     void cleanup();
     void startsOnServer();
+    void passwordFromPgpass();
     void refusedAtStartup_data();
     void refusedAtStartup();
     void documentsKeptOnServer();
@@ -199,6 +200,27 @@ void TestServerStartup::startsOnServer()
                          TextSearch::Direction::Previous),
              -1);
     QVERIFY(search.error().isEmpty());
+}
+
+// With the password in the user's .pgpass, start-up asks for none.
+void TestServerStartup::passwordFromPgpass()
+{
+    chooseNewSchema();
+    QFile pgpass(QDir::home().filePath(QStringLiteral(".pgpass")));
+    QVERIFY(pgpass.open(QIODevice::WriteOnly));
+    pgpass.write(
+        QStringLiteral("127.0.0.1:%1:registro:dono:senha\n").arg(m_server.port()).toUtf8());
+    pgpass.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    pgpass.close();
+    answerPassword(QStringLiteral("não devia ser pedida"));
+
+    const bool started = Startup::start();
+    QVERIFY(pgpass.remove());
+    QVERIFY2(started, qPrintable(m_boxes->errors.join('\n')));
+    QVERIFY(m_passwordPrompts.isEmpty());
+    QVERIFY(m_boxes->errors.isEmpty());
+    QVERIFY(FrmBanco->findChild<TableCursor *>()->isActive());
+    QVERIFY(!ServerConnection::hasPassword());
 }
 
 void TestServerStartup::refusedAtStartup_data()
