@@ -231,6 +231,7 @@ bool TableCursor::isUnreadable(int row) const
 
 void TableCursor::loadCurrent()
 {
+    reconnectIfLost();
     Record record;
     if (m_row >= 0)
         read(m_row, &record);

@@ -170,8 +170,8 @@ private:
     bool checkActive();
     bool finishPending();
     bool reloadIds();
-    // A connection the engine found lost is opened again before the next read or write, and the
-    // statements are prepared on it.
+    // A connection the engine found lost is opened again before the next move, refresh or post,
+    // and the statements are prepared on it.
     void reconnectIfLost();
     void setState(State state);
     void setCurrent(int row);

@@ -148,6 +148,24 @@ void TestBothEngines::serverRestarted()
              qPrintable(reader.lastError()));
     QVERIFY2(reader.first(), qPrintable(reader.lastError()));
     QCOMPARE(reader.value("Cidade").toString(), QStringLiteral("Maringá"));
+
+    // A move to a record not read yet meets the lost connection; the next move connects again.
+    QVERIFY(server.exec({QStringLiteral("INSERT INTO %1.\"TblBanco\" (_ordem, \"Nome\") SELECT "
+                                        "i, 'Banco ' || i FROM generate_series(2, 400) i")
+                             .arg(m_schema)},
+                        QStringLiteral("registro")));
+    TableCursor walker(QStringLiteral("TblBanco.DB"));
+    QVERIFY(walker.open());
+    QCOMPARE(walker.recordCount(), 400);
+    server.stop();
+    QVERIFY2(server.restart(), qPrintable(server.log()));
+    walker.moveTo(399);
+    QVERIFY2(walker.lastError().contains(QStringLiteral("A conexão com o servidor caiu")),
+             qPrintable(walker.lastError()));
+    QVERIFY(walker.moveTo(398));
+    QCOMPARE(walker.value("Nome").toString(), QStringLiteral("Banco 399"));
+    QVERIFY(walker.moveTo(399));
+    QCOMPARE(walker.value("Nome").toString(), QStringLiteral("Banco 400"));
 }
 
 void TestBothEngines::registerMovesThereAndBack()
