@@ -1,20 +1,11 @@
 #include "agenda/CheckAgenda.h"
 
+#include "agenda/CheckTableReader.h"
 #include "core/Money.h"
 #include "core/TextMatch.h"
 #include "storage/CheckPortfolio.h"
-#include "storage/DatabaseDirectory.h"
-#include "storage/ServerConnection.h"
-#include "storage/Store.h"
 #include "storage/TableDefinition.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QObject>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 #ifdef __GLIBC__
@@ -41,84 +32,6 @@ constexpr qint64 ReservedTextBytes = 32;
 // How many checks are read between two reports of the progress.
 constexpr int ProgressStep = 4096;
 
-// A connection of its own to one table, on which it is only read, closed when it goes: a
-// read-only connection to the table's file, or a connection to the server.
-class TableReader
-{
-public:
-    TableReader(const Store &store, const QString &tableName)
-        : m_name(QStringLiteral("CheckAgenda-") + QUuid::createUuid().toString()),
-          m_sqlName(TableDefinition::find(tableName)->sqlName()), m_tableName(tableName)
-    {
-        if (store.isServer()) {
-            m_server = std::make_unique<ServerConnection>();
-            const ServerError error = store.connect(m_server.get());
-            if (error.isError())
-                m_error = failure(error.text());
-            return;
-        }
-        const QString file = DatabaseDirectory::tableFile(store.folder(), tableName);
-        // SQLite would make an empty database of a missing path.
-        if (!QFileInfo(file).isFile()) {
-            m_error =
-                QObject::tr("A tabela %1 não foi encontrada.").arg(QDir::toNativeSeparators(file));
-            return;
-        }
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=3000"));
-        if (!db.open())
-            m_error = failure(db.lastError().text());
-    }
-    ~TableReader()
-    {
-        if (!m_server)
-            QSqlDatabase::removeDatabase(m_name);
-    }
-
-    bool isServer() const { return m_server != nullptr; }
-    // How many tables of the name bound first there are beside the table: 0 or 1.
-    QString tableCount() const
-    {
-        return isServer() ? QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_tables WHERE "
-                                           "schemaname = current_schema() AND tablename = ?")
-                          : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = "
-                                           "'table' AND name = ?");
-    }
-
-    // Runs statement, in which %1 stands for the table, with values bound in order; empty with
-    // the reason in error() when the table cannot be read.
-    std::optional<QSqlQuery> run(const QString &statement, const QVariantList &values = {})
-    {
-        if (!m_error.isEmpty())
-            return std::nullopt;
-        QSqlQuery query(m_server ? m_server->database() : QSqlDatabase::database(m_name, false));
-        query.setForwardOnly(true);
-        query.prepare(statement.arg(m_sqlName));
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        if (!query.exec()) {
-            m_error = failure(m_server ? m_server->errorOf(query.lastError()).text()
-                                       : query.lastError().text());
-            return std::nullopt;
-        }
-        return query;
-    }
-    QString error() const { return m_error; }
-
-private:
-    QString failure(const QString &reason) const
-    {
-        return QObject::tr("Não foi possível ler a tabela %1: %2").arg(m_tableName, reason);
-    }
-
-    QString m_name;
-    QString m_sqlName;
-    QString m_tableName;
-    QString m_error;
-    std::unique_ptr<ServerConnection> m_server;
-};
-
 } // namespace
 
 QString CheckAgenda::tableName(Kind kind)
@@ -131,7 +44,7 @@ QDate CheckAgenda::earliestDue(const Store &store)
 {
     QDate earliest;
     for (const Kind kind : {Kind::Received, Kind::Issued}) {
-        TableReader reader(store, tableName(kind));
+        CheckTableReader reader(store, tableName(kind));
         // Dates are stored as ISO text on SQLite: the least text of a date is the earliest day.
         std::optional<QSqlQuery> query = reader.run(
             QStringLiteral("SELECT MIN(due) FROM (SELECT %2 AS due FROM \"%1\") d WHERE due "
@@ -152,7 +65,7 @@ qint64 CheckAgenda::checkCount(const Store &store)
 {
     qint64 count = 0;
     for (const Kind kind : {Kind::Received, Kind::Issued}) {
-        TableReader reader(store, tableName(kind));
+        CheckTableReader reader(store, tableName(kind));
         std::optional<QSqlQuery> query = reader.run(QStringLiteral("SELECT COUNT(*) FROM \"%1\""));
         if (query && query->next())
             count += query->value(0).toLongLong();
@@ -295,7 +208,7 @@ void CheckAgenda::refilter(const Filter &filter)
 bool CheckAgenda::readTable(const Store &store, Kind kind, const Filter &period,
                             const std::function<bool()> &going, Table *table)
 {
-    TableReader reader(store, tableName(kind));
+    CheckTableReader reader(store, tableName(kind));
     // The histories the portfolio keeps beside the checks, in the same file, once it has been
     // opened; before that every check is still in the drawer or to be debited.
     const QList<CheckPortfolio::Table> beside =
