@@ -226,6 +226,9 @@ bool CheckAgenda::readTable(const Store &store, Kind kind, const Filter &period,
         table->texts.reserve(count->value(0).toLongLong() * ReservedTextBytes);
         histories = count->value(1).toInt() > 0;
     }
+    // Done with before the next statement on the connection, which the server would otherwise
+    // find still sending.
+    count.reset();
     const QString lastEvent =
         histories
             ? QStringLiteral("(SELECT e.\"Tipo\" FROM \"%1\" e WHERE e.cheque = c._id ORDER BY "
@@ -294,14 +297,16 @@ bool CheckAgenda::readTable(const Store &store, Kind kind, const Filter &period,
     table->texts.squeeze();
     if (kind == Kind::Issued || !histories)
         return true;
-    // The returned checks whose last event is still the return, whatever their dates.
+    // The returned checks whose last event is still the return, whatever their dates, read once
+    // the checks' statement is done with.
+    query.reset();
     query =
         reader.run(QStringLiteral("SELECT c._id, c.\"Codigo\", c.\"Banco\", c.\"Valor\", "
                                   "d.\"Emitente\", d.\"Telefone\", e.\"Data\", "
                                   "e.\"Motivo\" FROM \"%2\" e JOIN \"%1\" c "
                                   "ON c._id = e.cheque LEFT JOIN \"%3\" d ON d.cheque = "
                                   "c._id WHERE e.\"Tipo\" = ? AND e._id = (SELECT max(_id) FROM "
-                                  "\"%2\" WHERE cheque = e.cheque) ORDER BY e.Data, e._id")
+                                  "\"%2\" WHERE cheque = e.cheque) ORDER BY e.\"Data\", e._id")
                        .arg(QStringLiteral("%1"), events, beside.value(1).name),
                    {CheckEvent::key(CheckEvent::Kind::Devolvido)});
     if (!query) {

@@ -57,10 +57,10 @@ std::optional<QSqlQuery> CheckTableReader::run(const QString &statement, const Q
         return std::nullopt;
     QSqlQuery query(m_server ? m_server->database() : QSqlDatabase::database(m_name, false));
     query.setForwardOnly(true);
-    query.prepare(statement.arg(m_sqlName));
+    const bool prepared = query.prepare(statement.arg(m_sqlName));
     for (const QVariant &value : values)
         query.addBindValue(value);
-    if (!query.exec()) {
+    if (!prepared || !query.exec()) {
         m_error = failure(m_server ? m_server->errorOf(query.lastError()).text()
                                    : query.lastError().text());
         return std::nullopt;

@@ -9,7 +9,6 @@
 #include "platform/SaveLocation.h"
 #include "shell/FileField.h"
 #include "storage/CheckPortfolio.h"
-#include "storage/DatabaseDirectory.h"
 #include "storage/Store.h"
 #include "storage/TableCursor.h"
 #include "storage/TableDefinition.h"
@@ -123,7 +122,8 @@ bool TFrmExporta::exportTable(const QString &tableName, const QString &file, int
         CheckPortfolio portfolio(*side);
         QList<FieldDef> fields;
         QList<QVariantList> values;
-        if (!portfolio.open(DatabaseDirectory::path(), error) ||
+        const Store &store = Store::current();
+        if (!portfolio.open(store.engine(), store.folder(), error) ||
             !portfolio.table(&fields, &values, error))
             return false;
         *rows = int(values.size());
@@ -198,14 +198,16 @@ bool TFrmExporta::exportAgenda(const QString &file, int *rows, QString *error)
 bool TFrmExporta::exportHistory(const QString &file, int *rows, QString *error)
 {
     // Every event of the received checks, then of the issued ones, with the check it belongs to.
+    const Store &store = Store::current();
     QList<BankAccount> banks;
-    if (!CheckPortfolio::banks(DatabaseDirectory::path(), &banks, error))
+    if (!CheckPortfolio::banks(store.engine(), store.folder(), &banks, error))
         return false;
     QList<std::pair<CheckEvent::Side, PortfolioEvent>> lines;
     for (CheckEvent::Side side : {CheckEvent::Side::Recebido, CheckEvent::Side::Emitido}) {
         CheckPortfolio portfolio(side);
         QList<PortfolioEvent> events;
-        if (!portfolio.open(DatabaseDirectory::path(), error) || !portfolio.events(&events, error))
+        if (!portfolio.open(store.engine(), store.folder(), error) ||
+            !portfolio.events(&events, error))
             return false;
         for (const PortfolioEvent &event : events)
             lines.append({side, event});

@@ -135,6 +135,16 @@ void TestServerStartup::startsOnServer()
                         "\"Nominal\", \"Valor\", \"Emissao\", \"BomPara\") VALUES "
                         "(1, 5, 'Banco Servidor', 'José da Conceição', 150.25, '2030-03-01', "
                         "'2030-03-10'), (2, 6, 'Banco Servidor', 'Maria', 80, '2030-04-01', NULL)")
+             .arg(schema),
+         // A received check returned by the bank, with who signed it.
+         QStringLiteral("INSERT INTO %1.\"TblChRecebido\" (_id, _ordem, \"Banco\", \"Valor\", "
+                        "\"BomPara\") VALUES (7, 1, 'Banco Servidor', 99.5, '2030-05-05')")
+             .arg(schema),
+         QStringLiteral("INSERT INTO %1.\"TblChRecebido_Eventos\" (cheque, \"Tipo\", \"Data\", "
+                        "\"Motivo\") VALUES (7, 'devolvido', '2030-05-20', 11)")
+             .arg(schema),
+         QStringLiteral("INSERT INTO %1.\"TblChRecebido_Dados\" (cheque, \"Emitente\", "
+                        "\"Telefone\") VALUES (7, 'Fulano', '(44) 3000-0000')")
              .arg(schema)},
         QStringLiteral("registro")));
     answerPassword(QStringLiteral("senha"));
@@ -168,6 +178,14 @@ void TestServerStartup::startsOnServer()
     QCOMPARE(agenda.check(CheckAgenda::Kind::Issued, 0).cents, 15025);
     QCOMPARE(agenda.check(CheckAgenda::Kind::Issued, 1).due, QDate(2030, 4, 1));
     QCOMPARE(CheckAgenda::earliestDue(Store::current()), QDate(2030, 3, 10));
+    // The returned check is money still to collect, not a check in the drawer.
+    QCOMPARE(agenda.count(CheckAgenda::Kind::Received), 0);
+    QCOMPARE(agenda.returned().size(), 1);
+    QCOMPARE(agenda.returned().first().id, 7);
+    QCOMPARE(agenda.returned().first().emitente, QStringLiteral("Fulano"));
+    QCOMPARE(agenda.returned().first().returnedOn, QDate(2030, 5, 20));
+    QCOMPARE(agenda.returned().first().motivo, 11);
+    QCOMPARE(agenda.returnedTotal(), 9950);
 
     // The bank window's find bar finds the server's record, without regard to accents or case.
     FrmBanco->show();
