@@ -43,6 +43,7 @@ private slots:
     void cleanup();
     void startsOnServer();
     void passwordFromPgpass();
+    void programRunsOnServer();
     void refusedAtStartup_data();
     void refusedAtStartup();
     void documentsKeptOnServer();
@@ -51,6 +52,8 @@ private:
     // The settings of a new schema with the tables made in it, saved as the user's choice.
     ServerSettings chooseNewSchema();
     void answerPassword(const std::optional<QString> &answer);
+    // Puts the owner's password in the user's .pgpass, to be removed by the case.
+    void writePgpass(QFile *pgpass);
 
     PostgresServer m_server;
     bool m_serverUp = false;
@@ -220,16 +223,42 @@ void TestServerStartup::startsOnServer()
     QVERIFY(search.error().isEmpty());
 }
 
+void TestServerStartup::writePgpass(QFile *pgpass)
+{
+    QVERIFY(pgpass->open(QIODevice::WriteOnly));
+    pgpass->write(
+        QStringLiteral("127.0.0.1:%1:registro:dono:senha\n").arg(m_server.port()).toUtf8());
+    pgpass->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    pgpass->close();
+}
+
+// The program itself, started on the server chosen, shows its main window and ends without a
+// box; nothing is made in the data folder.
+void TestServerStartup::programRunsOnServer()
+{
+    chooseNewSchema();
+    QFile pgpass(QDir::home().filePath(QStringLiteral(".pgpass")));
+    writePgpass(&pgpass);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TALVIX_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TALVIX_PROGRAM), QStringList());
+    const bool finished = program.waitForFinished(60000);
+    QVERIFY(pgpass.remove());
+    QVERIFY2(finished, "o programa não terminou");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray("Talvix Corvala 1.0\n"));
+    QVERIFY(!QFile::exists(m_data->file(QStringLiteral("TblBanco.DB"))));
+}
+
 // With the password in the user's .pgpass, start-up asks for none.
 void TestServerStartup::passwordFromPgpass()
 {
     chooseNewSchema();
     QFile pgpass(QDir::home().filePath(QStringLiteral(".pgpass")));
-    QVERIFY(pgpass.open(QIODevice::WriteOnly));
-    pgpass.write(
-        QStringLiteral("127.0.0.1:%1:registro:dono:senha\n").arg(m_server.port()).toUtf8());
-    pgpass.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    pgpass.close();
+    writePgpass(&pgpass);
     answerPassword(QStringLiteral("não devia ser pedida"));
 
     const bool started = Startup::start();
