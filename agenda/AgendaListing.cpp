@@ -1,19 +1,18 @@
 #include "agenda/AgendaListing.h"
 
-#include "agenda/AgendaRows.h"
+#include "agenda/AgendaRowSource.h"
 #include "format/FieldFormat.h"
 #include "reportengine/DocumentPages.h"
+#include "reportengine/ReportGenerator.h"
 #include "reportengine/ReportPreview.h"
 #include "reports/ListingLayout.h"
 
 namespace {
 
 constexpr double BandWidth = ListingLayout::BandWidth;
-constexpr double RowHeight = 5.56;
+constexpr double RowHeight = ListingLayout::RowHeight;
 constexpr double TextHeight = ListingLayout::TextHeight;
 constexpr double HeaderHeight = ListingLayout::HeaderHeight;
-// Where the period stands under the heading of the title band.
-constexpr double PeriodTop = 37.04;
 
 // Left edge and width of each column, in the order of AgendaRows::headers().
 const QList<QPair<double, double>> Columns = {
@@ -46,146 +45,62 @@ QString periodText(const CheckAgenda::Filter &filter)
     return parts.join(QStringLiteral(" - "));
 }
 
-// The other listings' page and title band, with this listing's heading.
-ReportLayout listingLayout()
+// A line's texts under the column headers, from top in a band of height. An amount ends at its
+// column's right edge and never loses a digit: one wider than its column reaches to the left.
+ReportBand lineBand(double top, double height, const QFont &font)
 {
-    ListingDefinition definition;
-    definition.heading = QStringLiteral("Agenda de Cheques");
-    definition.headingLeft = 0;
-    definition.headingWidth = BandWidth;
-    definition.summaryHeight = 0;
-    return ListingLayout::build(definition);
+    const QStringList headers = AgendaRows::headers();
+    ReportBand band;
+    band.height = height;
+    for (int c = 0; c < Columns.size(); ++c) {
+        QRectF box(Columns.at(c).first, top + 0.4, Columns.at(c).second, TextHeight);
+        if (c == AgendaRow::Valor)
+            box.setLeft(0);
+        band.elements << ListingLayout::fieldText(ReportElement::Kind::Field, box, headers.at(c),
+                                                  font, alignmentOf(c));
+    }
+    return band;
 }
 
-class PageFiller
+// The other listings' page and title band with this listing's heading and the period; a
+// section's heading a little lower and in bold, the day's sums in bold, a section's total in bold
+// with a line above it; the other listings' footer line after the last line.
+ReportLayout listingLayout(const CheckAgenda::Filter &filter, const QDate &today)
 {
-public:
-    PageFiller(ReportDocument *document, const ReportLayout &listing)
-        : m_document(document), m_listing(listing),
-          m_pageHeight(listing.page.paintRect(QPageLayout::Millimeter).height())
-    {
-    }
-
-    void addTitle(const QDate &today, const CheckAgenda::Filter &filter)
-    {
-        m_document->pages.append(ReportPage());
-        // The other listings' title band, its texts in boxes that show them whole.
-        for (const ReportElement &element : m_listing.titleBand.elements) {
-            if (element.kind != ReportElement::Kind::Label &&
-                element.kind != ReportElement::Kind::SystemDate)
-                continue;
-            QRectF box = element.rect;
-            if (element.alignment & Qt::AlignHCenter)
-                box = QRectF(0, box.top(), BandWidth, box.height());
-            else if (element.alignment & Qt::AlignRight)
-                box.setLeft(0);
-            else
-                box.setRight(BandWidth);
-            items().append(ListingLayout::text(box, element.fixedText(FieldFormat::dateText(today)),
-                                               element.font, element.alignment));
-        }
-        items().append(ListingLayout::text(QRectF(0, PeriodTop, BandWidth, TextHeight),
-                                           periodText(filter), ListingLayout::font(10),
-                                           Qt::AlignHCenter));
-        m_top = m_listing.titleBand.height;
-        addColumnHeader();
-    }
-
-    void addRow(const CheckAgenda &agenda, const AgendaRow &row)
-    {
-        const bool heading = row.type == AgendaRow::Type::Heading;
-        const bool total = row.type == AgendaRow::Type::Total;
-        // A section's heading starts a little lower and never stands alone at a page's foot.
-        const double height = heading ? 2 * RowHeight + 1.5 : RowHeight + (total ? 1 : 0);
-        if (m_top + height > m_pageHeight) {
-            m_document->pages.append(ReportPage());
-            m_top = 0;
-            addColumnHeader();
-        }
-        if (heading) {
-            m_top += 1.5;
-            items().append(ListingLayout::text(QRectF(0, m_top, BandWidth, TextHeight), row.label(),
-                                               ListingLayout::font(11, true)));
-            m_top += RowHeight;
-            return;
-        }
-        if (total) {
-            m_top += 1;
-            items().append(ListingLayout::line(Columns.at(AgendaRow::Nominal).first, m_top - 0.5,
-                                               BandWidth - Columns.at(AgendaRow::Nominal).first));
-        }
-        const bool bold = row.type == AgendaRow::Type::Subtotal || total;
-        for (int c = 0; c < Columns.size(); ++c) {
-            const QString shown = row.text(agenda, c);
-            if (shown.isEmpty())
-                continue;
-            QRectF box(Columns.at(c).first, m_top + 0.4, Columns.at(c).second, TextHeight);
-            // An amount ends at its column's right edge and never loses a digit: one wider than
-            // its column reaches to the left.
-            if (c == AgendaRow::Valor)
-                box.setLeft(0);
-            items().append(
-                ListingLayout::text(box, shown, ListingLayout::font(10, bold), alignmentOf(c)));
-        }
-        m_top += RowHeight;
-    }
-
-    // The other listings' footer line, after the last row.
-    void addFooter()
-    {
-        const double height = HeaderHeight + TextHeight;
-        if (m_top + height > m_pageHeight) {
-            m_document->pages.append(ReportPage());
-            m_top = 0;
-        }
-        items().append(ListingLayout::line(0, m_top + 1, BandWidth));
-        items().append(ListingLayout::text(QRectF(0, m_top + HeaderHeight, BandWidth, TextHeight),
-                                           ListingLayout::footerText(), ListingLayout::font(8),
-                                           Qt::AlignHCenter));
-    }
-
-private:
-    QList<ReportItem> &items() { return m_document->pages.last().items; }
-
-    void addColumnHeader()
-    {
-        const QStringList headers = AgendaRows::headers();
-        for (int c = 0; c < headers.size(); ++c) {
-            const auto [left, width] = Columns.at(c);
-            items().append(ListingLayout::text(QRectF(left, m_top, width, TextHeight),
-                                               headers.at(c), ListingLayout::font(11),
-                                               alignmentOf(c)));
-            items().append(ListingLayout::line(left, m_top + TextHeight, width));
-        }
-        m_top += HeaderHeight;
-    }
-
-    ReportDocument *m_document;
-    const ReportLayout &m_listing;
-    const double m_pageHeight;
-    double m_top = 0;
-};
+    ReportLayout layout =
+        ListingLayout::printout(QStringLiteral("Agenda de Cheques"), periodText(filter), today);
+    const QStringList headers = AgendaRows::headers();
+    QList<PrintoutColumn> columns;
+    for (int c = 0; c < Columns.size(); ++c)
+        columns.append({headers.at(c), Columns.at(c).first, Columns.at(c).second, alignmentOf(c)});
+    layout.columnHeader = ListingLayout::columnHeader(columns, ListingLayout::font(11));
+    layout.detail = lineBand(0, RowHeight, ListingLayout::font(10));
+    layout.subtotal = lineBand(0, RowHeight, ListingLayout::font(10, true));
+    layout.total = lineBand(1, RowHeight + 1, ListingLayout::font(10, true));
+    const double nominal = Columns.at(AgendaRow::Nominal).first;
+    layout.total.elements.prepend(ListingLayout::line(nominal, 0.5, BandWidth - nominal));
+    layout.heading.height = 1.5 + RowHeight;
+    layout.heading.elements << ListingLayout::fieldText(
+        ReportElement::Kind::Field, QRectF(0, 1.5, BandWidth, TextHeight),
+        headers.at(AgendaRow::Date), ListingLayout::font(11, true));
+    layout.summary.height = HeaderHeight + TextHeight;
+    layout.summary.elements << ListingLayout::line(0, 1, BandWidth)
+                            << ListingLayout::footer(QPointF(0, HeaderHeight));
+    return layout;
+}
 
 } // namespace
 
 QString AgendaListing::title()
 {
-    return listingLayout().title;
+    return listingLayout({}, QDate()).title;
 }
 
 ReportDocument AgendaListing::document(const CheckAgenda &agenda, const CheckAgenda::Filter &filter,
                                        const QDate &today)
 {
-    const ReportLayout listing = listingLayout();
-    ReportDocument document;
-    document.page = listing.page;
-    PageFiller filler(&document, listing);
-    filler.addTitle(today, filter);
-    const AgendaRows rows(agenda, today);
-    for (int i = 0; i < rows.size(); ++i)
-        filler.addRow(agenda, rows.at(i));
-    filler.addFooter();
-    return document;
+    AgendaRowSource rows(agenda, today);
+    return *ReportGenerator::generate(listingLayout(filter, today), &rows);
 }
 
 void AgendaListing::preview(const ReportDocument &document)

@@ -4,7 +4,9 @@
 #include "core/ReturnReason.h"
 #include "format/FieldFormat.h"
 #include "platform/Application.h"
+#include "portfolio/PortfolioRows.h"
 #include "reportengine/DocumentPages.h"
+#include "reportengine/ReportGenerator.h"
 #include "reportengine/ReportPreview.h"
 #include "reports/ListingLayout.h"
 #include "storage/DatabaseDirectory.h"
@@ -12,196 +14,121 @@
 namespace {
 
 constexpr double BandWidth = ListingLayout::BandWidth;
-constexpr double RowHeight = 5.56;
+constexpr double RowHeight = ListingLayout::RowHeight;
 constexpr double TextHeight = ListingLayout::TextHeight;
 constexpr double HeaderHeight = ListingLayout::HeaderHeight;
-constexpr double SubtitleTop = 37.04;
 
 struct Column
 {
     QString header;
     double left;
     double width;
+    std::function<QString(const PortfolioCheck &)> text;
     Qt::Alignment alignment = Qt::AlignLeft;
-};
-
-// A listing of rows under column headers, with the title band of the other listings, a line
-// under the heading and the summary lines after the rows.
-class Listing
-{
-public:
-    Listing(const QString &heading, const QList<Column> &columns)
-        : m_columns(columns), m_layout(layout(heading)),
-          m_pageHeight(m_layout.page.paintRect(QPageLayout::Millimeter).height())
-    {
-        m_document.page = m_layout.page;
-    }
-
-    QString title() const { return m_layout.title; }
-
-    void addTitle(const QDate &today, const QString &subtitle)
-    {
-        m_document.pages.append(ReportPage());
-        for (const ReportElement &element : m_layout.titleBand.elements) {
-            if (element.kind != ReportElement::Kind::Label &&
-                element.kind != ReportElement::Kind::SystemDate)
-                continue;
-            QRectF box = element.rect;
-            if (element.alignment & Qt::AlignHCenter)
-                box = QRectF(0, box.top(), BandWidth, box.height());
-            else if (element.alignment & Qt::AlignRight)
-                box.setLeft(0);
-            else
-                box.setRight(BandWidth);
-            items().append(ListingLayout::text(box, element.fixedText(FieldFormat::dateText(today)),
-                                               element.font, element.alignment));
-        }
-        items().append(ListingLayout::text(QRectF(0, SubtitleTop, BandWidth, TextHeight), subtitle,
-                                           ListingLayout::font(10), Qt::AlignHCenter));
-        m_top = m_layout.titleBand.height;
-        addColumnHeader();
-    }
-
-    void addRow(const QStringList &cells, bool bold = false)
-    {
-        if (m_top + RowHeight > m_pageHeight) {
-            m_document.pages.append(ReportPage());
-            m_top = 0;
-            addColumnHeader();
-        }
-        for (int c = 0; c < m_columns.size() && c < cells.size(); ++c) {
-            const Column &column = m_columns.at(c);
-            ReportItem item =
-                ListingLayout::text(QRectF(column.left, m_top + 0.4, column.width, TextHeight),
-                                    cells.at(c), ListingLayout::font(9, bold), column.alignment);
-            // An amount never loses a digit.
-            item.clip = !(column.alignment & Qt::AlignRight);
-            items().append(item);
-        }
-        m_top += RowHeight;
-    }
-
-    // A line across, then the summary text at the left and the total under the last column.
-    void addSummary(const QString &summary, const QString &total)
-    {
-        if (m_top + 2 * RowHeight + HeaderHeight + TextHeight > m_pageHeight) {
-            m_document.pages.append(ReportPage());
-            m_top = 0;
-        }
-        items().append(ListingLayout::line(0, m_top + 0.5, BandWidth));
-        m_top += 1;
-        const Column &last = m_columns.last();
-        items().append(ListingLayout::text(QRectF(0, m_top + 0.4, last.left, TextHeight), summary,
-                                           ListingLayout::font(10, true)));
-        ReportItem amount =
-            ListingLayout::text(QRectF(last.left, m_top + 0.4, last.width, TextHeight), total,
-                                ListingLayout::font(10, true), Qt::AlignRight);
-        amount.clip = false;
-        items().append(amount);
-        m_top += RowHeight;
-        items().append(ListingLayout::line(0, m_top + 1, BandWidth));
-        items().append(ListingLayout::text(QRectF(0, m_top + HeaderHeight, BandWidth, TextHeight),
-                                           ListingLayout::footerText(), ListingLayout::font(8),
-                                           Qt::AlignHCenter));
-    }
-
-    ReportDocument document() const { return m_document; }
-
-private:
-    static ReportLayout layout(const QString &heading)
-    {
-        ListingDefinition definition;
-        definition.heading = heading;
-        definition.headingLeft = 0;
-        definition.headingWidth = BandWidth;
-        definition.summaryHeight = 0;
-        return ListingLayout::build(definition);
-    }
-
-    QList<ReportItem> &items() { return m_document.pages.last().items; }
-
-    void addColumnHeader()
-    {
-        for (const Column &column : m_columns) {
-            items().append(ListingLayout::text(QRectF(column.left, m_top, column.width, TextHeight),
-                                               column.header, ListingLayout::font(10),
-                                               column.alignment));
-            items().append(ListingLayout::line(column.left, m_top + TextHeight, column.width));
-        }
-        m_top += HeaderHeight;
-    }
-
-    const QList<Column> m_columns;
-    const ReportLayout m_layout;
-    const double m_pageHeight;
-    ReportDocument m_document;
-    double m_top = 0;
 };
 
 const QString DepositHeading = QStringLiteral("Borderô de Depósito");
 const QString ReturnedHeading = QStringLiteral("Relação de Cheques Devolvidos");
 
-QString totalOf(const QList<PortfolioCheck> &checks)
+QString amountText(const PortfolioCheck &check)
 {
-    qint64 cents = 0;
-    for (const PortfolioCheck &check : checks)
-        cents += Money::fromDouble(check.valor).cents();
-    return FieldFormat::currencyText(Money::fromCents(cents));
+    return FieldFormat::currencyText(Money::fromDouble(check.valor));
+}
+
+// The checks in rows under column headers, with the title band of the other listings and the
+// subtitle under the heading; after them a line across, the count and the total of the amounts
+// in bold, and the footer line. The summary keeps room for one more row above it.
+ReportDocument listing(const QString &heading, const QString &subtitle,
+                       const QList<Column> &columns, const QList<PortfolioCheck> &checks,
+                       const QDate &today)
+{
+    ReportLayout layout = ListingLayout::printout(heading, subtitle, today);
+    QList<PrintoutColumn> headers;
+    QList<PortfolioRows::Field> fields;
+    layout.detail.height = RowHeight;
+    for (const Column &column : columns) {
+        headers.append({column.header, column.left, column.width, column.alignment});
+        fields.append({column.header, column.text});
+        // An amount never loses a digit: it is printed whole from its column's left edge.
+        const bool whole = column.alignment & Qt::AlignRight;
+        layout.detail.elements << ListingLayout::fieldText(
+            ReportElement::Kind::Field,
+            QRectF(column.left, 0.4, whole ? 0 : column.width, TextHeight), column.header,
+            ListingLayout::font(9), whole ? Qt::AlignLeft : column.alignment);
+    }
+    layout.columnHeader = ListingLayout::columnHeader(headers, ListingLayout::font(10));
+
+    const Column &last = columns.last();
+    const QFont bold = ListingLayout::font(10, true);
+    layout.summary.height = 2 * RowHeight + HeaderHeight + TextHeight;
+    layout.summary.elements << ListingLayout::line(0, 0.5, BandWidth)
+                            << ListingLayout::boxText(
+                                   QRectF(0, 1.4, last.left, TextHeight),
+                                   QStringLiteral("Cheques: %1  Total:").arg(checks.size()), bold)
+                            << ListingLayout::fieldText(ReportElement::Kind::Sum,
+                                                        QRectF(last.left, 1.4, 0, TextHeight),
+                                                        last.header, bold)
+                            << ListingLayout::line(0, RowHeight + 2, BandWidth)
+                            << ListingLayout::footer(QPointF(0, 1 + RowHeight + HeaderHeight));
+    PortfolioRows rows(checks, fields);
+    return *ReportGenerator::generate(layout, &rows);
 }
 
 } // namespace
 
 QString PortfolioListing::depositTitle()
 {
-    return Listing(DepositHeading, {}).title();
+    return ListingLayout::printout(DepositHeading, QString(), QDate()).title;
 }
 
 QString PortfolioListing::returnedTitle()
 {
-    return Listing(ReturnedHeading, {}).title();
+    return ListingLayout::printout(ReturnedHeading, QString(), QDate()).title;
 }
 
 ReportDocument PortfolioListing::deposit(const BankAccount &account, const QDate &date,
                                          const QList<PortfolioCheck> &checks, const QDate &today)
 {
-    Listing listing(DepositHeading, {{QStringLiteral("Banco"), 0, 14},
-                                     {QStringLiteral("Agência"), 15, 18},
-                                     {QStringLiteral("Conta"), 34, 28},
-                                     {QStringLiteral("Número"), 63, 18},
-                                     {QStringLiteral("Emitente"), 82, 82},
-                                     {QStringLiteral("Valor"), 165, 30.79, Qt::AlignRight}});
     const QString codigo = account.codigo.isNull() ? QString() : account.codigo.toString();
-    listing.addTitle(today, QStringLiteral("Conta: %1 - Data: %2")
-                                .arg(QStringList({codigo, account.nome}).join(' ').trimmed(),
-                                     FieldFormat::dateText(date)));
-    for (const PortfolioCheck &check : checks) {
-        listing.addRow({check.data.bancoCheque, check.agencia, check.conta, check.data.numero,
-                        check.data.emitente,
-                        FieldFormat::currencyText(Money::fromDouble(check.valor))});
-    }
-    listing.addSummary(QStringLiteral("Cheques: %1  Total:").arg(checks.size()), totalOf(checks));
-    return listing.document();
+    return listing(
+        DepositHeading,
+        QStringLiteral("Conta: %1 - Data: %2")
+            .arg(QStringList({codigo, account.nome}).join(' ').trimmed(),
+                 FieldFormat::dateText(date)),
+        {{QStringLiteral("Banco"), 0, 14,
+          [](const PortfolioCheck &check) { return check.data.bancoCheque; }},
+         {QStringLiteral("Agência"), 15, 18,
+          [](const PortfolioCheck &check) { return check.agencia; }},
+         {QStringLiteral("Conta"), 34, 28, [](const PortfolioCheck &check) { return check.conta; }},
+         {QStringLiteral("Número"), 63, 18,
+          [](const PortfolioCheck &check) { return check.data.numero; }},
+         {QStringLiteral("Emitente"), 82, 82,
+          [](const PortfolioCheck &check) { return check.data.emitente; }},
+         {QStringLiteral("Valor"), 165, 30.79, amountText, Qt::AlignRight}},
+        checks, today);
 }
 
 ReportDocument PortfolioListing::returned(const QList<PortfolioCheck> &checks, const QDate &today)
 {
-    Listing listing(ReturnedHeading, {{QStringLiteral("Emitente"), 0, 42},
-                                      {QStringLiteral("CPF/CNPJ"), 43, 32},
-                                      {QStringLiteral("Telefone"), 76, 24},
-                                      {QStringLiteral("Motivo"), 101, 44},
-                                      {QStringLiteral("Data"), 146, 20},
-                                      {QStringLiteral("Valor"), 167, 28.79, Qt::AlignRight}});
-    listing.addTitle(today, QStringLiteral("Cheques devolvidos pelo banco, ainda não "
-                                           "reapresentados nem resgatados"));
-    for (const PortfolioCheck &check : checks) {
-        listing.addRow(
-            {check.data.emitente, check.data.cpfCnpj, check.data.telefone,
-             QStringLiteral("%1 %2").arg(check.motivo).arg(ReturnReason::textOf(check.motivo)),
-             FieldFormat::dateText(check.lastDate),
-             FieldFormat::currencyText(Money::fromDouble(check.valor))});
-    }
-    listing.addSummary(QStringLiteral("Cheques: %1  Total:").arg(checks.size()), totalOf(checks));
-    return listing.document();
+    return listing(
+        ReturnedHeading,
+        QStringLiteral("Cheques devolvidos pelo banco, ainda não reapresentados nem resgatados"),
+        {{QStringLiteral("Emitente"), 0, 42,
+          [](const PortfolioCheck &check) { return check.data.emitente; }},
+         {QStringLiteral("CPF/CNPJ"), 43, 32,
+          [](const PortfolioCheck &check) { return check.data.cpfCnpj; }},
+         {QStringLiteral("Telefone"), 76, 24,
+          [](const PortfolioCheck &check) { return check.data.telefone; }},
+         {QStringLiteral("Motivo"), 101, 44,
+          [](const PortfolioCheck &check) {
+              return QStringLiteral("%1 %2")
+                  .arg(check.motivo)
+                  .arg(ReturnReason::textOf(check.motivo));
+          }},
+         {QStringLiteral("Data"), 146, 20,
+          [](const PortfolioCheck &check) { return FieldFormat::dateText(check.lastDate); }},
+         {QStringLiteral("Valor"), 167, 28.79, amountText, Qt::AlignRight}},
+        checks, today);
 }
 
 void PortfolioListing::preview(const ReportDocument &document, const QString &title)

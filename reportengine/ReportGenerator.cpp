@@ -52,7 +52,8 @@ ReportGenerator::ReportGenerator(const ReportLayout &layout, RowSource *rows)
       m_date(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat))
 {
     for (const ReportBand *band :
-         {&m_layout.titleBand, &m_layout.columnHeader, &m_layout.detail, &m_layout.summary}) {
+         {&m_layout.titleBand, &m_layout.columnHeader, &m_layout.detail, &m_layout.heading,
+          &m_layout.subtotal, &m_layout.total, &m_layout.summary}) {
         for (const ReportElement &element : band->elements) {
             if (element.kind == ReportElement::Kind::Line)
                 continue;
@@ -89,7 +90,7 @@ bool ReportGenerator::start()
     for (qint64 &sum : m_sums)
         sum = 0;
 
-    // The bands keep their heights, so where each page begins follows from the record count.
+    // The bands keep their heights, so where each page begins follows from the rows' kinds.
     m_pageStarts = {0};
     const auto fits = [this](double top, double pageStart, double height) {
         return top + height <= m_pageHeight + FitTolerance || top <= pageStart;
@@ -97,11 +98,15 @@ bool ReportGenerator::start()
     double top = m_layout.titleBand.height + m_layout.columnHeader.height;
     double pageStart = top;
     for (int record = 0; record < m_recordCount; ++record) {
-        if (!fits(top, pageStart, m_layout.detail.height)) {
+        const double height = bandOf(record).height;
+        double room = height;
+        if (record + 1 < m_recordCount && m_rows->kind(record) == RowKind::Heading)
+            room += bandOf(record + 1).height;
+        if (!fits(top, pageStart, room)) {
             m_pageStarts.append(record);
             top = pageStart = m_layout.columnHeader.height;
         }
-        top += m_layout.detail.height;
+        top += height;
     }
     if (!fits(top, pageStart, m_layout.summary.height))
         m_pageStarts.append(m_recordCount);
@@ -117,6 +122,8 @@ void ReportGenerator::count(int records)
 
 void ReportGenerator::addToSums(int row)
 {
+    if (m_rows->kind(row) != RowKind::Detail)
+        return;
     for (auto sum = m_sums.begin(); sum != m_sums.end(); ++sum)
         *sum += m_rows->cents(row, m_fields.value(sum.key()));
 }
@@ -138,11 +145,14 @@ ReportPage ReportGenerator::page(int index)
         place(m_layout.titleBand, top, &page.items);
         top += m_layout.titleBand.height;
     }
-    place(m_layout.columnHeader, top, &page.items);
-    top += m_layout.columnHeader.height;
+    if (index == 0 || first < m_recordCount || m_layout.headerAboveSummaryAlone) {
+        place(m_layout.columnHeader, top, &page.items);
+        top += m_layout.columnHeader.height;
+    }
     for (m_row = first; m_row < end; ++m_row) {
-        place(m_layout.detail, top, &page.items);
-        top += m_layout.detail.height;
+        const ReportBand &band = bandOf(m_row);
+        place(band, top, &page.items);
+        top += band.height;
         if (counting)
             addToSums(m_row);
     }
@@ -151,6 +161,21 @@ ReportPage ReportGenerator::page(int index)
     if (last)
         place(m_layout.summary, top, &page.items);
     return page;
+}
+
+const ReportBand &ReportGenerator::bandOf(int row) const
+{
+    switch (m_rows->kind(row)) {
+    case RowKind::Heading:
+        return m_layout.heading;
+    case RowKind::Subtotal:
+        return m_layout.subtotal;
+    case RowKind::Total:
+        return m_layout.total;
+    case RowKind::Detail:
+        break;
+    }
+    return m_layout.detail;
 }
 
 void ReportGenerator::place(const ReportBand &band, double top, QList<ReportItem> *items)
@@ -212,6 +237,12 @@ void ReportGenerator::place(const ReportBand &band, double top, QList<ReportItem
             item.clip = true;
             item.glyphs.clear();
         }
+    }
+    // A field whose text is empty prints nothing.
+    for (qsizetype i = band.elements.size() - 1; i >= 0; --i) {
+        if (band.elements.at(i).kind == ReportElement::Kind::Field &&
+            items->at(first + i).text.isEmpty())
+            items->removeAt(first + i);
     }
 }
 

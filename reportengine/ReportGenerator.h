@@ -13,8 +13,11 @@
 
 class RowSource;
 
-// Lays a report's bands onto pages from its rows, one page at a time. A band that does not fit
-// below what is already on a page starts the next page, which begins with the column header band.
+// Lays a report's bands onto pages from its rows, one page at a time, each row in the band of its
+// kind. A band that does not fit below what is already on a page starts the next page, which
+// begins with the column header band; a heading that would leave no room for the row after it
+// starts the next page too. A field whose text is empty prints nothing. The sums of the summary
+// add up the detail rows.
 //
 // start() finds where every page begins. Any page is then laid out on request from its first
 // record, and nothing grows with the number of records but one number per page. The totals of
@@ -69,6 +72,7 @@ private:
         Measured unremembered;
     };
 
+    const ReportBand &bandOf(int row) const;
     void place(const ReportBand &band, double top, QList<ReportItem> *items);
     void addToSums(int row);
     QString text(const ReportElement &element) const;

@@ -60,8 +60,8 @@ struct ReportBand
 };
 
 // A report as data: its title, its page setup and its bands. The title band is printed once at
-// the top of the first page, the column header band at the top of every page, the detail band
-// once per record and the summary band once after the last record.
+// the top of the first page, the column header band at the top of every page, each row in the
+// band of its kind (the detail band for a record) and the summary band once after the last row.
 struct ReportLayout
 {
     QString title;
@@ -69,5 +69,10 @@ struct ReportLayout
     ReportBand titleBand;
     ReportBand columnHeader;
     ReportBand detail;
+    ReportBand heading;
+    ReportBand subtotal;
+    ReportBand total;
     ReportBand summary;
+    // Whether a page that holds nothing but the summary begins with the column header.
+    bool headerAboveSummaryAlone = true;
 };

@@ -1,6 +1,7 @@
 #include "reports/ListingLayout.h"
 
 #include "core/Product.h"
+#include "format/FieldFormat.h"
 #include "storage/Company.h"
 #include "storage/Store.h"
 
@@ -50,22 +51,6 @@ ReportElement label(const QRectF &rect, bool autoWidth, const QString &caption, 
     return text(ReportElement::Kind::Label, rect, autoWidth, caption, font, alignment);
 }
 
-ReportElement field(ReportElement::Kind kind, const QRectF &rect, const QString &name,
-                    const QFont &font)
-{
-    ReportElement element = text(kind, rect, true, QString(), font);
-    element.field = name;
-    return element;
-}
-
-ReportElement line(double left, double top, double width)
-{
-    ReportElement element;
-    element.kind = ReportElement::Kind::Line;
-    element.rect = QRectF(left, top, width, 0);
-    return element;
-}
-
 // A label after another on the same line, as wide as the rest of the band, whose text is read
 // from the company file each time the listing runs.
 ReportElement companyText(double left, double top, QString Company::*part)
@@ -95,16 +80,12 @@ ReportBand titleBand(const ListingDefinition &definition)
     return band;
 }
 
-ReportBand columnHeader(const ListingDefinition &definition)
+ReportBand listingHeader(const ListingDefinition &definition)
 {
-    ReportBand band;
-    band.height = ListingLayout::HeaderHeight;
-    for (const ListingColumn &column : definition.columns) {
-        band.elements << label(QRectF(column.left, 0.00, column.width, TextHeight), false,
-                               column.header, arial())
-                      << line(column.left, TextHeight, column.width);
-    }
-    return band;
+    QList<PrintoutColumn> columns;
+    for (const ListingColumn &column : definition.columns)
+        columns.append({column.header, column.left, column.width});
+    return ListingLayout::columnHeader(columns, arial());
 }
 
 ReportBand detail(const ListingDefinition &definition)
@@ -116,9 +97,9 @@ ReportBand detail(const ListingDefinition &definition)
     // and the text before it is cut where it begins.
     for (qsizetype i = 0; i < definition.columns.size(); ++i) {
         const ListingColumn &column = definition.columns.at(i);
-        ReportElement element =
-            field(ReportElement::Kind::Field, QRectF(column.detailLeft, 0.79, 0, TextHeight),
-                  column.field, arial());
+        ReportElement element = ListingLayout::fieldText(
+            ReportElement::Kind::Field, QRectF(column.detailLeft, 0.79, 0, TextHeight),
+            column.field, arial());
         element.rightLimit =
             i + 1 < definition.columns.size() ? definition.columns.at(i + 1).detailLeft : BandWidth;
         element.moveLeft = column.field == definition.totalField;
@@ -131,9 +112,8 @@ ReportBand summary(const ListingDefinition &definition)
 {
     ReportBand band;
     band.height = definition.summaryHeight;
-    band.elements << line(0, 0, BandWidth)
-                  << label(QRectF(definition.footerAt, QSizeF(BandWidth, TextHeight)), false,
-                           ListingLayout::footerText(), arial(8), Qt::AlignHCenter);
+    band.elements << ListingLayout::line(0, 0, BandWidth)
+                  << ListingLayout::footer(definition.footerAt);
     if (!definition.totalField.isEmpty()) {
         const QFont bold = arial(11, true);
         // The sum stands under the amounts of the column it totals. One too wide for that place
@@ -144,8 +124,9 @@ ReportBand summary(const ListingDefinition &definition)
             ReportElement total =
                 label(QRectF(159.28, 2.12, 10.85, 5.03), true, QStringLiteral("Total:"), bold);
             total.movesWith = int(band.elements.size()) + 1;
-            ReportElement sum = field(ReportElement::Kind::Sum,
-                                      QRectF(column.detailLeft, 2.12, 0, 5.03), column.field, bold);
+            ReportElement sum = ListingLayout::fieldText(ReportElement::Kind::Sum,
+                                                         QRectF(column.detailLeft, 2.12, 0, 5.03),
+                                                         column.field, bold);
             sum.rightLimit = BandWidth;
             sum.moveLeft = true;
             band.elements << total << sum;
@@ -154,16 +135,22 @@ ReportBand summary(const ListingDefinition &definition)
     return band;
 }
 
-} // namespace
-
-ReportLayout ListingLayout::build(const ListingDefinition &definition)
+ReportLayout titledPage(const ListingDefinition &definition)
 {
     ReportLayout layout;
     layout.title = Title;
     layout.page = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                               QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     layout.titleBand = titleBand(definition);
-    layout.columnHeader = columnHeader(definition);
+    return layout;
+}
+
+} // namespace
+
+ReportLayout ListingLayout::build(const ListingDefinition &definition)
+{
+    ReportLayout layout = titledPage(definition);
+    layout.columnHeader = listingHeader(definition);
     layout.detail = detail(definition);
     layout.summary = summary(definition);
     return layout;
@@ -181,22 +168,69 @@ QString ListingLayout::footerText()
                           "CNPJ 00.000.000/0000-00");
 }
 
-ReportItem ListingLayout::text(const QRectF &rect, const QString &text, const QFont &font,
-                               Qt::Alignment alignment)
+ReportLayout ListingLayout::printout(const QString &heading, const QString &subtitle,
+                                     const QDate &today)
 {
-    ReportItem item;
-    item.rect = rect;
-    item.text = text;
-    item.font = font;
-    item.alignment = alignment;
-    item.clip = true;
-    return item;
+    ListingDefinition definition;
+    definition.heading = heading;
+    definition.headingLeft = 0;
+    definition.headingWidth = BandWidth;
+    ReportLayout layout = titledPage(definition);
+    for (ReportElement &element : layout.titleBand.elements) {
+        if (element.alignment & Qt::AlignHCenter)
+            element.rect = QRectF(0, element.rect.top(), BandWidth, element.rect.height());
+        else if (element.alignment & Qt::AlignRight)
+            element.rect.setLeft(0);
+        else
+            element.rect.setRight(BandWidth);
+        if (element.kind == ReportElement::Kind::SystemDate)
+            element.text = element.fixedText(FieldFormat::dateText(today));
+        element.kind = ReportElement::Kind::Label;
+        element.autoWidth = false;
+    }
+    layout.titleBand.elements << boxText(QRectF(0, 37.04, BandWidth, TextHeight), subtitle,
+                                         arial(10), Qt::AlignHCenter);
+    layout.headerAboveSummaryAlone = false;
+    return layout;
 }
 
-ReportItem ListingLayout::line(double left, double top, double width)
+ReportElement ListingLayout::boxText(const QRectF &rect, const QString &text, const QFont &font,
+                                     Qt::Alignment alignment)
 {
-    ReportItem item;
-    item.kind = ReportItem::Kind::Line;
-    item.rect = QRectF(left, top, width, 0);
-    return item;
+    return label(rect, false, text, font, alignment);
+}
+
+ReportElement ListingLayout::fieldText(ReportElement::Kind kind, const QRectF &rect,
+                                       const QString &name, const QFont &font,
+                                       Qt::Alignment alignment)
+{
+    ReportElement element = ::text(kind, rect, rect.width() == 0, QString(), font, alignment);
+    element.field = name;
+    return element;
+}
+
+ReportElement ListingLayout::line(double left, double top, double width)
+{
+    ReportElement element;
+    element.kind = ReportElement::Kind::Line;
+    element.rect = QRectF(left, top, width, 0);
+    return element;
+}
+
+ReportElement ListingLayout::footer(const QPointF &at)
+{
+    return label(QRectF(at, QSizeF(BandWidth, TextHeight)), false, footerText(), arial(8),
+                 Qt::AlignHCenter);
+}
+
+ReportBand ListingLayout::columnHeader(const QList<PrintoutColumn> &columns, const QFont &font)
+{
+    ReportBand band;
+    band.height = HeaderHeight;
+    for (const PrintoutColumn &column : columns) {
+        band.elements << boxText(QRectF(column.left, 0, column.width, TextHeight), column.header,
+                                 font, column.alignment)
+                      << line(column.left, TextHeight, column.width);
+    }
+    return band;
 }
