@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QLocale>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -58,8 +57,10 @@ ReportGenerator::ReportGenerator(const ReportLayout &layout, RowSource *rows)
             if (element.kind == ReportElement::Kind::Line)
                 continue;
             m_placingOf.insert(&element, m_placings.size());
-            m_placings.append(
-                {&element, QFontMetricsF(element.font, MeasuringDevice::device()), {}});
+            m_placings.append({&element,
+                               QFontMetricsF(element.font, MeasuringDevice::device()),
+                               GlyphCache(element.font),
+                               {}});
             if (element.kind == ReportElement::Kind::Field ||
                 element.kind == ReportElement::Kind::Sum)
                 m_fields.insert(element.field, rows->fieldIndex(element.field));
@@ -272,10 +273,9 @@ const ReportGenerator::Measured &ReportGenerator::measure(Placing &placing, cons
     const auto known = placing.remembering ? placing.known.find(text) : placing.known.end();
     if (known != placing.known.end()) {
         ++placing.found;
-        // A text met again is shaped once, and the painter draws its glyphs from then on; one
-        // met once, such as a record's number, is left for the painter to shape as it draws it.
+        // A text met again is shaped once, and the painter draws its glyphs from then on.
         if (m_shaping && !known->cut && known->glyphs.isEmpty())
-            known->glyphs = shaped(placing.element->font, known->shown);
+            known->glyphs = placing.glyphs.glyphs(known->shown);
         return *known;
     }
     if (placing.known.size() >= KnownLimit) {
@@ -286,24 +286,20 @@ const ReportGenerator::Measured &ReportGenerator::measure(Placing &placing, cons
 
     const ReportElement &element = *placing.element;
     Measured measured;
-    measured.width = MeasuringDevice::millimetres(placing.metrics.horizontalAdvance(text));
+    measured.width = MeasuringDevice::millimetres(placing.glyphs.advance(text));
     measured.shown = text;
+    // A text met once, such as a record's number, is shaped only where that costs nothing more
+    // than measuring it; otherwise the painter shapes it as it draws it.
+    if (m_shaping)
+        measured.glyphs = placing.glyphs.quickGlyphs(text);
     const double room = element.rightLimit - element.rect.left();
     if (element.rightLimit > 0 && !element.moveLeft && measured.width > room) {
         measured.shown = cutToWidth(placing.metrics, text, room);
         measured.width = room;
         measured.cut = true;
+        measured.glyphs.clear();
     }
     if (!placing.remembering)
         return placing.unremembered = measured;
     return *placing.known.insert(text, measured);
-}
-
-QList<QGlyphRun> ReportGenerator::shaped(const QFont &font, const QString &text)
-{
-    QTextLayout layout(text, font, MeasuringDevice::device());
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    return line.glyphRuns();
 }

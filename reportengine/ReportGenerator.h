@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportengine/GlyphCache.h"
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportLayout.h"
 #include "reportengine/ReportPages.h"
@@ -62,6 +63,7 @@ private:
     {
         const ReportElement *element;
         QFontMetricsF metrics;
+        GlyphCache glyphs;
         // What each distinct text measured and how it is shown, kept for the next time.
         QHash<QString, Measured> known;
         // How often a text was found there; an element whose memory fills up with texts met
@@ -77,7 +79,6 @@ private:
     void addToSums(int row);
     QString text(const ReportElement &element) const;
     const Measured &measure(Placing &placing, const QString &text);
-    static QList<QGlyphRun> shaped(const QFont &font, const QString &text);
 
     const ReportLayout m_layout;
     RowSource *const m_rows;
