@@ -187,8 +187,7 @@ int Startup::run()
         status = QApplication::exec();
     }
     Application::instance()->destroyForms();
-    // The automatic backup is of the data folder's tables.
-    if (started && !Store::current().isServer())
+    if (started)
         backupAtExit();
     return status;
 }
@@ -196,7 +195,7 @@ int Startup::run()
 void Startup::backupAtExit()
 {
     QString error;
-    if (!BackupFolder::saveAutomatic(Store::current().folder(), &error))
+    if (!BackupFolder::saveAutomatic(Store::current(), &error))
         Application::instance()->showError(
             QStringLiteral("A cópia de segurança automática não foi feita. %1").arg(error));
 }

@@ -5,16 +5,18 @@
 #include "backup/BackupWriter.h"
 #include "backup/CarriedTable.h"
 #include "backup/RecordSum.h"
-#include "storage/Company.h"
 #include "storage/DatabaseDirectory.h"
 #include "storage/PortfolioTables.h"
 #include "storage/PrivateFile.h"
 #include "storage/SqlConnection.h"
+#include "storage/Store.h"
 #include "storage/TableDefinition.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace BackupSql;
@@ -122,14 +124,13 @@ bool unpackKeptFiles(QSqlDatabase &db, const QString &folder, QStringList *names
 
 QStringList BackupFile::keptFiles()
 {
-    return {QFileInfo(Company::fileName(QString())).fileName(),
-            QStringLiteral("LayoutsCheque.json")};
+    return Store::documents();
 }
 
 bool BackupFile::write(const QString &dir, const QString &file, bool automatic, Placement placement,
-                       QString *error, QString *written)
+                       QString *error, QString *written, const QString &fingerprint)
 {
-    return BackupWriter::write(dir, file, automatic, placement, error, written);
+    return BackupWriter::write(dir, file, automatic, placement, error, written, fingerprint);
 }
 
 QString BackupFile::numbered(const QString &file, int n)
@@ -225,6 +226,35 @@ QString BackupFile::fingerprint(const QString &dir)
                          .arg(info.fileName())
                          .arg(info.size())
                          .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+QString BackupFile::contentFingerprint(const QString &dir, QString *error)
+{
+    SqlConnection tables;
+    if (!tables.open(QStringLiteral(":memory:"), SqlConnection::Mode::Create)) {
+        *error = SqlConnection::errorText(tables.lastError());
+        return QString();
+    }
+    const QList<TableDefinition> &definitions = TableDefinition::all();
+    for (int i = 0; i < definitions.size(); ++i) {
+        if (!run(tables.database(), QStringLiteral("ATTACH DATABASE ? AS t%1").arg(i),
+                 {DatabaseDirectory::tableFile(dir, definitions.at(i).fileName())}, error))
+            return QString();
+    }
+    QStringList parts = {QStringLiteral("conteudo")};
+    for (const CarriedTable &table : CarriedTable::all()) {
+        const QString sum = RecordSum::ofTable(
+            tables.database(), QStringLiteral("t%1").arg(table.index), table, error);
+        if (sum.isEmpty())
+            return QString();
+        parts << table.name + QLatin1Char('=') + sum;
+    }
+    for (const QString &name : keptFiles()) {
+        QFile kept(DatabaseDirectory::tableFile(dir, name));
+        if (kept.open(QIODevice::ReadOnly))
+            parts << name + QLatin1Char('=') + RecordSum::ofBytes(kept.readAll());
     }
     return parts.join(QLatin1Char(';'));
 }

@@ -50,9 +50,11 @@ public:
     // Copies the three tables of dir and its kept files into file in one read transaction, so
     // the copy is consistent while the program runs; records still being edited are not in the
     // tables and so not in the copy. The file, readable by the user only, appears only once it
-    // is complete; *written (when given) is the name it got.
+    // is complete; *written (when given) is the name it got. The backup keeps fingerprint as
+    // what its tables were (fingerprint(dir) when empty).
     static bool write(const QString &dir, const QString &file, bool automatic, Placement placement,
-                      QString *error, QString *written = nullptr);
+                      QString *error, QString *written = nullptr,
+                      const QString &fingerprint = QString());
     // Checks that file is a whole backup of ours: nothing in it but our tables, every page sound,
     // each table laid out as the program's, as many records as it says and their sums as
     // written. Returns its description; error says in Portuguese what is wrong.
@@ -66,4 +68,9 @@ public:
                         const TableReplacement::Step &beforeStep = {});
     // Changes whenever a table or kept file of dir is written: the size and time of each file.
     static QString fingerprint(const QString &dir);
+    // Changes whenever anything in the tables or kept files of dir changes, and only then: the
+    // sums a backup of them would keep. For tables whose files are made anew each time (a copy
+    // of the server's), where the size and time of the files say nothing. Empty with error set
+    // when a table cannot be read.
+    static QString contentFingerprint(const QString &dir, QString *error);
 };

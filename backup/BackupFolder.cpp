@@ -1,15 +1,20 @@
 #include "backup/BackupFolder.h"
 
 #include "backup/BackupFile.h"
+#include "backup/ServerBackup.h"
 #include "storage/PrivateFile.h"
+#include "storage/ServerConnection.h"
+#include "storage/Store.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -25,6 +30,39 @@ QString lastManual(const QString &dir)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// The tables a backup is written from, and what they are now: the data folder's own, or the
+// server's copied into a private temporary folder.
+struct Source
+{
+    QString dir;
+    QString fingerprint;
+    std::unique_ptr<QTemporaryDir> copy;
+
+    bool open(const Store &store, QString *error)
+    {
+        if (!store.isServer()) {
+            dir = store.folder();
+            fingerprint = BackupFile::fingerprint(dir);
+            return true;
+        }
+        copy = std::make_unique<QTemporaryDir>();
+        dir = copy->path();
+        ServerConnection server;
+        const ServerError connected = store.connect(&server);
+        QString reason = connected.text();
+        if (!connected.isError() && copy->isValid() && ServerBackup::copyInto(server, dir, &reason))
+            fingerprint = BackupFile::contentFingerprint(dir, &reason);
+        if (!copy->isValid())
+            reason = copy->errorString();
+        if (!fingerprint.isEmpty())
+            return true;
+        *error = QObject::tr("Não foi possível ler as tabelas do servidor para a cópia de "
+                             "segurança: %1")
+                     .arg(reason);
+        return false;
+    }
+};
+
 bool makeFolder(const QString &dir, QString *error)
 {
     const QString folder = BackupFolder::path(dir);
@@ -33,6 +71,15 @@ bool makeFolder(const QString &dir, QString *error)
     *error =
         QObject::tr("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(folder));
     return false;
+}
+
+// Writes an automatic backup of source into the folder of backups of the data folder dir.
+bool saveFrom(const Source &source, const QString &dir, QString *error, QString *written)
+{
+    return makeFolder(dir, error) &&
+           BackupFile::write(source.dir, BackupFolder::newFile(BackupFolder::path(dir)), true,
+                             BackupFile::Placement::NextFreeName, error, written,
+                             source.fingerprint);
 }
 
 } // namespace
@@ -64,30 +111,32 @@ QString BackupFolder::newFile(const QString &folder)
     return free;
 }
 
-bool BackupFolder::saveManual(const QString &dir, const QString &file, bool replace, QString *error,
+bool BackupFolder::saveManual(const Store &store, const QString &file, bool replace, QString *error,
                               QString *written)
 {
-    const QString fingerprint = BackupFile::fingerprint(dir);
-    if (!BackupFile::write(dir, file, false,
+    Source source;
+    if (!source.open(store, error) ||
+        !BackupFile::write(source.dir, file, false,
                            replace ? BackupFile::Placement::Replace
                                    : BackupFile::Placement::NextFreeName,
-                           error, written))
+                           error, written, source.fingerprint))
         return false;
+    const QString dir = store.folder();
     QString ignored;
     if (makeFolder(dir, &ignored))
-        PrivateFile::write(lastManualFile(dir), fingerprint.toUtf8(), &ignored);
+        PrivateFile::write(lastManualFile(dir), source.fingerprint.toUtf8(), &ignored);
     return true;
 }
 
-bool BackupFolder::saveCurrent(const QString &dir, QString *error, QString *written)
+bool BackupFolder::saveCurrent(const Store &store, QString *error, QString *written)
 {
-    return makeFolder(dir, error) &&
-           BackupFile::write(dir, newFile(path(dir)), true, BackupFile::Placement::NextFreeName,
-                             error, written);
+    Source source;
+    return source.open(store, error) && saveFrom(source, store.folder(), error, written);
 }
 
-bool BackupFolder::saveAutomatic(const QString &dir, QString *error, QString *written)
+bool BackupFolder::saveAutomatic(const Store &store, QString *error, QString *written)
 {
+    const QString dir = store.folder();
     if (written)
         written->clear();
     struct Kept
@@ -105,11 +154,13 @@ bool BackupFolder::saveAutomatic(const QString &dir, QString *error, QString *wr
     std::sort(backups.begin(), backups.end(),
               [](const Kept &a, const Kept &b) { return a.info.date > b.info.date; });
 
-    const QString fingerprint = BackupFile::fingerprint(dir);
-    if ((!backups.isEmpty() && backups.first().info.fingerprint == fingerprint) ||
-        lastManual(dir) == fingerprint)
+    Source source;
+    if (!source.open(store, error))
+        return false;
+    if ((!backups.isEmpty() && backups.first().info.fingerprint == source.fingerprint) ||
+        lastManual(dir) == source.fingerprint)
         return true;
-    if (!saveCurrent(dir, error, written))
+    if (!saveFrom(source, dir, error, written))
         return false;
 
     // The new one counts among those kept.
@@ -120,4 +171,18 @@ bool BackupFolder::saveAutomatic(const QString &dir, QString *error, QString *wr
             QFile::remove(backup.file);
     }
     return true;
+}
+
+bool BackupFolder::restore(const Store &store, const QString &file, QString *error)
+{
+    if (!store.isServer())
+        return BackupFile::restore(file, store.folder(), error);
+    ServerConnection server;
+    const ServerError connected = store.connect(&server);
+    if (!connected.isError())
+        return ServerBackup::restore(file, server, error);
+    *error = QObject::tr("Não foi possível restaurar a cópia de segurança %1 no servidor: %2\n\nAs "
+                         "tabelas do servidor ficaram como estavam.")
+                 .arg(QDir::toNativeSeparators(file), connected.text());
+    return false;
 }

@@ -33,10 +33,12 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
     return !code;
 }
 
-bool copyTables(QSqlDatabase &db, const QString &dir, bool automatic, QString *error)
+bool copyTables(QSqlDatabase &db, const QString &dir, bool automatic, QString fingerprint,
+                QString *error)
 {
     // Taken before the tables are attached, which gives them companion files for a while.
-    const QString fingerprint = BackupFile::fingerprint(dir);
+    if (fingerprint.isEmpty())
+        fingerprint = BackupFile::fingerprint(dir);
     const QList<TableDefinition> &tables = TableDefinition::all();
     for (int i = 0; i < tables.size(); ++i) {
         const QString file = DatabaseDirectory::tableFile(dir, tables.at(i).fileName());
@@ -147,7 +149,8 @@ bool copyTables(QSqlDatabase &db, const QString &dir, bool automatic, QString *e
 } // namespace
 
 bool BackupWriter::write(const QString &dir, const QString &file, bool automatic,
-                         BackupFile::Placement placement, QString *error, QString *written)
+                         BackupFile::Placement placement, QString *error, QString *written,
+                         const QString &fingerprint)
 {
     PartialFile::clearLeftovers(QFileInfo(file).absolutePath());
     PartialFile partial;
@@ -158,7 +161,7 @@ bool BackupWriter::write(const QString &dir, const QString &file, bool automatic
         // No journal: an unfinished file is never used, so nothing needs to be rolled back.
         ok = openFile(out, partial.path(), &reason) &&
              run(out.database(), QStringLiteral("PRAGMA journal_mode = OFF"), {}, &reason) &&
-             copyTables(out.database(), dir, automatic, &reason);
+             copyTables(out.database(), dir, automatic, fingerprint, &reason);
     }
     QString target = file;
     if (ok && placement == BackupFile::Placement::Replace) {

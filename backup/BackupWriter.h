@@ -7,5 +7,6 @@ class BackupWriter
 {
 public:
     static bool write(const QString &dir, const QString &file, bool automatic,
-                      BackupFile::Placement placement, QString *error, QString *written);
+                      BackupFile::Placement placement, QString *error, QString *written,
+                      const QString &fingerprint);
 };

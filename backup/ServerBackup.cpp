@@ -49,17 +49,27 @@ bool makeFolder(QTemporaryDir &folder, QString *error)
 
 } // namespace
 
+bool ServerBackup::copyInto(ServerConnection &server, const QString &folder, QString *reason)
+{
+    if (!makeEmptyTables(folder, reason))
+        return false;
+    const ServerError copied =
+        RegisterCopy::copy(RegisterCopy::Direction::FromServer, folder, server, true);
+    if (copied.isError())
+        *reason = copied.text();
+    return !copied.isError();
+}
+
 bool ServerBackup::write(ServerConnection &server, const QString &file, bool automatic,
                          BackupFile::Placement placement, QString *error, QString *written)
 {
     QTemporaryDir folder;
     QString reason;
-    if (makeFolder(folder, &reason) && makeEmptyTables(folder.path(), &reason)) {
-        const ServerError copied =
-            RegisterCopy::copy(RegisterCopy::Direction::FromServer, folder.path(), server, true);
-        if (!copied.isError())
-            return BackupFile::write(folder.path(), file, automatic, placement, error, written);
-        reason = copied.text();
+    if (makeFolder(folder, &reason) && copyInto(server, folder.path(), &reason)) {
+        const QString fingerprint = BackupFile::contentFingerprint(folder.path(), &reason);
+        if (!fingerprint.isEmpty())
+            return BackupFile::write(folder.path(), file, automatic, placement, error, written,
+                                     fingerprint);
     }
     *error = QObject::tr("Não foi possível gravar a cópia de segurança %1: %2")
                  .arg(QDir::toNativeSeparators(file), reason);
@@ -79,8 +89,10 @@ bool ServerBackup::restore(const QString &file, ServerConnection &server, QStrin
     }
     if (!BackupFile::restore(file, folder.path(), error))
         return false;
-    const ServerError copied = RegisterCopy::copy(RegisterCopy::Direction::ToServer, folder.path(),
-                                                  server, true, nullptr, beforeTable);
+    const std::optional<BackupInfo> info = BackupFile::info(file);
+    const ServerError copied = RegisterCopy::copy(
+        RegisterCopy::Direction::ToServer, folder.path(), server, true, nullptr, beforeTable,
+        info && info->verified ? RegisterCopy::Documents::Copied : RegisterCopy::Documents::Left);
     if (!copied.isError())
         return true;
     *error = QObject::tr("Não foi possível restaurar a cópia de segurança %1 no servidor: %2\n\nAs "

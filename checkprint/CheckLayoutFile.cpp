@@ -1,6 +1,6 @@
 #include "checkprint/CheckLayoutFile.h"
 
-#include "storage/DatabaseDirectory.h"
+#include "storage/Store.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,7 @@ CheckLayoutFile::CheckLayoutFile(const Store &store) : m_store(store) {}
 
 QString CheckLayoutFile::path()
 {
-    return QDir(DatabaseDirectory::path()).filePath(DocumentName);
+    return QDir(Store::current().folder()).filePath(DocumentName);
 }
 
 bool CheckLayoutFile::load(QString *error)

@@ -84,7 +84,7 @@ bool fill(const QString &dir, const ParadoxTable &source, ParadoxImport::Mode mo
 ParadoxImport::ParadoxImport() = default;
 ParadoxImport::~ParadoxImport() = default;
 
-bool ParadoxImport::prepare(const QString &dir, const QList<ParadoxTable> &tables, Mode mode,
+bool ParadoxImport::prepare(const Store &store, const QList<ParadoxTable> &tables, Mode mode,
                             QString *error)
 {
     m_prepared.clear();
@@ -107,15 +107,18 @@ bool ParadoxImport::prepare(const QString &dir, const QList<ParadoxTable> &table
         *error = tr("Não há tabelas do programa anterior para importar.");
         return false;
     }
-    m_dir = dir;
-    m_work =
-        std::make_unique<QTemporaryDir>(QDir(dir).filePath(QStringLiteral(".importacao-XXXXXX")));
+    m_store = store;
+    // Beside the data folder's tables; anywhere private for the server's.
+    m_work = store.isServer()
+                 ? std::make_unique<QTemporaryDir>()
+                 : std::make_unique<QTemporaryDir>(
+                       QDir(store.folder()).filePath(QStringLiteral(".importacao-XXXXXX")));
     QString reason;
     QString current;
     const QString work = m_work->path();
     const QString prepared = QDir(work).filePath(QStringLiteral("importacao.backup"));
     // The backup of the current tables is also where the new ones start from.
-    bool ok = m_work->isValid() && BackupFolder::saveCurrent(dir, &reason, &current) &&
+    bool ok = m_work->isValid() && BackupFolder::saveCurrent(store, &reason, &current) &&
               BackupFile::restore(current, work, &reason);
     for (qsizetype i = 0; ok && i < tables.size(); ++i)
         ok = fill(work, tables.at(i), mode, &reason);
@@ -137,7 +140,7 @@ bool ParadoxImport::commit(QString *error)
 {
     if (m_prepared.isEmpty())
         return false;
-    const bool ok = BackupFile::restore(m_prepared, m_dir, error);
+    const bool ok = BackupFolder::restore(*m_store, m_prepared, error);
     m_prepared.clear();
     m_work.reset();
     return ok;

@@ -9,7 +9,8 @@
 #include "reportengine/ReportGenerator.h"
 #include "reportengine/ReportPreview.h"
 #include "reports/ListingLayout.h"
-#include "storage/DatabaseDirectory.h"
+#include "storage/Store.h"
+#include "storage/TableEngine.h"
 
 namespace {
 
@@ -142,7 +143,8 @@ void PortfolioListing::previewReturned(const QDate &today)
     CheckPortfolio portfolio(CheckEvent::Side::Recebido);
     QList<PortfolioCheck> checks;
     QString error;
-    if (!portfolio.open(DatabaseDirectory::path(), &error) || !portfolio.checks(&checks, &error)) {
+    if (!portfolio.open(Store::current().engine(), Store::current().folder(), &error) ||
+        !portfolio.checks(&checks, &error)) {
         Application::instance()->showError(error);
         return;
     }

@@ -9,7 +9,8 @@
 #include "portfolio/HistoryDialog.h"
 #include "portfolio/PortfolioListing.h"
 #include "portfolio/PortfolioModel.h"
-#include "storage/DatabaseDirectory.h"
+#include "storage/Store.h"
+#include "storage/TableEngine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -244,18 +245,20 @@ void TFrmCarteira::showEvent(QShowEvent *event)
 
 void TFrmCarteira::reload()
 {
-    const QString dir = DatabaseDirectory::path();
+    const Store &store = Store::current();
+    const QString dir = store.folder();
     QString error;
     QList<PortfolioCheck> checks;
-    bool ok =
-        (m_received.isOpen() || m_received.open(dir, &error)) && m_received.checks(&checks, &error);
+    bool ok = (m_received.isOpen() || m_received.open(store.engine(), dir, &error)) &&
+              m_received.checks(&checks, &error);
     m_receivedModel->setChecks(ok ? checks : QList<PortfolioCheck>());
     if (ok) {
-        ok = (m_issued.isOpen() || m_issued.open(dir, &error)) && m_issued.checks(&checks, &error);
+        ok = (m_issued.isOpen() || m_issued.open(store.engine(), dir, &error)) &&
+             m_issued.checks(&checks, &error);
         m_issuedModel->setChecks(ok ? checks : QList<PortfolioCheck>());
     }
     if (ok)
-        ok = CheckPortfolio::banks(dir, &m_banks, &error);
+        ok = CheckPortfolio::banks(store.engine(), dir, &m_banks, &error);
     if (!ok)
         Application::instance()->showError(error);
 }

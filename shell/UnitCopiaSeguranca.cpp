@@ -4,8 +4,8 @@
 #include "core/Product.h"
 #include "platform/Application.h"
 #include "shell/FileField.h"
-#include "storage/DatabaseDirectory.h"
 #include "storage/PrivateFile.h"
+#include "storage/Store.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -51,7 +51,7 @@ void TFrmCopiaSeguranca::showEvent(QShowEvent *event)
 {
     // A new name each time, in the folder of the backups (made now, so the file dialog opens in
     // it).
-    const QString folder = BackupFolder::path(DatabaseDirectory::path());
+    const QString folder = BackupFolder::path(Store::current().folder());
     PrivateFile::makeFolder(folder);
     FileField1->setFileName(BackupFolder::newFile(folder));
     QDialog::showEvent(event);
@@ -72,7 +72,7 @@ void TFrmCopiaSeguranca::BitBtn1Click()
         return;
     QString error;
     QString written;
-    if (!BackupFolder::saveManual(DatabaseDirectory::path(), file, exists, &error, &written)) {
+    if (!BackupFolder::saveManual(Store::current(), file, exists, &error, &written)) {
         application->showError(error);
         return;
     }

@@ -160,17 +160,16 @@ void TFrmImportaParadox::BitBtn1Click()
 
 bool TFrmImportaParadox::import(QString *error)
 {
-    const QString dir = Store::current().folder();
     ParadoxImport import;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-    if (!import.prepare(dir, m_tables,
+    if (!import.prepare(Store::current(), m_tables,
                         RadioButton1->isChecked() ? ParadoxImport::Mode::Replace
                                                   : ParadoxImport::Mode::Append,
                         error))
         return false;
-    // The tables' files are replaced, so every cursor lets go of them first, abandoning what it
-    // was editing, and reads the new ones afterwards.
+    // The tables are replaced, so every cursor lets go of them first, abandoning what it was
+    // editing, and reads the new ones afterwards.
     QList<TableCursor *> closed;
     for (QObject *form : Application::instance()->forms()) {
         for (TableCursor *cursor : form->findChildren<TableCursor *>()) {

@@ -5,7 +5,7 @@
 #include "core/Product.h"
 #include "platform/Application.h"
 #include "shell/FileField.h"
-#include "storage/DatabaseDirectory.h"
+#include "storage/Store.h"
 #include "storage/TableCursor.h"
 #include "storage/TableDefinition.h"
 
@@ -82,7 +82,7 @@ void TFrmRestauraCopia::showEvent(QShowEvent *event)
 {
     // The newest backup of the folder is offered first.
     const QFileInfoList backups =
-        QDir(BackupFolder::path(DatabaseDirectory::path()))
+        QDir(BackupFolder::path(Store::current().folder()))
             .entryInfoList({QStringLiteral("*.backup")}, QDir::Files, QDir::Time);
     FileField1->setFileName(backups.isEmpty() ? QString() : backups.first().filePath());
     FileField1Chosen();
@@ -135,11 +135,11 @@ void TFrmRestauraCopia::BitBtn1Click()
 
 bool TFrmRestauraCopia::restore(const QString &file, QString *error)
 {
-    const QString dir = DatabaseDirectory::path();
-    if (!BackupFolder::saveCurrent(dir, error))
+    const Store &store = Store::current();
+    if (!BackupFolder::saveCurrent(store, error))
         return false;
-    // The tables' files are replaced, so every cursor lets go of them first, abandoning what it
-    // was editing, and reads the new ones afterwards.
+    // The tables are replaced, so every cursor lets go of them first, abandoning what it was
+    // editing, and reads the new ones afterwards.
     QList<TableCursor *> closed;
     for (QObject *form : Application::instance()->forms()) {
         for (TableCursor *cursor : form->findChildren<TableCursor *>()) {
@@ -149,7 +149,7 @@ bool TFrmRestauraCopia::restore(const QString &file, QString *error)
             }
         }
     }
-    const bool restored = BackupFile::restore(file, dir, error);
+    const bool restored = BackupFolder::restore(store, file, error);
     for (TableCursor *cursor : closed)
         cursor->open();
     return restored;

@@ -2,18 +2,23 @@
 
 #include "storage/DatabaseDirectory.h"
 #include "storage/PortfolioTables.h"
+#include "storage/PrivateFile.h"
 #include "storage/ServerConnection.h"
 #include "storage/ServerSchema.h"
 #include "storage/SqlConnection.h"
+#include "storage/Store.h"
 #include "storage/TableDefinition.h"
 #include "storage/ValueCodec.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <optional>
 
 namespace {
 
@@ -103,10 +108,68 @@ ServerError preparePortfolio(const QString &dir)
     return ServerError();
 }
 
+// The company data and the check layouts of the server, read in its open transaction: each
+// document's contents, or nothing for one it does not have.
+ServerError readDocuments(ServerConnection &server, const QString &table,
+                          QList<std::optional<QByteArray>> *documents)
+{
+    QSqlQuery read(server.database());
+    read.prepare(QStringLiteral("SELECT \"Conteudo\" FROM %1 WHERE \"Nome\" = ?").arg(table));
+    for (const QString &name : Store::documents()) {
+        read.addBindValue(name);
+        if (!read.exec())
+            return server.errorOf(read.lastError());
+        documents->append(read.next() ? std::optional(read.value(0).toString().toUtf8())
+                                      : std::nullopt);
+        read.finish();
+    }
+    return ServerError();
+}
+
+// Writes the folder's company data and check layouts onto the server, in its open transaction.
+ServerError writeDocuments(ServerConnection &server, const QString &table, const QString &dir)
+{
+    for (const QString &name : Store::documents()) {
+        QSqlQuery remove(server.database());
+        remove.prepare(QStringLiteral("DELETE FROM %1 WHERE \"Nome\" = ?").arg(table));
+        remove.addBindValue(name);
+        if (!remove.exec())
+            return server.errorOf(remove.lastError());
+        QFile file(DatabaseDirectory::tableFile(dir, name));
+        if (!file.exists())
+            continue;
+        if (!file.open(QIODevice::ReadOnly))
+            return folderFailure(file.errorString());
+        QSqlQuery insert(server.database());
+        insert.prepare(
+            QStringLiteral("INSERT INTO %1 (\"Nome\", \"Conteudo\") VALUES (?, ?)").arg(table));
+        insert.addBindValue(name);
+        insert.addBindValue(QString::fromUtf8(file.readAll()));
+        if (!insert.exec())
+            return server.errorOf(insert.lastError());
+    }
+    return ServerError();
+}
+
+// Puts the server's documents into the folder as files; removes those the server lacks.
+ServerError placeDocuments(const QString &dir, const QList<std::optional<QByteArray>> &documents)
+{
+    const QStringList names = Store::documents();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString file = DatabaseDirectory::tableFile(dir, names.at(i));
+        QString error;
+        if (documents.at(i) ? !PrivateFile::write(file, *documents.at(i), &error)
+                            : QFile::exists(file) && !QFile::remove(file))
+            return folderFailure(error.isEmpty() ? file : error);
+    }
+    return ServerError();
+}
+
 } // namespace
 
 ServerError RegisterCopy::copy(Direction direction, const QString &dir, ServerConnection &server,
-                               bool replace, bool *targetHasRecords, const Step &beforeTable)
+                               bool replace, bool *targetHasRecords, const Step &beforeTable,
+                               Documents documents)
 {
     if (targetHasRecords)
         *targetHasRecords = false;
@@ -219,9 +282,25 @@ ServerError RegisterCopy::copy(Direction direction, const QString &dir, ServerCo
                 return failed(sequence.lastError(), true);
         }
     }
+    QList<std::optional<QByteArray>> kept;
+    if (documents == Documents::Copied) {
+        const QSqlDriver *driver = server.database().driver();
+        const QString table =
+            driver->escapeIdentifier(server.settings().schema, QSqlDriver::TableName) +
+            QLatin1Char('.') +
+            driver->escapeIdentifier(Store::documentTable(), QSqlDriver::TableName);
+        const ServerError moved =
+            toServer ? writeDocuments(server, table, dir) : readDocuments(server, table, &kept);
+        if (moved.isError()) {
+            end();
+            return moved;
+        }
+    }
     QSqlQuery commit(target);
     if (!commit.exec(QStringLiteral("COMMIT")))
         return failed(commit.lastError(), true);
     QSqlQuery(source).exec(QStringLiteral("ROLLBACK"));
+    if (documents == Documents::Copied && !toServer)
+        return placeDocuments(dir, kept);
     return ServerError();
 }

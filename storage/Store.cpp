@@ -1,5 +1,6 @@
 #include "storage/Store.h"
 
+#include "storage/Company.h"
 #include "storage/DatabaseDirectory.h"
 #include "storage/ServerConnection.h"
 #include "storage/ServerEngine.h"
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -93,6 +95,12 @@ ServerError Store::connect(ServerConnection *connection) const
 QString Store::documentTable()
 {
     return QStringLiteral("Documentos");
+}
+
+QStringList Store::documents()
+{
+    return {QFileInfo(Company::fileName(QString())).fileName(),
+            QStringLiteral("LayoutsCheque.json")};
 }
 
 std::optional<QByteArray> Store::readDocument(const QString &name, QString *error) const

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -49,6 +50,9 @@ public:
 
     // The name of the server's table of documents.
     static QString documentTable();
+    // The documents kept beside the tables: the company data and the check layouts, by the names
+    // of their files in the data folder, which are their names on the server too.
+    static QStringList documents();
     // A document kept on the server: nothing when there is none, or when it could not be read
     // (then with the reason in error).
     std::optional<QByteArray> readDocument(const QString &name, QString *error) const;
