@@ -38,7 +38,7 @@
 
 namespace {
 
-const QByteArray CompanyJson = R"({"nome": "Padaria do Servidor"})";
+const QByteArray CompanyJson = R"({"Nome": "Padaria do Servidor"})";
 
 } // namespace
 
@@ -171,7 +171,7 @@ void TestServerWindows::portfolioOnServer()
         model->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QTest::mouseClick(window->DepositarButton, Qt::LeftButton);
     QVERIFY(window->FrmEvento->isVisible());
-    window->FrmEvento->AccountBox->setCurrentIndex(1);
+    window->FrmEvento->AccountBox->setCurrentIndex(window->FrmEvento->AccountBox->count() - 1);
     QTimer closer;
     closer.setInterval(10);
     connect(&closer, &QTimer::timeout, this, [] {
@@ -183,9 +183,10 @@ void TestServerWindows::portfolioOnServer()
     QTest::mouseClick(window->FrmEvento->Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     closer.stop();
     QCOMPARE(model->index(0, PortfolioModel::Situacao).data().toString(), QString("Depositado"));
-    QCOMPARE(rows(QStringLiteral("SELECT cheque, \"Tipo\", \"Conta\" FROM "
+    // The account is the server's bank by its id.
+    QCOMPARE(rows(QStringLiteral("SELECT cheque || ' ' || \"Tipo\" || ' ' || \"Conta\" FROM "
                                  "\"TblChRecebido_Eventos\"")),
-             (QList<QVariantList>{{1, QString("depositado"), 341}}));
+             (QList<QVariantList>{{QString("1 depositado 1")}}));
     QVERIFY(!QFileInfo::exists(m_data->path()));
 }
 
@@ -227,8 +228,9 @@ void TestServerWindows::backupAndRestoreWindows()
     QVERIFY2(restore->BitBtn1->isEnabled(), qPrintable(restore->Label2->text()));
     QTest::mouseClick(restore->BitBtn1, Qt::LeftButton);
     QCOMPARE(m_boxes->messages.last(), QString("A cópia de segurança foi restaurada."));
-    QCOMPARE(rows(QStringLiteral("SELECT _id, \"Codigo\" FROM \"TblChRecebido\" ORDER BY _id")),
-             (QList<QVariantList>{{1, 101}, {2, 102}}));
+    QCOMPARE(rows(QStringLiteral("SELECT _id || ' ' || \"Codigo\" FROM \"TblChRecebido\" ORDER BY "
+                                 "_id")),
+             (QList<QVariantList>{{QString("1 101")}, {QString("2 102")}}));
     QCOMPARE(Store::current().readDocument("Empresa.json", &error), std::optional(CompanyJson));
     // What the server held before is the automatic backup in this computer's folder.
     const QFileInfoList kept = QDir(BackupFolder::path(m_data->path())).entryInfoList({"*.backup"});
@@ -293,8 +295,8 @@ void TestServerWindows::copyCarriesDocuments()
         RegisterCopy::copy(RegisterCopy::Direction::ToServer, folder.path(), connection, true);
     QVERIFY2(!copied.isError(), qPrintable(copied.text()));
     QCOMPARE(Company::load(Store::current()).nome, QString("Padaria de Volta"));
-    QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM \"Documentos\"")),
-             (QList<QVariantList>{{1}}));
+    QCOMPARE(rows(QStringLiteral("SELECT string_agg(\"Nome\", ',') FROM \"Documentos\"")),
+             (QList<QVariantList>{{QString("Empresa.json")}}));
 }
 
 QTEST_MAIN(TestServerWindows)
