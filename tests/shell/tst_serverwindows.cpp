@@ -3,12 +3,15 @@
 // and the automatic backup at the end, each on the server's tables and documents, with the
 // backups in the data folder of this computer.
 #include "BoxRecorder.h"
+#include "ParadoxWriter.h"
 #include "PostgresServer.h"
 #include "TestDataDir.h"
 #include "app/Startup.h"
 #include "backup/BackupFile.h"
 #include "backup/BackupFolder.h"
 #include "backup/ServerBackup.h"
+#include "maintenance/UnitBanco.h"
+#include "paradox/ParadoxReader.h"
 #include "platform/Application.h"
 #include "portfolio/EventDialog.h"
 #include "portfolio/PortfolioModel.h"
@@ -16,6 +19,7 @@
 #include "reportengine/ReportPreview.h"
 #include "shell/FileField.h"
 #include "shell/UnitCopiaSeguranca.h"
+#include "shell/UnitImportaParadox.h"
 #include "shell/UnitPrincipal.h"
 #include "shell/UnitRestauraCopia.h"
 #include "storage/Company.h"
@@ -23,12 +27,15 @@
 #include "storage/ServerConnection.h"
 #include "storage/ServerSchema.h"
 #include "storage/Store.h"
+#include "storage/TableCursor.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -54,6 +61,7 @@ private slots:
     void backupAndRestoreWindows();
     void automaticBackupAtExit();
     void copyCarriesDocuments();
+    void paradoxImportIntoServer();
 
 private:
     // A new schema with the tables made in it and a bank and two received checks, saved as the
@@ -75,6 +83,7 @@ void TestServerWindows::initTestCase()
                  m_server.exec({QStringLiteral("CREATE ROLE dono LOGIN PASSWORD 'senha'"),
                                 QStringLiteral("CREATE DATABASE registro OWNER dono")});
     QApplication::setQuitOnLastWindowClosed(false);
+    ParadoxReader::setProgram(QStringLiteral(TALVIX_PARADOX_READER));
 }
 
 void TestServerWindows::init()
@@ -297,6 +306,39 @@ void TestServerWindows::copyCarriesDocuments()
     QCOMPARE(Company::load(Store::current()).nome, QString("Padaria de Volta"));
     QCOMPARE(rows(QStringLiteral("SELECT string_agg(\"Nome\", ',') FROM \"Documentos\"")),
              (QList<QVariantList>{{QString("Empresa.json")}}));
+}
+
+// The earlier program's tables go into the server's through the restore path: the server's
+// tables before are kept in this computer's backups, the documents stay, the windows read the
+// new records.
+void TestServerWindows::paradoxImportIntoServer()
+{
+    QString error;
+    QVERIFY2(Store::current().writeDocument("Empresa.json", CompanyJson, &error),
+             qPrintable(error));
+    QTemporaryDir source;
+    QVERIFY(ParadoxWriter::write(
+        QDir(source.path()).filePath("TblBanco.DB"), ParadoxWriter::layoutOf("TblBanco.DB"),
+        {{1, "Banco da Praça", "Avenida São João", "Goiânia", "GO", "74000-000", QVariant()},
+         {2, "Caixa", QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}},
+        QDir(source.path()).filePath("TblBanco.MB")));
+    auto *window = new TFrmImportaParadox(FrmPrincipal);
+    window->show();
+    window->setFolder(source.path());
+    QVERIFY2(window->BitBtn1->isEnabled(), qPrintable(window->Memo1->toPlainText()));
+    window->RadioButton2->setChecked(true);
+    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
+    QCOMPARE(m_boxes->messages, QStringList{"As tabelas do programa anterior foram importadas."});
+    QCOMPARE(rows(QStringLiteral("SELECT string_agg(\"Nome\", ',' ORDER BY _ordem) FROM "
+                                 "\"TblBanco\"")),
+             (QList<QVariantList>{{QString("Itaú,Banco da Praça,Caixa")}}));
+    QCOMPARE(rows(QStringLiteral("SELECT count(*)::text FROM \"TblChRecebido\"")),
+             (QList<QVariantList>{{QString("2")}}));
+    QCOMPARE(Store::current().readDocument("Empresa.json", &error), std::optional(CompanyJson));
+    QCOMPARE(FrmBanco->Table1->recordCount(), 3);
+    const QFileInfoList kept = QDir(BackupFolder::path(m_data->path())).entryInfoList({"*.backup"});
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(BackupFile::read(kept.first().filePath(), &error)->counts, QList<int>({1, 0, 2}));
 }
 
 QTEST_MAIN(TestServerWindows)
