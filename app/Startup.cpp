@@ -53,7 +53,7 @@ std::vector<std::shared_ptr<IdSnapshot>> readTablesAhead(const QString &dir)
         if (!QFileInfo(file).isFile())
             continue;
         snapshots.push_back(IdSnapshot::forFile(file));
-        snapshots.back()->readAhead(table.sqlName());
+        snapshots.back()->readAhead(table.sqlName(), IdSnapshot::Slicing::Whole);
     }
     return snapshots;
 }

@@ -2,13 +2,15 @@
 // each of its tables and with empty tables, beside a bare Qt main window with the same menus shown
 // the same way. Each run is a new process (this program started again as a child), timed from its
 // start until it says its window is painted. The two sides run in turns (which one goes first
-// alternates each round), and the medians are printed with their ratio. The child also tells its
-// resident memory once its window is shown; the program's median with full tables is printed
-// beside the one with empty tables. Runs without a display.
+// alternates each round), and the medians are printed with their ratio. The child then tells its
+// resident memory once the tables' orders read beside the start-up are complete as well; the
+// program's median with full tables is printed beside the one with empty tables. Runs without a
+// display.
 #include "app/Startup.h"
 #include "platform/Application.h"
 #include "shell/UnitPrincipal.h"
 #include "storage/DatabaseDirectory.h"
+#include "storage/IdSnapshot.h"
 #include "storage/TableDefinition.h"
 
 #include <QApplication>
@@ -34,6 +36,7 @@ namespace {
 constexpr int Rounds = 21;
 const char *const ChildArgument = "--filho";
 const char *const ShownLine = "mostrada";
+const char *const MemoryLine = "memoria";
 int ourArgc = 0;
 char **ourArgv = nullptr;
 
@@ -106,13 +109,20 @@ qint64 residentKb()
 }
 
 // Lets the window be laid out and painted, as the screen would show it, then tells the
-// parent process so, with the resident memory then.
+// parent process so.
 void paintAndTell(QWidget *window)
 {
     QCoreApplication::processEvents();
     window->repaint();
     QCoreApplication::processEvents();
-    std::printf("%s %lld\n", ShownLine, residentKb());
+    std::printf("%s\n", ShownLine);
+    std::fflush(stdout);
+}
+
+// Tells the parent process the resident memory.
+void tellMemory()
+{
+    std::printf("%s %lld\n", MemoryLine, residentKb());
     std::fflush(stdout);
 }
 
@@ -126,6 +136,12 @@ int ourStartup()
     QWidget *main = Application::instance()->mainForm();
     main->show();
     paintAndTell(main);
+    // Asking a table's version waits for its order read ahead, which the cursors then share.
+    for (const TableDefinition &table : TableDefinition::all())
+        IdSnapshot::forFile(
+            DatabaseDirectory::tableFile(DatabaseDirectory::path(), table.fileName()))
+            ->version();
+    tellMemory();
     Application::instance()->destroyForms();
     return 0;
 }
@@ -141,6 +157,7 @@ int bareStartup()
     window.setWindowState(Qt::WindowMaximized);
     window.show();
     paintAndTell(&window);
+    tellMemory();
     return 0;
 }
 
@@ -158,13 +175,16 @@ void startChild(benchmark::State &state, const QString &side, const QString &hom
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {ChildArgument, side});
-        while (!child.canReadLine() && child.waitForReadyRead(60000)) {
-        }
-        const QList<QByteArray> told = child.readLine().trimmed().split(' ');
-        const bool shown = told.value(0) == ShownLine;
+        const auto readLine = [&child] {
+            while (!child.canReadLine() && child.waitForReadyRead(60000)) {
+            }
+            return child.readLine().trimmed().split(' ');
+        };
+        const bool shown = readLine().value(0) == ShownLine;
         state.PauseTiming();
-        if (shown)
-            residentMemory[name].push_back(told.value(1).toDouble());
+        const QList<QByteArray> memory = readLine();
+        if (shown && memory.value(0) == MemoryLine)
+            residentMemory[name].push_back(memory.value(1).toDouble());
         child.waitForFinished(60000);
         if (!shown)
             state.SkipWithError("the child did not show its window");
@@ -257,8 +277,9 @@ int main(int argc, char **argv)
     const double empty = median(residentMemory["Talvix/vazias"]) / 1024;
     for (const auto &[scenario, goal] : memoryGoals) {
         const double full = median(residentMemory["Talvix/" + scenario]) / 1024;
-        std::printf("Resident memory at the shown main window, tables %s: %.1f MB, empty tables "
-                    "%.1f MB (medians of %d runs); added %+.1f MB (goal <= +%.0f MB)\n",
+        std::printf("Resident memory with the main window shown and the orders read, tables %s: "
+                    "%.1f MB, empty "
+                    "tables %.1f MB (medians of %d runs); added %+.1f MB (goal <= +%.0f MB)\n",
                     scenario.c_str(), full, empty, Rounds, full - empty, goal);
     }
     benchmark::Shutdown();

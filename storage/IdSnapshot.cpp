@@ -13,11 +13,21 @@
 namespace {
 
 // The ids of the rows of a select of them, in its order; the rows' error if reading fails.
+qint64 idOf(const SqliteRows &rows)
+{
+    return rows.integer(0);
+}
+
+qint64 idOf(const QSqlQuery &query)
+{
+    return query.value(0).toLongLong();
+}
+
 template <class Rows> QSqlError collect(Rows &rows, IdSnapshot::Ids *ids)
 {
     IdSnapshot::Ids read;
     while (rows.next())
-        read.append(rows.value(0).toLongLong());
+        read.append(idOf(rows));
     if (rows.lastError().isValid())
         return rows.lastError();
     ids->swap(read);
@@ -108,8 +118,9 @@ bool IdSnapshot::readAhead(const QString &sqlName, Slicing slicing)
     // Positions of another program's (infinite ones, text) may leave no finite span to cut;
     // the order is then read in one.
     const double span = high - low;
-    const int slices =
-        std::isfinite(span) ? int(std::clamp(span / RecordsPerSlice, 1.0, double(MaxSlices))) : 1;
+    const int slices = std::isfinite(span) && slicing != Slicing::Whole
+                           ? int(std::clamp(span / RecordsPerSlice, 1.0, double(MaxSlices)))
+                           : 1;
     if (slices == 1 && slicing == Slicing::LargeOnly)
         return false;
     std::vector<std::pair<std::optional<double>, std::optional<double>>> bounds;
@@ -125,7 +136,7 @@ bool IdSnapshot::readAhead(const QString &sqlName, Slicing slicing)
     // Cursors opened while the reading goes on show the count long before they need the whole
     // order; one that reads ahead for itself waits for the order at once.
     m_count.reset();
-    if (slicing == Slicing::Any)
+    if (slicing != Slicing::LargeOnly)
         m_countAhead = std::async(std::launch::async, [file = m_file, sqlName] {
             SqlConnection connection;
             if (!connection.open(file, SqlConnection::Mode::ReadOnly))

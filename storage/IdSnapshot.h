@@ -34,12 +34,15 @@ public:
     // own, a slice of the order each, so that they are ready when the first cursor opens the
     // table. They are only taken if nobody has committed to the table since the reading started;
     // anything that goes wrong leaves the reading to the cursor, as without it. LargeOnly reads
-    // nothing ahead for a table too small to be cut into slices; Any also counts the records
-    // beside, for the cursors opened while the reading goes on. True when a reading started.
+    // nothing ahead for a table too small to be cut into slices; Any and Whole also count the
+    // records beside, for the cursors opened while the reading goes on. Whole reads the order in
+    // one piece on one thread: while windows are being made beside it, a reading that nobody
+    // waits for yet keeps the cores for them. True when a reading started.
     enum class Slicing
     {
         Any,
-        LargeOnly
+        LargeOnly,
+        Whole
     };
     bool readAhead(const QString &sqlName, Slicing slicing = Slicing::Any);
     // Whether a reading ahead is still under way: asking for the version would wait for it.

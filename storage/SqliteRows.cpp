@@ -73,6 +73,11 @@ QVariant SqliteRows::value(int column) const
     }
 }
 
+qint64 SqliteRows::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
 void SqliteRows::finish()
 {
     sqlite3_reset(m_statement);

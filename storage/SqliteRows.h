@@ -33,6 +33,8 @@ public:
     // Goes to the next row; false after the last one or on a failure (lastError tells).
     bool next();
     QVariant value(int column) const;
+    // The value of column as a whole number, as SQLite converts it.
+    qint64 integer(int column) const;
     QSqlError lastError() const { return m_error; }
     // Ends the reading, so that the select holds no read lock on the table.
     void finish();
