@@ -34,6 +34,15 @@ template <class Rows> QSqlError collect(Rows &rows, IdSnapshot::Ids *ids)
     return QSqlError();
 }
 
+// The count of records of table sqlName; nothing when it cannot be counted.
+std::optional<int> count(const QSqlDatabase &db, const QString &sqlName)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(sqlName)) || !query.next())
+        return std::nullopt;
+    return query.value(0).toInt();
+}
+
 } // namespace
 
 std::shared_ptr<IdSnapshot> IdSnapshot::forFile(const QString &file)
@@ -134,50 +143,58 @@ bool IdSnapshot::readAhead(const QString &sqlName, Slicing slicing)
         bounds.emplace_back(from, to);
     }
     // Cursors opened while the reading goes on show the count long before they need the whole
-    // order; one that reads ahead for itself waits for the order at once.
+    // order; one that reads ahead for itself waits for the order at once. The count is made
+    // first, on the thread and connection that then read the first slice.
     m_count.reset();
-    if (slicing != Slicing::LargeOnly)
-        m_countAhead = std::async(std::launch::async, [file = m_file, sqlName] {
-            SqlConnection connection;
-            if (!connection.open(file, SqlConnection::Mode::ReadOnly))
-                return std::optional<int>();
-            QSqlQuery query(connection.database());
-            if (!query.exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(sqlName)) ||
-                !query.next())
-                return std::optional<int>();
-            return std::optional<int>(query.value(0).toInt());
-        });
+    std::shared_ptr<std::promise<std::optional<int>>> counted;
+    if (slicing != Slicing::LargeOnly) {
+        counted = std::make_shared<std::promise<std::optional<int>>>();
+        m_countAhead = counted->get_future();
+    }
     // The slices are put together on a thread too, leaving this one free for the windows.
-    m_ahead = std::async(std::launch::async, [file = m_file, sqlName, bounds] {
-        const auto readSlice = [&file, &sqlName](std::optional<double> from,
-                                                 std::optional<double> to) {
-            SqlConnection connection;
+    m_ahead = std::async(std::launch::async, [file = m_file, sqlName, bounds, counted] {
+        // A slice goes through the order's index once: pages kept for reading them again would
+        // only be memory that stays with the thread after it ends.
+        const auto openForReading = [&file](SqlConnection *connection) {
+            return connection->open(file, SqlConnection::Mode::ReadOnly) &&
+                   QSqlQuery(connection->database()).exec(QStringLiteral("PRAGMA cache_size = 16"));
+        };
+        const auto readSlice = [&sqlName](SqlConnection *connection, std::optional<double> from,
+                                          std::optional<double> to) {
             Ids ids;
-            // A slice goes through the order's index once: pages kept for reading them again
-            // would only be memory that stays with the thread after it ends.
-            if (!connection.open(file, SqlConnection::Mode::ReadOnly) ||
-                !QSqlQuery(connection.database()).exec(QStringLiteral("PRAGMA cache_size = 16")) ||
-                read(connection.database(), sqlName, &ids, from, to).isValid())
+            if (read(connection->database(), sqlName, &ids, from, to).isValid())
                 return std::optional<Ids>();
             return std::optional<Ids>(std::move(ids));
         };
+        SqlConnection first;
+        const bool opened = openForReading(&first);
+        if (counted)
+            counted->set_value(opened ? count(first.database(), sqlName) : std::nullopt);
         std::vector<std::future<std::optional<Ids>>> others;
         for (size_t slice = 1; slice < bounds.size(); ++slice)
-            others.push_back(std::async(std::launch::async, readSlice, bounds[slice].first,
-                                        bounds[slice].second));
+            others.push_back(std::async(
+                std::launch::async,
+                [&openForReading, &readSlice](std::optional<double> from,
+                                              std::optional<double> to) {
+                    SqlConnection connection;
+                    return openForReading(&connection) ? readSlice(&connection, from, to)
+                                                       : std::optional<Ids>();
+                },
+                bounds[slice].first, bounds[slice].second));
         std::vector<std::optional<Ids>> slices;
-        slices.push_back(readSlice(bounds[0].first, bounds[0].second));
+        slices.push_back(opened ? readSlice(&first, bounds[0].first, bounds[0].second)
+                                : std::optional<Ids>());
         for (std::future<std::optional<Ids>> &other : others)
             slices.push_back(other.get());
         // Put together in one array of the exact size, each slice given back once copied.
-        qsizetype count = 0;
+        qsizetype total = 0;
         for (const std::optional<Ids> &slice : slices) {
             if (!slice)
                 return std::optional<Ids>();
-            count += slice->size();
+            total += slice->size();
         }
         Ids ids;
-        ids.reserve(count);
+        ids.reserve(total);
         for (std::optional<Ids> &slice : slices) {
             ids += *slice;
             slice.reset();
