@@ -156,7 +156,7 @@ bool TableCursor::refresh()
     const qint64 current = idAt(m_row);
     if (!reloadIds())
         return false;
-    const int found = m_order.rowOf(current);
+    const int found = m_order.rowOf(current, m_row);
     m_row = found >= 0 ? found : qBound(m_order.isEmpty() ? -1 : 0, m_row, int(m_order.size()) - 1);
     loadCurrent();
     emit recordsChanged();
@@ -330,7 +330,7 @@ bool TableCursor::moveTo(int row)
     const qint64 target = idAt(row);
     if (!finishPending())
         return false;
-    const int found = m_order.rowOf(target);
+    const int found = m_order.rowOf(target, row);
     if (found < 0)
         return false;
     setCurrent(found);
@@ -342,7 +342,7 @@ bool TableCursor::moveToId(qint64 id)
 {
     if (!checkActive() || !finishPending() || !refresh())
         return false;
-    const int found = m_order.rowOf(id);
+    const int found = m_order.rowOf(id, m_row);
     if (found < 0)
         return false;
     setCurrent(found);

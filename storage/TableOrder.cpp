@@ -3,6 +3,7 @@
 #include "storage/IdSnapshot.h"
 #include "storage/TableEngine.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -24,7 +25,6 @@ void TableOrder::close()
 {
     m_partial = false;
     m_ids.clear();
-    m_rowOf.clear();
     m_snapshot.reset();
     m_dataVersion = -1;
 }
@@ -37,7 +37,6 @@ bool TableOrder::isStale()
 QSqlError TableOrder::reload()
 {
     const qint64 version = m_engine->changeCount();
-    m_rowOf.clear();
     m_partial = false;
     // While a large table's order is being read ahead, its first records are read here and its
     // count taken from the count made beside, which is all that opening needs.
@@ -108,23 +107,24 @@ void TableOrder::insert(int row, qint64 id)
 {
     complete();
     m_ids.insert(row, id);
-    m_rowOf.clear();
 }
 
 void TableOrder::remove(int row)
 {
     complete();
     m_ids.remove(row);
-    m_rowOf.clear();
 }
 
-int TableOrder::rowOf(qint64 id) const
+int TableOrder::rowOf(qint64 id, int near) const
 {
     complete();
-    if (m_rowOf.isEmpty()) {
-        m_rowOf.reserve(m_ids.size());
-        for (int row = 0; row < m_ids.size(); ++row)
-            m_rowOf.insert(m_ids.at(row), row);
+    const int count = int(m_ids.size());
+    const int start = std::clamp(near, 0, std::max(count - 1, 0));
+    for (int distance = 0; start - distance >= 0 || start + distance < count; ++distance) {
+        if (start + distance < count && m_ids.at(start + distance) == id)
+            return start + distance;
+        if (distance > 0 && start - distance >= 0 && m_ids.at(start - distance) == id)
+            return start - distance;
     }
-    return m_rowOf.value(id, -1);
+    return -1;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVector>
@@ -39,8 +38,10 @@ public:
     qint64 at(int row) const;
     void insert(int row, qint64 id);
     void remove(int row);
-    // The position of id; -1 when no record has it.
-    int rowOf(qint64 id) const;
+    // The position of id, looked for in the order outwards from near, where it is expected;
+    // -1 when no record has it. No map of positions is kept: one would take more memory than
+    // the order itself, and a look from near finds a moved record at once.
+    int rowOf(qint64 id, int near) const;
 
 private:
     // Reads the whole order through the cursor's connection; shared if nobody committed since
@@ -58,6 +59,4 @@ private:
     // Only the first records of the order are in m_ids, and m_count tells how many there are.
     mutable bool m_partial = false;
     int m_count = 0;
-    // Position of each id, made when first asked for after the ids changed.
-    mutable QHash<qint64, int> m_rowOf;
 };
