@@ -233,3 +233,67 @@ GuardedWriter::Outcome GuardedWriter::update(qint64 id, const Record &record,
     }
     return Outcome::Written;
 }
+
+GuardedWriter::Outcome GuardedWriter::committed(const std::function<Outcome(QSqlError *)> &write,
+                                                QSqlError *error)
+{
+    *error = m_engine->begin();
+    if (error->isValid())
+        return Outcome::Failed;
+    Outcome outcome = write(error);
+    if (outcome == Outcome::Written) {
+        *error = m_engine->commit();
+        if (error->isValid())
+            outcome = Outcome::Failed;
+    }
+    if (outcome != Outcome::Written)
+        m_engine->rollback();
+    return outcome;
+}
+
+GuardedWriter::Result GuardedWriter::post(const Record &record, const QVector<bool> &changedFields,
+                                          Record *original, const Place &place,
+                                          const ConflictHandler &handler)
+{
+    Result result;
+    Place at = place;
+    for (;;) {
+        QStringList changedElsewhere;
+        const Outcome outcome = committed(
+            [&](QSqlError *error) {
+                return at.id < 0 ? insert(record, at.priorId, at.nextId, at.records,
+                                          &result.insertedId, error)
+                                 : update(at.id, record, changedFields, original, &changedElsewhere,
+                                          error);
+            },
+            &result.error);
+        result.outcome = {outcome, QString(), changedElsewhere};
+        const bool conflict =
+            outcome == Outcome::ChangedElsewhere || outcome == Outcome::DeletedElsewhere;
+        if (!conflict || !handler || !handler(result.outcome))
+            return result;
+        if (outcome == Outcome::DeletedElsewhere) {
+            // Every field is written, in the same place among the records.
+            at.id = -1;
+            --at.records;
+            result.rewritten = true;
+        }
+    }
+}
+
+QSqlError GuardedWriter::remove(qint64 id)
+{
+    QSqlError error;
+    committed(
+        [this, id](QSqlError *failure) {
+            QSqlQuery query(m_engine->database());
+            query.prepare(QString("DELETE FROM \"%1\" WHERE _id = ?").arg(m_definition->sqlName()));
+            query.addBindValue(id);
+            if (query.exec())
+                return Outcome::Written;
+            *failure = query.lastError();
+            return Outcome::Failed;
+        },
+        &error);
+    return error;
+}

@@ -17,6 +17,8 @@ TableCursor::TableCursor(const QString &tableName, QObject *parent)
     : QObject(parent), m_tableName(tableName), m_databaseName(DatabaseDirectory::path()),
       m_definition(TableDefinition::find(tableName)), m_engine(TableEngine::make()),
       m_writer(m_definition, m_engine.get()), m_records(m_definition),
+      m_errors(tableName, m_engine.get(),
+               [this](const QString &text) { emit errorOccurred(text); }),
       m_edit(
           m_definition, [this](int field) { emit fieldChanged(field); },
           [this](const QString &text) { emit messageOccurred(text); })
@@ -25,7 +27,7 @@ TableCursor::TableCursor(const QString &tableName, QObject *parent)
     // order that came to another count is shown once the call that asked for it has ended.
     m_order.setLateReadHandler([this](const QSqlError &error) {
         if (error.isValid())
-            reportSql(tr("Não foi possível ler a tabela %1: %2"), error);
+            m_errors.reportRead(error);
         else
             QMetaObject::invokeMethod(this, &TableCursor::recordsChanged, Qt::QueuedConnection);
     });
@@ -37,37 +39,10 @@ TableCursor::~TableCursor()
     close();
 }
 
-void TableCursor::report(const QString &text) const
-{
-    m_lastError = text;
-    emit const_cast<TableCursor *>(this)->errorOccurred(text);
-}
-
-void TableCursor::reportDamage(const QString &text) const
-{
-    // However many cursors read a damaged table, the user is told once while the program runs.
-    static QSet<QString> told;
-    m_lastError = text + tr("\r\nRestaure uma cópia de segurança (Segurança > Restaurar Cópia…).");
-    const QString place = m_engine->place();
-    if (!told.contains(place)) {
-        told.insert(place);
-        emit const_cast<TableCursor *>(this)->errorOccurred(m_lastError);
-    }
-}
-
 bool TableCursor::fail(const QString &text)
 {
-    report(text);
+    m_errors.report(text);
     return false;
-}
-
-QString TableCursor::reportSql(const QString &failure, const QSqlError &error) const
-{
-    if (m_engine->isDamage(error))
-        reportDamage(tr("A tabela %1 está danificada: %2").arg(m_tableName, error.text()));
-    else
-        report(failure.arg(m_tableName, m_engine->errorText(error)));
-    return m_lastError;
 }
 
 bool TableCursor::checkActive()
@@ -90,7 +65,7 @@ bool TableCursor::open()
     // Statements used again and again are prepared once.
     m_order.open(m_engine.get(), m_definition->sqlName());
     m_records.prepare(*m_engine);
-    m_lastError.clear();
+    m_errors.clear();
     m_state = Browse;
     if (!reloadIds()) {
         close();
@@ -112,7 +87,7 @@ void TableCursor::close()
         return;
     m_state = Inactive;
     m_order.close();
-    idsChanged();
+    m_records.idsChanged();
     m_records.close();
     m_edit.clear();
     m_row = -1;
@@ -128,10 +103,10 @@ bool TableCursor::reloadIds()
 {
     const QSqlError error = m_order.reload();
     if (error.isValid()) {
-        reportSql(tr("Não foi possível ler a tabela %1: %2"), error);
+        m_errors.reportRead(error);
         return false;
     }
-    idsChanged();
+    m_records.idsChanged();
     m_records.clear();
     return true;
 }
@@ -182,11 +157,6 @@ qint64 TableCursor::idAt(int row) const
     return m_order.at(row);
 }
 
-void TableCursor::idsChanged()
-{
-    m_records.idsChanged();
-}
-
 bool TableCursor::read(int row, Record *record) const
 {
     const qint64 id = idAt(row);
@@ -195,15 +165,7 @@ bool TableCursor::read(int row, Record *record) const
     QVector<RecordCache::Failure> failures;
     const Record *found = m_records.find(
         row, id, [this](int r) { return idAt(r); }, recordCount(), &failures);
-    for (const RecordCache::Failure &failure : failures) {
-        if (failure.damaged)
-            reportDamage(tr("A tabela %1 está danificada: o registro %2 não pode ser lido (%3).")
-                             .arg(m_tableName)
-                             .arg(failure.row + 1)
-                             .arg(failure.error.text()));
-        else
-            reportSql(tr("Não foi possível ler a tabela %1: %2"), failure.error);
-    }
+    m_errors.reportUnreadable(failures);
     if (!found)
         return false;
     *record = *found;
@@ -406,74 +368,53 @@ void TableCursor::dropEdit()
 
 TableCursor::PostOutcome TableCursor::post()
 {
-    const QString failure = tr("Não foi possível gravar o registro na tabela %1: %2");
-    const auto failed = [this, &failure](const QSqlError &error) {
-        return PostOutcome{Outcome::Failed, reportSql(failure, error), {}};
-    };
     if (!checkActive())
-        return {Outcome::Failed, m_lastError, {}};
+        return {Outcome::Failed, m_errors.last(), {}};
     if (m_state == Browse)
         return {};
     if (!writePendingEdits())
         return {Outcome::Failed, QString(), {}};
 
     reconnectIfLost();
-    for (;;) {
-        QSqlError error = m_engine->begin();
-        if (error.isValid())
-            return failed(error);
-        QStringList changedFields;
-        qint64 insertedId = -1;
-        Outcome outcome =
-            m_state == Insert
-                ? m_writer.insert(m_edit.values(), idAt(m_insertRow - 1), idAt(m_insertRow + 1),
-                                  m_order.size(), &insertedId, &error)
-                : m_writer.update(idAt(m_row), m_edit.values(), m_edit.changed(),
-                                  &m_edit.original(), &changedFields, &error);
-        if (outcome == Outcome::Written) {
-            error = m_engine->commit();
-            if (error.isValid())
-                outcome = Outcome::Failed;
-        }
-        if (outcome != Outcome::Written)
-            m_engine->rollback();
-
-        switch (outcome) {
-        case Outcome::Written:
-            if (m_state == Insert) {
-                m_order.insert(m_insertRow, insertedId);
-                idsChanged();
-                m_insertRow = -1;
-            }
-            m_state = Browse;
-            m_records.forget(idAt(m_row));
-            loadCurrent();
-            emit stateChanged();
-            emit currentChanged();
-            return {};
-        case Outcome::Failed:
-            return failed(error);
-        case Outcome::ChangedElsewhere: {
-            const PostOutcome changed{outcome, QString(), changedFields};
-            if (m_conflictHandler && m_conflictHandler(changed))
-                continue;
-            dropEdit();
-            return changed;
-        }
-        case Outcome::DeletedElsewhere:
-            if (!m_conflictHandler || !m_conflictHandler({outcome, QString(), {}})) {
-                dropCurrentRow();
-                return {outcome, QString(), {}};
-            }
-            // Every field is written, in the same place among the records.
-            m_records.forget(idAt(m_row));
-            m_order.remove(m_row);
-            idsChanged();
-            m_insertRow = m_row;
-            m_state = Insert;
-            continue;
-        }
+    const GuardedWriter::Result result =
+        m_writer.post(m_edit.values(), m_edit.changed(), &m_edit.original(),
+                      {m_state == Insert ? -1 : idAt(m_row), idAt(m_row - 1), idAt(m_row + 1),
+                       int(m_order.size())},
+                      m_conflictHandler);
+    if (result.rewritten) {
+        // Deleted by another copy and written anew: a new record in the same place.
+        m_records.forget(idAt(m_row));
+        m_order.remove(m_row);
+        m_records.idsChanged();
+        m_insertRow = m_row;
+        m_state = Insert;
     }
+    switch (result.outcome.kind) {
+    case Outcome::Written:
+        if (m_state == Insert) {
+            m_order.insert(m_insertRow, result.insertedId);
+            m_records.idsChanged();
+            m_insertRow = -1;
+        }
+        m_state = Browse;
+        m_records.forget(idAt(m_row));
+        loadCurrent();
+        emit stateChanged();
+        emit currentChanged();
+        return {};
+    case Outcome::Failed:
+        return {Outcome::Failed,
+                m_errors.reportSql(tr("Não foi possível gravar o registro na tabela %1: %2"),
+                                   result.error),
+                {}};
+    case Outcome::ChangedElsewhere:
+        dropEdit();
+        break;
+    case Outcome::DeletedElsewhere:
+        dropCurrentRow();
+        break;
+    }
+    return result.outcome;
 }
 
 void TableCursor::cancel()
@@ -505,18 +446,9 @@ bool TableCursor::remove()
     }
     if (m_row < 0)
         return true;
-    const qint64 id = m_order.at(m_row);
-    const QString failure = tr("Não foi possível excluir o registro da tabela %1: %2");
-    QSqlError error = m_engine->begin();
-    if (!error.isValid()) {
-        QSqlQuery query(m_engine->database());
-        query.prepare(QString("DELETE FROM \"%1\" WHERE _id = ?").arg(m_definition->sqlName()));
-        query.addBindValue(id);
-        error = query.exec() ? m_engine->commit() : query.lastError();
-    }
+    const QSqlError error = m_writer.remove(m_order.at(m_row));
     if (error.isValid()) {
-        m_engine->rollback();
-        reportSql(failure, error);
+        m_errors.reportSql(tr("Não foi possível excluir o registro da tabela %1: %2"), error);
         return false;
     }
     dropCurrentRow();
@@ -527,7 +459,7 @@ void TableCursor::dropCurrentRow()
 {
     m_records.forget(m_order.at(m_row));
     m_order.remove(m_row);
-    idsChanged();
+    m_records.idsChanged();
     m_state = Browse;
     m_row = std::min<int>(m_row, m_order.size() - 1);
     loadCurrent();
@@ -602,7 +534,7 @@ QVariantList TableCursor::fieldValues(const QString &fieldName)
     query.setForwardOnly(true);
     if (!query.exec(QString("SELECT \"%1\" FROM \"%2\" ORDER BY _ordem, _id")
                         .arg(field(index).name, m_definition->sqlName()))) {
-        reportSql(tr("Não foi possível ler a tabela %1: %2"), query.lastError());
+        m_errors.reportRead(query.lastError());
         return {};
     }
     QVariantList values;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/CursorErrors.h"
 #include "storage/EditBuffer.h"
 #include "storage/GuardedWriter.h"
 #include "storage/PostOutcome.h"
@@ -50,7 +51,7 @@ public:
     // Answers a post that found the record changed or deleted by another copy: true writes this
     // edit anyway (over the other's change, or as a new record), false drops it and shows the
     // stored record. Without a handler the answer is no.
-    using ConflictHandler = std::function<bool(const PostOutcome &)>;
+    using ConflictHandler = GuardedWriter::ConflictHandler;
 
     // tableName is a table's file name such as "TblChEmitido.db", matched without regard to case.
     explicit TableCursor(const QString &tableName, QObject *parent = nullptr);
@@ -137,7 +138,7 @@ public:
     // True when the record at row could not be read from the table.
     bool isUnreadable(int row) const;
     // The text of the last failure since the cursor was opened; empty when none.
-    QString lastError() const { return m_lastError; }
+    QString lastError() const { return m_errors.last(); }
 
 signals:
     void stateChanged();
@@ -161,12 +162,6 @@ private:
     using Outcome = PostOutcome::Kind;
 
     bool fail(const QString &text);
-    void report(const QString &text) const;
-    // Damage is told with the advice to restore a backup, once per program run and table file.
-    void reportDamage(const QString &text) const;
-    // Reports a failure of the database, and gives its text. failure names the table as %1 and
-    // the reason as %2; a damaged file is said so instead.
-    QString reportSql(const QString &failure, const QSqlError &error) const;
     bool checkActive();
     bool finishPending();
     bool reloadIds();
@@ -177,7 +172,6 @@ private:
     void setCurrent(int row);
     void loadCurrent();
     qint64 idAt(int row) const;
-    void idsChanged();
     bool read(int row, Record *record) const;
     Record fetch(int row) const;
     void dropEdit();
@@ -192,6 +186,7 @@ private:
     std::unique_ptr<TableEngine> m_engine;
     GuardedWriter m_writer;
     mutable RecordCache m_records;
+    mutable CursorErrors m_errors;
     TableOrder m_order;
     State m_state = Inactive;
     int m_row = -1;
@@ -199,5 +194,4 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     EditBuffer m_edit;
-    mutable QString m_lastError;
 };
