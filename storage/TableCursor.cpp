@@ -1,17 +1,8 @@
 #include "storage/TableCursor.h"
 
-#include "core/Money.h"
 #include "storage/DatabaseDirectory.h"
-#include "storage/ValueCodec.h"
-
-#include <QDate>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QStringList>
 
 #include <algorithm>
-#include <limits>
-#include <utility>
 
 TableCursor::TableCursor(const QString &tableName, QObject *parent)
     : QObject(parent), m_tableName(tableName), m_databaseName(DatabaseDirectory::path()),
@@ -75,9 +66,7 @@ bool TableCursor::open()
     m_bof = true;
     m_eof = m_order.isEmpty();
     loadCurrent();
-    emit recordsChanged();
-    emit stateChanged();
-    emit currentChanged();
+    tellChanged(true);
     return true;
 }
 
@@ -94,9 +83,7 @@ void TableCursor::close()
     m_insertRow = -1;
     m_bof = m_eof = true;
     m_engine->close();
-    emit recordsChanged();
-    emit stateChanged();
-    emit currentChanged();
+    tellChanged(true);
 }
 
 bool TableCursor::reloadIds()
@@ -200,6 +187,14 @@ void TableCursor::loadCurrent()
     m_edit.load(record);
 }
 
+void TableCursor::tellChanged(bool records)
+{
+    if (records)
+        emit recordsChanged();
+    emit stateChanged();
+    emit currentChanged();
+}
+
 void TableCursor::setState(State state)
 {
     if (m_state == state)
@@ -255,31 +250,26 @@ bool TableCursor::last()
     return true;
 }
 
-bool TableCursor::next()
+bool TableCursor::step(int by)
 {
     if (!checkActive() || !finishPending())
         return false;
-    if (m_row + 1 < m_order.size()) {
-        setCurrent(m_row + 1);
-        m_bof = false;
-        m_eof = false;
-    } else {
+    const int row = m_row + by;
+    if (row >= 0 && row < m_order.size())
+        makeCurrent(row);
+    else if (by > 0)
         m_eof = true;
-    }
+    else
+        m_bof = true;
     return true;
 }
 
-bool TableCursor::prior()
+bool TableCursor::makeCurrent(int row)
 {
-    if (!checkActive() || !finishPending())
+    if (row < 0)
         return false;
-    if (m_row > 0) {
-        setCurrent(m_row - 1);
-        m_bof = false;
-        m_eof = false;
-    } else {
-        m_bof = true;
-    }
+    setCurrent(row);
+    m_bof = m_eof = false;
     return true;
 }
 
@@ -292,24 +282,14 @@ bool TableCursor::moveTo(int row)
     const qint64 target = idAt(row);
     if (!finishPending())
         return false;
-    const int found = m_order.rowOf(target, row);
-    if (found < 0)
-        return false;
-    setCurrent(found);
-    m_bof = m_eof = false;
-    return true;
+    return makeCurrent(m_order.rowOf(target, row));
 }
 
 bool TableCursor::moveToId(qint64 id)
 {
     if (!checkActive() || !finishPending() || !refresh())
         return false;
-    const int found = m_order.rowOf(id, m_row);
-    if (found < 0)
-        return false;
-    setCurrent(found);
-    m_bof = m_eof = false;
-    return true;
+    return makeCurrent(m_order.rowOf(id, m_row));
 }
 
 bool TableCursor::startInsert(int row)
@@ -320,9 +300,7 @@ bool TableCursor::startInsert(int row)
     m_edit.forgetTold();
     m_bof = m_eof = false;
     m_state = Insert;
-    emit recordsChanged();
-    emit stateChanged();
-    emit currentChanged();
+    tellChanged(true);
     return true;
 }
 
@@ -362,8 +340,7 @@ void TableCursor::dropEdit()
     m_records.forget(idAt(m_row));
     m_state = Browse;
     loadCurrent();
-    emit stateChanged();
-    emit currentChanged();
+    tellChanged(false);
 }
 
 TableCursor::PostOutcome TableCursor::post()
@@ -463,42 +440,10 @@ void TableCursor::dropCurrentRow()
     m_state = Browse;
     m_row = std::min<int>(m_row, m_order.size() - 1);
     loadCurrent();
-    emit recordsChanged();
-    emit stateChanged();
-    emit currentChanged();
+    tellChanged(true);
 }
 
-int TableCursor::fieldIndex(const QString &field) const
-{
-    return m_definition ? m_definition->indexOf(field) : -1;
-}
-
-const FieldDef &TableCursor::field(int index) const
-{
-    return m_definition->fields().at(index);
-}
-
-QVariant TableCursor::value(int field) const
-{
-    return m_edit.value(field);
-}
-
-QVariant TableCursor::value(const QString &field) const
-{
-    return value(fieldIndex(field));
-}
-
-QVariant TableCursor::valueAt(int row, int field) const
-{
-    return fetch(row).value(field);
-}
-
-double TableCursor::asFloat(const QString &field) const
-{
-    return value(field).toDouble();
-}
-
-bool TableCursor::setValue(int field, const QVariant &value)
+bool TableCursor::checkEditing(int field)
 {
     if (!checkActive())
         return false;
@@ -506,39 +451,35 @@ bool TableCursor::setValue(int field, const QVariant &value)
         return fail(tr("A tabela %1 não tem esse campo.").arg(m_tableName));
     if (m_state != Edit && m_state != Insert)
         return fail(tr("A tabela %1 não está em edição nem em inclusão.").arg(m_tableName));
+    return true;
+}
+
+bool TableCursor::setValue(int field, const QVariant &value)
+{
+    if (!checkEditing(field))
+        return false;
     m_edit.setValue(field, value);
     return true;
 }
 
 bool TableCursor::updateFollower(int field)
 {
-    if (!checkActive())
+    if (!checkEditing(field))
         return false;
-    if (m_state != Edit && m_state != Insert)
-        return fail(tr("A tabela %1 não está em edição nem em inclusão.").arg(m_tableName));
     m_edit.updateFollower(field);
     return true;
-}
-
-bool TableCursor::setValue(const QString &field, const QVariant &value)
-{
-    return setValue(fieldIndex(field), value);
 }
 
 QVariantList TableCursor::fieldValues(const QString &fieldName)
 {
     const int index = fieldIndex(fieldName);
+    QVariantList values;
     if (index < 0 || !refresh())
         return {};
-    QSqlQuery query(m_engine->database());
-    query.setForwardOnly(true);
-    if (!query.exec(QString("SELECT \"%1\" FROM \"%2\" ORDER BY _ordem, _id")
-                        .arg(field(index).name, m_definition->sqlName()))) {
-        m_errors.reportRead(query.lastError());
+    const QSqlError error = m_order.fieldValues(field(index), &values);
+    if (error.isValid()) {
+        m_errors.reportRead(error);
         return {};
     }
-    QVariantList values;
-    while (query.next())
-        values.append(ValueCodec::fromSql(field(index), query.value(0)));
     return values;
 }

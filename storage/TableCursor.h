@@ -89,8 +89,8 @@ public:
     // Moving writes a record in edit or insert if any field was changed, else abandons it.
     // First and Last also read the table again if another cursor has written to it.
     bool first();
-    bool prior();
-    bool next();
+    bool prior() { return step(-1); }
+    bool next() { return step(1); }
     bool last();
     bool moveTo(int row);
     // Makes the record identified by id the current one, with the table's order read afresh: a
@@ -111,18 +111,24 @@ public:
     bool eof() const { return m_eof; }
     bool isModified() const { return m_edit.isModified(); }
 
-    int fieldIndex(const QString &field) const;
-    const FieldDef &field(int index) const;
-    QVariant value(int field) const;
-    QVariant value(const QString &field) const;
+    int fieldIndex(const QString &field) const
+    {
+        return m_definition ? m_definition->indexOf(field) : -1;
+    }
+    const FieldDef &field(int index) const { return m_definition->fields().at(index); }
+    QVariant value(int field) const { return m_edit.value(field); }
+    QVariant value(const QString &field) const { return value(fieldIndex(field)); }
     // The value of a field of any record, for lists that show many records at once.
-    QVariant valueAt(int row, int field) const;
+    QVariant valueAt(int row, int field) const { return fetch(row).value(field); }
     // The field as a floating-point number; the empty value reads as 0.
-    double asFloat(const QString &field) const;
+    double asFloat(const QString &field) const { return value(field).toDouble(); }
     // Writes a field of the current record, which must be in edit or insert. Text fields store the
     // empty text as the empty value and are cut to the field's size; dates carry no time.
     bool setValue(int field, const QVariant &value);
-    bool setValue(const QString &field, const QVariant &value);
+    bool setValue(const QString &field, const QVariant &value)
+    {
+        return setValue(fieldIndex(field), value);
+    }
     // A change of a field that another follows (a check's amount, followed by its words) sets
     // that one too, as the table's definition says. updateFollower sets the follower of a
     // record in edit or insert from its source as it stands now, as a change would. The message
@@ -162,6 +168,14 @@ private:
     using Outcome = PostOutcome::Kind;
 
     bool fail(const QString &text);
+    // Whether field of the current record can be written now; a failure told when not.
+    bool checkEditing(int field);
+    // Emits that the state and the current record changed, and the records too if records.
+    void tellChanged(bool records);
+    // Goes by rows records forth (or back), or sets eof (or bof) when there is none.
+    bool step(int by);
+    // Makes row, when there is one, the current record.
+    bool makeCurrent(int row);
     bool checkActive();
     bool finishPending();
     bool reloadIds();

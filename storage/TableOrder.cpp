@@ -1,7 +1,9 @@
 #include "storage/TableOrder.h"
 
 #include "storage/IdSnapshot.h"
+#include "storage/TableDefinition.h"
 #include "storage/TableEngine.h"
+#include "storage/ValueCodec.h"
 
 #include <algorithm>
 #include <optional>
@@ -127,4 +129,16 @@ int TableOrder::rowOf(qint64 id, int near) const
             return start - distance;
     }
     return -1;
+}
+
+QSqlError TableOrder::fieldValues(const FieldDef &field, QVariantList *values) const
+{
+    QSqlQuery query(m_engine->database());
+    query.setForwardOnly(true);
+    if (!query.exec(
+            QString("SELECT \"%1\" FROM \"%2\" ORDER BY _ordem, _id").arg(field.name, m_sqlName)))
+        return query.lastError();
+    while (query.next())
+        values->append(ValueCodec::fromSql(field, query.value(0)));
+    return QSqlError();
 }

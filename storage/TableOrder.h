@@ -2,11 +2,13 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVariantList>
 #include <QVector>
 
 #include <functional>
 #include <memory>
 
+struct FieldDef;
 class IdSnapshot;
 class TableEngine;
 
@@ -42,6 +44,9 @@ public:
     // -1 when no record has it. No map of positions is kept: one would take more memory than
     // the order itself, and a look from near finds a moved record at once.
     int rowOf(qint64 id, int near) const;
+
+    // Every record's value of field, in the table's order.
+    QSqlError fieldValues(const FieldDef &field, QVariantList *values) const;
 
 private:
     // Reads the whole order through the cursor's connection; shared if nobody committed since
