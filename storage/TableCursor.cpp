@@ -7,16 +7,17 @@
 TableCursor::TableCursor(const QString &tableName, QObject *parent)
     : QObject(parent), m_tableName(tableName), m_databaseName(DatabaseDirectory::path()),
       m_definition(TableDefinition::find(tableName)), m_engine(TableEngine::make()),
-      m_writer(m_definition, m_engine.get()), m_records(m_definition),
+      m_writer(m_definition, m_engine.get()),
       m_errors(tableName, m_engine.get(),
                [this](const QString &text) { emit errorOccurred(text); }),
+      m_rows(m_definition, &m_errors),
       m_edit(
           m_definition, [this](int field) { emit fieldChanged(field); },
           [this](const QString &text) { emit messageOccurred(text); })
 {
     // The rest of a table's order read after its first records: a failure is told, and an
     // order that came to another count is shown once the call that asked for it has ended.
-    m_order.setLateReadHandler([this](const QSqlError &error) {
+    m_rows.order().setLateReadHandler([this](const QSqlError &error) {
         if (error.isValid())
             m_errors.reportRead(error);
         else
@@ -54,17 +55,16 @@ bool TableCursor::open()
         return fail(error);
 
     // Statements used again and again are prepared once.
-    m_order.open(m_engine.get(), m_definition->sqlName());
-    m_records.prepare(*m_engine);
+    m_rows.open(m_engine.get(), m_definition->sqlName());
     m_errors.clear();
     m_state = Browse;
-    if (!reloadIds()) {
+    if (!m_rows.reload()) {
         close();
         return false;
     }
-    m_row = m_order.isEmpty() ? -1 : 0;
+    m_row = m_rows.order().isEmpty() ? -1 : 0;
     m_bof = true;
-    m_eof = m_order.isEmpty();
+    m_eof = m_rows.order().isEmpty();
     loadCurrent();
     tellChanged(true);
     return true;
@@ -75,37 +75,18 @@ void TableCursor::close()
     if (!isActive())
         return;
     m_state = Inactive;
-    m_order.close();
-    m_records.idsChanged();
-    m_records.close();
+    m_rows.close();
     m_edit.clear();
     m_row = -1;
-    m_insertRow = -1;
     m_bof = m_eof = true;
     m_engine->close();
     tellChanged(true);
 }
 
-bool TableCursor::reloadIds()
-{
-    const QSqlError error = m_order.reload();
-    if (error.isValid()) {
-        m_errors.reportRead(error);
-        return false;
-    }
-    m_records.idsChanged();
-    m_records.clear();
-    return true;
-}
-
 void TableCursor::reconnectIfLost()
 {
-    if (!m_engine->isLost())
-        return;
-    // The statements of the lost connection cannot be freed on the new one: they go first.
-    m_records.close();
-    m_engine->reconnect();
-    m_records.prepare(*m_engine);
+    if (m_engine->isLost())
+        m_rows.reconnect(m_engine.get());
 }
 
 bool TableCursor::refresh()
@@ -113,49 +94,18 @@ bool TableCursor::refresh()
     if (!checkActive())
         return false;
     reconnectIfLost();
-    if (m_state != Browse || !m_order.isStale())
+    if (m_state != Browse || !m_rows.order().isStale())
         return true;
-    const qint64 current = idAt(m_row);
-    if (!reloadIds())
+    const qint64 current = m_rows.idAt(m_row);
+    if (!m_rows.reload())
         return false;
-    const int found = m_order.rowOf(current, m_row);
-    m_row = found >= 0 ? found : qBound(m_order.isEmpty() ? -1 : 0, m_row, int(m_order.size()) - 1);
+    const int found = m_rows.order().rowOf(current, m_row);
+    m_row = found >= 0
+                ? found
+                : qBound(m_rows.order().isEmpty() ? -1 : 0, m_row, int(m_rows.order().size()) - 1);
     loadCurrent();
     emit recordsChanged();
     emit currentChanged();
-    return true;
-}
-
-int TableCursor::recordCount() const
-{
-    return m_order.size() + (m_state == Insert ? 1 : 0);
-}
-
-qint64 TableCursor::idAt(int row) const
-{
-    if (row < 0 || row >= recordCount())
-        return -1;
-    if (m_state == Insert) {
-        if (row == m_insertRow)
-            return -1;
-        if (row > m_insertRow)
-            return m_order.at(row - 1);
-    }
-    return m_order.at(row);
-}
-
-bool TableCursor::read(int row, Record *record) const
-{
-    const qint64 id = idAt(row);
-    if (id < 0 || m_records.isUnreadable(id))
-        return false;
-    QVector<RecordCache::Failure> failures;
-    const Record *found = m_records.find(
-        row, id, [this](int r) { return idAt(r); }, recordCount(), &failures);
-    m_errors.reportUnreadable(failures);
-    if (!found)
-        return false;
-    *record = *found;
     return true;
 }
 
@@ -164,18 +114,8 @@ TableCursor::Record TableCursor::fetch(int row) const
     if (row == m_row)
         return m_edit.values();
     Record record;
-    read(row, &record);
+    m_rows.read(row, &record);
     return record;
-}
-
-bool TableCursor::isUnreadable(int row) const
-{
-    const qint64 id = idAt(row);
-    if (id < 0)
-        return false;
-    Record record;
-    read(row, &record);
-    return m_records.isUnreadable(id);
 }
 
 void TableCursor::loadCurrent()
@@ -183,7 +123,7 @@ void TableCursor::loadCurrent()
     reconnectIfLost();
     Record record;
     if (m_row >= 0)
-        read(m_row, &record);
+        m_rows.read(m_row, &record);
     m_edit.load(record);
 }
 
@@ -234,9 +174,9 @@ bool TableCursor::first()
 {
     if (!checkActive() || !finishPending() || !refresh())
         return false;
-    setCurrent(m_order.isEmpty() ? -1 : 0);
+    setCurrent(m_rows.order().isEmpty() ? -1 : 0);
     m_bof = true;
-    m_eof = m_order.isEmpty();
+    m_eof = m_rows.order().isEmpty();
     return true;
 }
 
@@ -244,8 +184,8 @@ bool TableCursor::last()
 {
     if (!checkActive() || !finishPending() || !refresh())
         return false;
-    setCurrent(m_order.size() - 1);
-    m_bof = m_order.isEmpty();
+    setCurrent(m_rows.order().size() - 1);
+    m_bof = m_rows.order().isEmpty();
     m_eof = true;
     return true;
 }
@@ -255,7 +195,7 @@ bool TableCursor::step(int by)
     if (!checkActive() || !finishPending())
         return false;
     const int row = m_row + by;
-    if (row >= 0 && row < m_order.size())
+    if (row >= 0 && row < m_rows.order().size())
         makeCurrent(row);
     else if (by > 0)
         m_eof = true;
@@ -279,22 +219,22 @@ bool TableCursor::moveTo(int row)
         return false;
     if (row == m_row)
         return true;
-    const qint64 target = idAt(row);
+    const qint64 target = m_rows.idAt(row);
     if (!finishPending())
         return false;
-    return makeCurrent(m_order.rowOf(target, row));
+    return makeCurrent(m_rows.order().rowOf(target, row));
 }
 
 bool TableCursor::moveToId(qint64 id)
 {
     if (!checkActive() || !finishPending() || !refresh())
         return false;
-    return makeCurrent(m_order.rowOf(id, m_row));
+    return makeCurrent(m_rows.order().rowOf(id, m_row));
 }
 
 bool TableCursor::startInsert(int row)
 {
-    m_insertRow = row;
+    m_rows.startInsert(row);
     m_row = row;
     m_edit.load();
     m_edit.forgetTold();
@@ -315,7 +255,7 @@ bool TableCursor::append()
 {
     if (!checkActive() || !finishPending())
         return false;
-    return startInsert(m_order.size());
+    return startInsert(m_rows.order().size());
 }
 
 bool TableCursor::edit()
@@ -324,9 +264,9 @@ bool TableCursor::edit()
         return false;
     if (m_state != Browse)
         return true;
-    if (m_order.isEmpty())
+    if (m_rows.order().isEmpty())
         return insert();
-    if (isUnreadable(m_row))
+    if (m_rows.isUnreadable(m_row))
         return fail(tr("O registro %1 da tabela %2 está danificado e não pode ser alterado. "
                        "Restaure uma cópia de segurança (Segurança > Restaurar Cópia…).")
                         .arg(m_row + 1)
@@ -337,7 +277,7 @@ bool TableCursor::edit()
 
 void TableCursor::dropEdit()
 {
-    m_records.forget(idAt(m_row));
+    m_rows.forget(m_row);
     m_state = Browse;
     loadCurrent();
     tellChanged(false);
@@ -355,26 +295,21 @@ TableCursor::PostOutcome TableCursor::post()
     reconnectIfLost();
     const GuardedWriter::Result result =
         m_writer.post(m_edit.values(), m_edit.changed(), &m_edit.original(),
-                      {m_state == Insert ? -1 : idAt(m_row), idAt(m_row - 1), idAt(m_row + 1),
-                       int(m_order.size())},
+                      {m_state == Insert ? -1 : m_rows.idAt(m_row), m_rows.idAt(m_row - 1),
+                       m_rows.idAt(m_row + 1), int(m_rows.order().size())},
                       m_conflictHandler);
     if (result.rewritten) {
         // Deleted by another copy and written anew: a new record in the same place.
-        m_records.forget(idAt(m_row));
-        m_order.remove(m_row);
-        m_records.idsChanged();
-        m_insertRow = m_row;
+        m_rows.removeRow(m_row);
+        m_rows.startInsert(m_row);
         m_state = Insert;
     }
     switch (result.outcome.kind) {
     case Outcome::Written:
-        if (m_state == Insert) {
-            m_order.insert(m_insertRow, result.insertedId);
-            m_records.idsChanged();
-            m_insertRow = -1;
-        }
+        if (m_state == Insert)
+            m_rows.inserted(result.insertedId);
         m_state = Browse;
-        m_records.forget(idAt(m_row));
+        m_rows.forget(m_row);
         loadCurrent();
         emit stateChanged();
         emit currentChanged();
@@ -397,10 +332,10 @@ TableCursor::PostOutcome TableCursor::post()
 void TableCursor::cancel()
 {
     if (m_state == Insert) {
-        const int row = m_insertRow;
-        m_insertRow = -1;
+        const int row = m_rows.insertRow();
+        m_rows.endInsert();
         m_state = Browse;
-        m_row = m_order.isEmpty() ? -1 : std::min<int>(row, m_order.size() - 1);
+        m_row = m_rows.order().isEmpty() ? -1 : std::min<int>(row, m_rows.order().size() - 1);
         loadCurrent();
         emit recordsChanged();
         emit stateChanged();
@@ -423,7 +358,7 @@ bool TableCursor::remove()
     }
     if (m_row < 0)
         return true;
-    const QSqlError error = m_writer.remove(m_order.at(m_row));
+    const QSqlError error = m_writer.remove(m_rows.order().at(m_row));
     if (error.isValid()) {
         m_errors.reportSql(tr("Não foi possível excluir o registro da tabela %1: %2"), error);
         return false;
@@ -434,11 +369,9 @@ bool TableCursor::remove()
 
 void TableCursor::dropCurrentRow()
 {
-    m_records.forget(m_order.at(m_row));
-    m_order.remove(m_row);
-    m_records.idsChanged();
+    m_rows.removeRow(m_row);
     m_state = Browse;
-    m_row = std::min<int>(m_row, m_order.size() - 1);
+    m_row = std::min<int>(m_row, m_rows.order().size() - 1);
     loadCurrent();
     tellChanged(true);
 }
@@ -476,7 +409,7 @@ QVariantList TableCursor::fieldValues(const QString &fieldName)
     QVariantList values;
     if (index < 0 || !refresh())
         return {};
-    const QSqlError error = m_order.fieldValues(field(index), &values);
+    const QSqlError error = m_rows.order().fieldValues(field(index), &values);
     if (error.isValid()) {
         m_errors.reportRead(error);
         return {};

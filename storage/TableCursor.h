@@ -3,17 +3,12 @@
 #include "storage/CursorErrors.h"
 #include "storage/EditBuffer.h"
 #include "storage/GuardedWriter.h"
+#include "storage/ListedRows.h"
 #include "storage/PostOutcome.h"
-#include "storage/RecordCache.h"
 #include "storage/TableDefinition.h"
 #include "storage/TableEngine.h"
-#include "storage/TableOrder.h"
 
-#include <QHash>
 #include <QObject>
-#include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 #include <QVector>
 
@@ -100,11 +95,11 @@ public:
     // Reads the table again if another cursor has written to it since this one last read it.
     bool refresh();
 
-    int recordCount() const;
+    int recordCount() const { return m_rows.count(); }
     // Position of the current record, from 0; -1 when there is none.
     int recNo() const { return m_row; }
     // The id of the current record; -1 when there is none or it is not written yet.
-    qint64 currentId() const { return idAt(m_row); }
+    qint64 currentId() const { return m_rows.idAt(m_row); }
     bool isEmpty() const { return recordCount() == 0; }
     // Set by first() and by prior() on the first record; eof by last() and next() on the last.
     bool bof() const { return m_bof; }
@@ -142,7 +137,7 @@ public:
     bool writePendingEdits();
 
     // True when the record at row could not be read from the table.
-    bool isUnreadable(int row) const;
+    bool isUnreadable(int row) const { return m_rows.isUnreadable(row); }
     // The text of the last failure since the cursor was opened; empty when none.
     QString lastError() const { return m_errors.last(); }
 
@@ -172,21 +167,18 @@ private:
     bool checkEditing(int field);
     // Emits that the state and the current record changed, and the records too if records.
     void tellChanged(bool records);
-    // Goes by rows records forth (or back), or sets eof (or bof) when there is none.
+    // Goes by records forth (or back when negative), or sets eof (or bof) when there is none.
     bool step(int by);
     // Makes row, when there is one, the current record.
     bool makeCurrent(int row);
     bool checkActive();
     bool finishPending();
-    bool reloadIds();
     // A connection the engine found lost is opened again before the next move, refresh or post,
     // and the statements are prepared on it.
     void reconnectIfLost();
     void setState(State state);
     void setCurrent(int row);
     void loadCurrent();
-    qint64 idAt(int row) const;
-    bool read(int row, Record *record) const;
     Record fetch(int row) const;
     void dropEdit();
     // Forgets the current record, gone from the table, and shows the one now in its place.
@@ -199,12 +191,10 @@ private:
     const TableDefinition *m_definition = nullptr;
     std::unique_ptr<TableEngine> m_engine;
     GuardedWriter m_writer;
-    mutable RecordCache m_records;
     mutable CursorErrors m_errors;
-    TableOrder m_order;
+    ListedRows m_rows;
     State m_state = Inactive;
     int m_row = -1;
-    int m_insertRow = -1;
     bool m_bof = true;
     bool m_eof = true;
     EditBuffer m_edit;
