@@ -170,23 +170,14 @@ bool TableCursor::finishPending()
     return true;
 }
 
-bool TableCursor::first()
+bool TableCursor::goToEnd(bool last)
 {
     if (!checkActive() || !finishPending() || !refresh())
         return false;
-    setCurrent(m_rows.order().isEmpty() ? -1 : 0);
-    m_bof = true;
-    m_eof = m_rows.order().isEmpty();
-    return true;
-}
-
-bool TableCursor::last()
-{
-    if (!checkActive() || !finishPending() || !refresh())
-        return false;
-    setCurrent(m_rows.order().size() - 1);
-    m_bof = m_rows.order().isEmpty();
-    m_eof = true;
+    const bool empty = m_rows.order().isEmpty();
+    setCurrent(last ? m_rows.order().size() - 1 : (empty ? -1 : 0));
+    m_bof = !last || empty;
+    m_eof = last || empty;
     return true;
 }
 
@@ -331,21 +322,17 @@ TableCursor::PostOutcome TableCursor::post()
 
 void TableCursor::cancel()
 {
-    if (m_state == Insert) {
+    if (m_state != Insert && m_state != Edit)
+        return;
+    const bool inserting = m_state == Insert;
+    if (inserting) {
         const int row = m_rows.insertRow();
         m_rows.endInsert();
-        m_state = Browse;
         m_row = m_rows.order().isEmpty() ? -1 : std::min<int>(row, m_rows.order().size() - 1);
-        loadCurrent();
-        emit recordsChanged();
-        emit stateChanged();
-        emit currentChanged();
-    } else if (m_state == Edit) {
-        m_state = Browse;
-        loadCurrent();
-        emit stateChanged();
-        emit currentChanged();
     }
+    m_state = Browse;
+    loadCurrent();
+    tellChanged(inserting);
 }
 
 bool TableCursor::remove()

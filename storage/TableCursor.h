@@ -83,10 +83,10 @@ public:
 
     // Moving writes a record in edit or insert if any field was changed, else abandons it.
     // First and Last also read the table again if another cursor has written to it.
-    bool first();
+    bool first() { return goToEnd(false); }
     bool prior() { return step(-1); }
     bool next() { return step(1); }
-    bool last();
+    bool last() { return goToEnd(true); }
     bool moveTo(int row);
     // Makes the record identified by id the current one, with the table's order read afresh: a
     // record still being edited is written or abandoned first, as by any move. False when no
@@ -167,6 +167,8 @@ private:
     bool checkEditing(int field);
     // Emits that the state and the current record changed, and the records too if records.
     void tellChanged(bool records);
+    // Goes to the last record, or the first, with the table read again if it changed.
+    bool goToEnd(bool last);
     // Goes by records forth (or back when negative), or sets eof (or bof) when there is none.
     bool step(int by);
     // Makes row, when there is one, the current record.
