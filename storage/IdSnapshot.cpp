@@ -196,7 +196,7 @@ bool IdSnapshot::readAhead(const QString &sqlName, Slicing slicing)
         Ids ids;
         ids.reserve(total);
         for (std::optional<Ids> &slice : slices) {
-            ids += *slice;
+            ids.append(*slice);
             slice.reset();
         }
         return std::optional<Ids>(std::move(ids));

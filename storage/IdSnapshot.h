@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/RecordIds.h"
 #include "storage/SqlConnection.h"
 
 #include <QSqlError>
@@ -19,7 +20,7 @@
 class IdSnapshot
 {
 public:
-    using Ids = QVector<qint64>;
+    using Ids = RecordIds;
 
     // The snapshot of the table file, made on first use and kept while a cursor holds it.
     static std::shared_ptr<IdSnapshot> forFile(const QString &file);

@@ -70,7 +70,7 @@ QSqlError TableOrder::reload()
 
 QSqlError TableOrder::readAll(qint64 version, qint64 shared)
 {
-    QVector<qint64> ids;
+    RecordIds ids;
     const QSqlError error = IdSnapshot::read(m_engine->database(), m_sqlName, &ids);
     if (error.isValid())
         return error;

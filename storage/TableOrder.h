@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/RecordIds.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -59,7 +61,7 @@ private:
     LateReadHandler m_lateRead;
     QString m_sqlName;
     std::shared_ptr<IdSnapshot> m_snapshot;
-    mutable QVector<qint64> m_ids;
+    mutable RecordIds m_ids;
     mutable qint64 m_dataVersion = -1;
     // Only the first records of the order are in m_ids, and m_count tells how many there are.
     mutable bool m_partial = false;

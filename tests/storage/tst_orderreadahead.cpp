@@ -75,7 +75,10 @@ void TestOrderReadAhead::wholeOrderAndCount()
     if (statement.isEmpty()) {
         QCOMPARE(count, std::optional<int>(600));
         QVERIFY(taken);
-        QCOMPARE(QList<qint64>(ids.begin(), ids.end()), order);
+        QList<qint64> read;
+        for (qsizetype row = 0; row < ids.size(); ++row)
+            read << ids.at(row);
+        QCOMPARE(read, order);
     } else {
         QCOMPARE(count, std::nullopt);
         QVERIFY(!taken);
