@@ -213,7 +213,10 @@ TFrmAgenda::TFrmAgenda(QWidget *parent)
 
 TFrmAgenda::~TFrmAgenda()
 {
+    // A reading of the tables never outlives its window: it is told to stop and waited for (it
+    // stops at its next step), so nothing reads the tables once the window, or the program, ends.
     m_reading.cancel();
+    m_reading.waitForFinished();
 }
 
 bool TFrmAgenda::isReading() const
@@ -305,7 +308,9 @@ void TFrmAgenda::reload()
 {
     const CheckAgenda::Filter filter = takeFilter();
     const Store store = m_store;
+    // One reading at a time: the one under way is told to stop and stops at its next step.
     m_reading.cancel();
+    m_reading.waitForFinished();
     if (CheckAgenda::checkCount(store) <= ReadAtOnce) {
         auto agenda = std::make_shared<CheckAgenda>();
         agenda->read(store, filter);
