@@ -3,17 +3,12 @@
 // the same four columns, both list the records in the table's order, and both open their
 // connection inside the timing. Also the whole issued-check window doing the same, and paging
 // through the grid. Runs without a display.
-#include "controls/DataGrid.h"
-#include "controls/DataSource.h"
 #include "maintenance/UnitCheque.h"
-#include "storage/TableCursor.h"
 
 #include <QApplication>
 #include <QScrollBar>
-#include <QSqlRecord>
-#include <QSqlTableModel>
-#include <QTableView>
 
+#include "CheckGrid.h"
 #include "IssuedChecks.h"
 #include "PairedRuns.h"
 
@@ -22,7 +17,6 @@
 namespace {
 
 constexpr int Records = 100000;
-const QStringList Columns = {"Codigo", "Banco", "Valor", "ValorExtenso"};
 
 QString tableFile()
 {
@@ -30,75 +24,13 @@ QString tableFile()
     return file;
 }
 
-// Paints the widget now, as the screen would show it.
-void paint(QWidget *widget)
-{
-    widget->repaint();
-    QCoreApplication::processEvents();
-}
-
-// The grid shown over the issued-check table, opened.
-struct CheckGrid
-{
-    CheckGrid()
-    {
-        grid.resize(545, 281);
-        grid.setColumns({{"Codigo", 38}, {"Banco", 208}, {"Valor"}, {"ValorExtenso", 150}});
-        grid.setDataSource(&source);
-        grid.show();
-        table.open();
-    }
-
-    TableCursor table{"TblChEmitido.db"};
-    DataSource source{&table};
-    DataGrid grid;
-};
-
-void gridOpenAndLast()
-{
-    CheckGrid checks;
-    paint(&checks.grid);
-    checks.table.last();
-    paint(&checks.grid);
-    if (checks.table.recNo() != Records - 1)
-        qFatal("the grid is not on the last record");
-}
-
-// The table's order, as the cursor keeps it.
-class OrderedModel : public QSqlTableModel
-{
-public:
-    using QSqlTableModel::QSqlTableModel;
-
-protected:
-    QString orderByClause() const override { return QStringLiteral("ORDER BY _ordem, _id"); }
-};
-
-void tableModelOpenAndLast()
+void sqliteModelOpenAndLast()
 {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "model");
         db.setDatabaseName(tableFile());
         db.open();
-        OrderedModel model(nullptr, db);
-        model.setTable("TblChEmitido");
-        QTableView view;
-        view.resize(545, 281);
-        view.setModel(&model);
-        for (int column = 0; column < model.columnCount(); ++column)
-            view.setColumnHidden(column, !Columns.contains(model.record().fieldName(column)));
-        view.show();
-        model.select();
-        paint(&view);
-        // The model reads rows in steps as they are needed; the last one needs them all.
-        while (model.canFetchMore())
-            model.fetchMore();
-        const QModelIndex last = model.index(model.rowCount() - 1, 0);
-        view.setCurrentIndex(last);
-        view.scrollTo(last);
-        paint(&view);
-        if (model.rowCount() != Records)
-            qFatal("the model does not hold every row");
+        tableModelOpenAndLast(db, Records);
     }
     QSqlDatabase::removeDatabase("model");
 }
@@ -143,9 +75,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     tableFile();
-    comparePaired("grid open + Last, 100 000 records: cursor grid / QSqlTableModel + QTableView "
-                  "fetched to the end",
-                  gridOpenAndLast, tableModelOpenAndLast, 7, 0.2);
+    comparePaired(
+        "grid open + Last, 100 000 records: cursor grid / QSqlTableModel + QTableView "
+        "fetched to the end",
+        [] { gridOpenAndLast(Records); }, sqliteModelOpenAndLast, 7, 0.2);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
