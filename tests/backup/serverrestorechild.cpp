@@ -3,6 +3,7 @@
 // the table given as last argument is copied, inside the restore's transaction, so that the
 // test that starts it can check what the server made of it. Ends with 0 when the restore
 // finished before that table, 1 when it failed.
+#include "ChildServer.h"
 #include "backup/ServerBackup.h"
 #include "storage/ServerConnection.h"
 
@@ -17,14 +18,7 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 8)
         return 2;
-    ServerSettings settings;
-    settings.place = ServerSettings::Place::Server;
-    settings.host = args.at(2);
-    settings.port = args.at(3).toInt();
-    settings.database = args.at(4);
-    settings.user = args.at(5);
-    settings.schema = args.at(6);
-    ServerConnection::setPassword(qEnvironmentVariable("TALVIX_CHILD_PASSWORD"));
+    const ServerSettings settings = childServer(args, 2);
     ServerConnection connection;
     const ServerError opened = connection.open(settings);
     if (opened.isError()) {

@@ -2,9 +2,9 @@
 // of the server given (host, port, database, user, schema; the password in
 // TALVIX_CHILD_PASSWORD) and writes on stdout the company's name, then the layout of the bank
 // code given as compact JSON. Exit status 0 when both could be read.
+#include "ChildServer.h"
 #include "checkprint/CheckLayoutFile.h"
 #include "storage/Company.h"
-#include "storage/ServerConnection.h"
 #include "storage/Store.h"
 
 #include <QCoreApplication>
@@ -18,14 +18,7 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments();
     if (arguments.size() != 7)
         return 2;
-    ServerSettings settings;
-    settings.place = ServerSettings::Place::Server;
-    settings.host = arguments.at(1);
-    settings.port = arguments.at(2).toInt();
-    settings.database = arguments.at(3);
-    settings.user = arguments.at(4);
-    settings.schema = arguments.at(5);
-    ServerConnection::setPassword(qEnvironmentVariable("TALVIX_CHILD_PASSWORD"));
+    const ServerSettings settings = childServer(arguments, 1);
     const Store store(settings);
     QString error;
     const Company company = Company::load(store, &error);

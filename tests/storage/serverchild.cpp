@@ -2,7 +2,7 @@
 // the server given (host, port, database, user, schema; the password in TALVIX_CHILD_PASSWORD)
 // and writes one field of the first bank. Exit status 0 when the post was written; otherwise
 // what it came to on stderr.
-#include "storage/ServerConnection.h"
+#include "ChildServer.h"
 #include "storage/Store.h"
 #include "storage/TableCursor.h"
 #include "storage/TableEngine.h"
@@ -17,14 +17,7 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments();
     if (arguments.size() != 8)
         return 2;
-    ServerSettings settings;
-    settings.place = ServerSettings::Place::Server;
-    settings.host = arguments.at(1);
-    settings.port = arguments.at(2).toInt();
-    settings.database = arguments.at(3);
-    settings.user = arguments.at(4);
-    settings.schema = arguments.at(5);
-    ServerConnection::setPassword(qEnvironmentVariable("TALVIX_CHILD_PASSWORD"));
+    const ServerSettings settings = childServer(arguments, 1);
     Store::setCurrent(Store(settings));
     TableCursor banks(QStringLiteral("TblBanco.DB"));
     if (!banks.open() || !banks.edit() || !banks.setValue(arguments.at(6), arguments.at(7))) {
