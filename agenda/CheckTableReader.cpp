@@ -10,11 +10,9 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QUuid>
 
 CheckTableReader::CheckTableReader(const Store &store, const QString &tableName)
-    : m_name(QStringLiteral("CheckTableReader-") + QUuid::createUuid().toString()),
-      m_sqlName(TableDefinition::find(tableName)->sqlName()), m_tableName(tableName)
+    : m_sqlName(TableDefinition::find(tableName)->sqlName()), m_tableName(tableName)
 {
     if (store.isServer()) {
         m_server = std::make_unique<ServerConnection>();
@@ -30,18 +28,11 @@ CheckTableReader::CheckTableReader(const Store &store, const QString &tableName)
             QObject::tr("A tabela %1 não foi encontrada.").arg(QDir::toNativeSeparators(file));
         return;
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=3000"));
-    if (!db.open())
-        m_error = failure(db.lastError().text());
+    if (!m_sqlite.open(file, SqlConnection::Mode::ReadOnly))
+        m_error = failure(m_sqlite.lastError().text());
 }
 
-CheckTableReader::~CheckTableReader()
-{
-    if (!m_server)
-        QSqlDatabase::removeDatabase(m_name);
-}
+CheckTableReader::~CheckTableReader() = default;
 
 QString CheckTableReader::tableCount() const
 {
@@ -55,7 +46,7 @@ std::optional<QSqlQuery> CheckTableReader::run(const QString &statement, const Q
 {
     if (!m_error.isEmpty())
         return std::nullopt;
-    QSqlQuery query(m_server ? m_server->database() : QSqlDatabase::database(m_name, false));
+    QSqlQuery query(m_server ? m_server->database() : m_sqlite.database());
     query.setForwardOnly(true);
     const bool prepared = query.prepare(statement.arg(m_sqlName));
     for (const QVariant &value : values)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/SqlConnection.h"
+
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -30,7 +32,7 @@ public:
 private:
     QString failure(const QString &reason) const;
 
-    QString m_name;
+    SqlConnection m_sqlite;
     QString m_sqlName;
     QString m_tableName;
     QString m_error;
