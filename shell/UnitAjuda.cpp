@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -90,14 +89,6 @@ TFrmAjuda::TFrmAjuda(QWidget *parent) : QDialog(parent)
             &TFrmAjuda::startSearch);
     connect(new QShortcut(QKeySequence::FindNext, this), &QShortcut::activated, this,
             &TFrmAjuda::Edit1ReturnPressed);
-
-    // The page is loaded when one is asked for: the window is only ever shown on a page.
-    QCoreApplication::instance()->installEventFilter(this);
-}
-
-TFrmAjuda::~TFrmAjuda()
-{
-    QCoreApplication::instance()->removeEventFilter(this);
 }
 
 const QStringList &TFrmAjuda::pages()
@@ -140,6 +131,9 @@ QString TFrmAjuda::pageFor(const QWidget *window)
         // The listings' preview is captioned with the report title.
         {Product::title(), QStringLiteral("listagens.html")},
     };
+    // F1 in the help window itself shows the manual's first page.
+    if (qobject_cast<const TFrmAjuda *>(window))
+        return pages().first();
     // A box or dialog of a window tells about that window; a message box carries the program's
     // title, which is no window's own.
     for (const QWidget *w = window; w;
@@ -166,19 +160,6 @@ void TFrmAjuda::showPage(const QString &page)
 QString TFrmAjuda::currentPage() const
 {
     return Browser1->source().fileName();
-}
-
-bool TFrmAjuda::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
-            const QWidget *window = static_cast<QWidget *>(watched)->window();
-            showPage(window == this ? pages().first() : pageFor(window));
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmAjuda::ListBox1Click()

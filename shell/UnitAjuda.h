@@ -18,7 +18,6 @@ class TFrmAjuda : public QDialog
 
 public:
     explicit TFrmAjuda(QWidget *parent = nullptr);
-    ~TFrmAjuda() override;
 
     // The pages in the index's order, as file names under ":/help/".
     static const QStringList &pages();
@@ -33,9 +32,6 @@ public:
     QTextBrowser *Browser1;
     QLineEdit *Edit1;
     QLabel *Label1;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Edit1ReturnPressed();

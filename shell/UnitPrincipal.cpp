@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
@@ -139,7 +140,7 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
     connect(ToolButton3, &QToolButton::clicked, this, &TFrmPrincipal::ChequesRecebidos1Click);
     connect(ToolButton6, &QToolButton::clicked, this, &TFrmPrincipal::Ajuda1Click);
     ToolButton6->setAccessibleName(Ajuda1->iconText());
-    FrmAjuda = dialog<TFrmAjuda>();
+    QCoreApplication::instance()->installEventFilter(this);
 
     FormCreate();
 }
@@ -358,7 +359,24 @@ void TFrmPrincipal::Empresa1Click()
 
 void TFrmPrincipal::Ajuda1Click()
 {
-    FrmAjuda->showPage(TFrmAjuda::pages().first());
+    help()->showPage(TFrmAjuda::pages().first());
+}
+
+TFrmAjuda *TFrmPrincipal::help()
+{
+    return dialog<TFrmAjuda>();
+}
+
+bool TFrmPrincipal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            help()->showPage(TFrmAjuda::pageFor(static_cast<QWidget *>(watched)->window()));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFrmPrincipal::CopiadeSeguranca1Click()

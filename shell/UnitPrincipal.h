@@ -37,10 +37,12 @@ public:
     QLabel *StatusPanel0;
     // Made when the printer setup is first asked for.
     PrinterSetupDialog *PrinterSetupDialog1 = nullptr;
-    // Made with this window, so that F1 opens it from any window.
-    TFrmAjuda *FrmAjuda;
+    // The help window, made when help is first asked for (F1 or the menu) and kept.
+    TFrmAjuda *help();
 
 protected:
+    // F1 in any window of the program opens the help on the page about that window.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Before the program ends, records typed into and not yet written are written or thrown
     // away, as the user answers; "Cancelar" keeps the program running.
     void closeEvent(QCloseEvent *event) override;

@@ -138,8 +138,8 @@ protected:
             QCOMPARE(outcome.modal->parentWidget(), FrmPrincipal);
             QVERIFY(outcome.messages.isEmpty());
         } else if (does == "ajuda") {
-            QCOMPARE(outcome.modal, FrmPrincipal->FrmAjuda);
-            QCOMPARE(FrmPrincipal->FrmAjuda->currentPage(), QStringLiteral("indice.html"));
+            QCOMPARE(outcome.modal, FrmPrincipal->help());
+            QCOMPARE(FrmPrincipal->help()->currentPage(), QStringLiteral("indice.html"));
         } else if (does == "visualiza") {
             QCOMPARE(outcome.modalClass, QByteArray("ReportPreview"));
         } else if (does == "fecha") {

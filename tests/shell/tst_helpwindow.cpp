@@ -72,10 +72,10 @@ void TestHelpWindow::helpForWindowInFront()
         {"TFrmCopiaSeguranca", [] { return dialog<TFrmCopiaSeguranca>(); }},
         {"TFrmRestauraCopia", [] { return dialog<TFrmRestauraCopia>(); }},
         {"TFrmExporta", [] { return dialog<TFrmExporta>(); }},
-        {"TFrmAjuda", [] { return FrmPrincipal->FrmAjuda; }},
+        {"TFrmAjuda", [] { return FrmPrincipal->help(); }},
     };
     QWidget *front = windows.value(window)();
-    TFrmAjuda *help = FrmPrincipal->FrmAjuda;
+    TFrmAjuda *help = FrmPrincipal->help();
     help->showPage("dados.html");
     if (front != help) {
         help->close();
@@ -103,7 +103,7 @@ void TestHelpWindow::helpForBoxOfWindow()
                     QMessageBox::Ok, FrmBanco);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    TFrmAjuda *help = FrmPrincipal->FrmAjuda;
+    TFrmAjuda *help = FrmPrincipal->help();
     QTest::keyClick(&box, Qt::Key_F1);
     QTRY_VERIFY(help->isVisible());
     QCOMPARE(help->currentPage(), QString("bancos.html"));
@@ -114,7 +114,7 @@ void TestHelpWindow::helpForBoxOfWindow()
 
 void TestHelpWindow::helpIndexAndSearch()
 {
-    TFrmAjuda *help = FrmPrincipal->FrmAjuda;
+    TFrmAjuda *help = FrmPrincipal->help();
     help->showPage(TFrmAjuda::pages().first());
     QVERIFY(QTest::qWaitForWindowActive(help));
     // Every page is in the index under its own title.

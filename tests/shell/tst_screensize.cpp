@@ -104,9 +104,9 @@ void TestScreenSize::windowFits()
     if (action == "Ajuda1") {
         // The help window is not modal: it stays open beside the others.
         item->trigger();
-        QVERIFY(QTest::qWaitForWindowExposed(FrmPrincipal->FrmAjuda));
-        verifyFits(FrmPrincipal->FrmAjuda);
-        FrmPrincipal->FrmAjuda->close();
+        QVERIFY(QTest::qWaitForWindowExposed(FrmPrincipal->help()));
+        verifyFits(FrmPrincipal->help());
+        FrmPrincipal->help()->close();
         return;
     }
     // A window the command made for itself is gone once closed.

@@ -69,7 +69,7 @@ void TestWindowTitles::titles_data()
     }) << QString() << QStringLiteral("Corvala 1.0 Ajuste de Posições do Cheque");
     QTest::newRow("empresa") << Command([] { FrmPrincipal->Empresa1->trigger(); }) << QString()
                              << QStringLiteral("Corvala 1.0 Empresa");
-    QTest::newRow("ajuda") << Command([] { FrmPrincipal->FrmAjuda->exec(); }) << QString()
+    QTest::newRow("ajuda") << Command([] { FrmPrincipal->help()->exec(); }) << QString()
                            << QStringLiteral("Corvala 1.0 Ajuda");
     QTest::newRow("cópia de segurança")
         << Command([] { FrmPrincipal->CopiadeSeguranca1->trigger(); }) << QString()
