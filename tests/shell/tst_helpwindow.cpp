@@ -27,12 +27,27 @@ class TestHelpWindow : public ShellDialogFixture
     Q_OBJECT
 
 private slots:
+    void helpMadeOnFirstF1();
     void helpForWindowInFront_data();
     void helpForWindowInFront();
     void helpForBoxOfWindow();
     void helpIndexAndSearch();
     void helpLinksLeadToPages();
 };
+
+// The start-up does not make the help window; the first F1 makes it, on the page of the window.
+void TestHelpWindow::helpMadeOnFirstF1()
+{
+    QVERIFY(!FrmPrincipal->findChild<TFrmAjuda *>());
+    QVERIFY(showActive(FrmPrincipal));
+    QTest::keyClick(FrmPrincipal, Qt::Key_F1);
+    auto *help = FrmPrincipal->findChild<TFrmAjuda *>();
+    QVERIFY(help);
+    QTRY_VERIFY(help->isVisible());
+    QCOMPARE(help->currentPage(), QString("principal.html"));
+    QCOMPARE(FrmPrincipal->help(), help);
+    help->close();
+}
 
 void TestHelpWindow::helpForWindowInFront_data()
 {
