@@ -1,11 +1,13 @@
 #include "storage/ServerEngine.h"
 
+#include "storage/RecordIds.h"
 #include "storage/ServerSchema.h"
 #include "storage/TableDefinition.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QSqlDriver>
+#include <QSqlQuery>
 
 namespace {
 
@@ -86,6 +88,25 @@ void ServerEngine::close()
 qint64 ServerEngine::changeCount()
 {
     return m_notified + ownCommits().value(place());
+}
+
+QSqlError ServerEngine::readOrder(const QString &sqlName, RecordIds *ids)
+{
+    // The whole order comes as one text of ids: one row crosses from the server instead of one
+    // for each record.
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    const QString select =
+        QStringLiteral("SELECT string_agg(_id::text, ',' ORDER BY _ordem, _id) FROM %1")
+            .arg(database().driver()->escapeIdentifier(sqlName, QSqlDriver::TableName));
+    if (!query.exec(select) || !query.next())
+        return query.lastError();
+    RecordIds read;
+    const QString list = query.value(0).toString();
+    for (const QStringView id : QStringView(list).tokenize(u',', Qt::SkipEmptyParts))
+        read.append(id.toLongLong());
+    ids->swap(read);
+    return QSqlError();
 }
 
 QSqlError ServerEngine::begin()

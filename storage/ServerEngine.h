@@ -18,6 +18,7 @@ public:
     void close() override;
     QSqlDatabase &database() override { return m_connection.database(); }
     qint64 changeCount() override;
+    QSqlError readOrder(const QString &sqlName, RecordIds *ids) override;
     std::shared_ptr<IdSnapshot> snapshot() override { return nullptr; }
     QSqlError begin() override;
     QSqlError commit() override;

@@ -1,5 +1,6 @@
 #include "storage/TableEngine.h"
 
+#include "storage/IdSnapshot.h"
 #include "storage/Store.h"
 
 #include <QSqlQuery>
@@ -7,6 +8,11 @@
 std::unique_ptr<TableEngine> TableEngine::make()
 {
     return Store::current().engine();
+}
+
+QSqlError TableEngine::readOrder(const QString &sqlName, RecordIds *ids)
+{
+    return IdSnapshot::read(database(), sqlName, ids);
 }
 
 QSqlError TableEngine::exec(const QString &statement)

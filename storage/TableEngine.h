@@ -7,6 +7,7 @@
 
 class IdSnapshot;
 class QSqlDatabase;
+class RecordIds;
 class TableDefinition;
 
 // What differs between the engines that keep the tables, for a cursor on one table: opening it,
@@ -29,6 +30,8 @@ public:
     // A number that changes whenever anybody, in this program or another, commits a change to
     // the table; -1 when it cannot be told.
     virtual qint64 changeCount() = 0;
+    // Reads the ids of the records of table sqlName in the table's order.
+    virtual QSqlError readOrder(const QString &sqlName, RecordIds *ids);
     // The table's order shared by the cursors of this program; nullptr when there is none.
     virtual std::shared_ptr<IdSnapshot> snapshot() = 0;
     // A transaction that keeps every other writer of the table waiting until it ends; a writer

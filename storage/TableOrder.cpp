@@ -71,7 +71,7 @@ QSqlError TableOrder::reload()
 QSqlError TableOrder::readAll(qint64 version, qint64 shared)
 {
     RecordIds ids;
-    const QSqlError error = IdSnapshot::read(m_engine->database(), m_sqlName, &ids);
+    const QSqlError error = m_engine->readOrder(m_sqlName, &ids);
     if (error.isValid())
         return error;
     m_ids.swap(ids);
