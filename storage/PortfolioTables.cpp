@@ -1,5 +1,6 @@
 #include "storage/PortfolioTables.h"
 
+#include "storage/ServerSchema.h"
 #include "storage/SqlConnection.h"
 #include "storage/TableDefinition.h"
 
@@ -177,14 +178,7 @@ bool PortfolioTables::readOnServer(QSqlDatabase &db, const QString &schema, QStr
                                    QSqlError *failure)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral(
-        "SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod), "
-        "pg_catalog.has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE') "
-        "FROM pg_catalog.pg_attribute a "
-        "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
-        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-        "WHERE n.nspname = ? AND c.relname = ? AND a.attnum > 0 AND NOT a.attisdropped "
-        "ORDER BY a.attnum"));
+    query.prepare(ServerSchema::columnsQuery());
     QSqlQuery trigger(db);
     // A row for the check table when it is there, its trigger's name null when that is missing.
     trigger.prepare(QStringLiteral("SELECT t.tgname FROM pg_catalog.pg_class c "
@@ -203,7 +197,7 @@ bool PortfolioTables::readOnServer(QSqlDatabase &db, const QString &schema, QStr
             bool allowed = true;
             while (query.next()) {
                 found << query.value(0).toString() + QLatin1Char(' ') + query.value(1).toString();
-                allowed = query.value(2).toBool();
+                allowed = query.value(3).toBool();
             }
             if (!allowed)
                 *denied << table.name;

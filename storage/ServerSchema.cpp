@@ -75,14 +75,7 @@ bool readTable(ServerConnection &connection, const TableDefinition &table, bool 
     const QString schema = connection.settings().schema;
     const QString name = table.sqlName();
     QSqlQuery columns(db);
-    columns.prepare(QStringLiteral(
-        "SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod), a.attidentity, "
-        "pg_catalog.has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE') "
-        "FROM pg_catalog.pg_attribute a "
-        "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
-        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-        "WHERE n.nspname = ? AND c.relname = ? AND a.attnum > 0 AND NOT a.attisdropped "
-        "ORDER BY a.attnum"));
+    columns.prepare(ServerSchema::columnsQuery());
     columns.addBindValue(schema);
     columns.addBindValue(name);
     if (!columns.exec()) {
@@ -339,4 +332,16 @@ ServerError ServerSchema::create(ServerConnection &connection)
         return error;
     }
     return ServerError();
+}
+
+QString ServerSchema::columnsQuery()
+{
+    return QStringLiteral(
+        "SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod), a.attidentity, "
+        "pg_catalog.has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE') "
+        "FROM pg_catalog.pg_attribute a "
+        "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = ? AND c.relname = ? AND a.attnum > 0 AND NOT a.attisdropped "
+        "ORDER BY a.attnum");
 }

@@ -48,4 +48,8 @@ public:
     static QString columnType(const FieldDef &field);
     // The name of the trigger that notifies a table's changes.
     static QString triggerName(const TableDefinition &table);
+    // The statement giving a table's columns in order, the schema and the table's name bound
+    // in that order: name, type as the server writes it, identity mark, and whether the user
+    // may read and write the table.
+    static QString columnsQuery();
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PostgresServer.h"
+#include "ReceivedCheck.h"
 #include "TableContents.h"
 #include "TestDataDir.h"
 #include "backup/BackupFile.h"
@@ -40,19 +41,9 @@ public:
         }
         return names;
     }
-    static PortfolioCheck received(const QString &numero, const QString &cmc7)
+    static PortfolioCheck received(const QString &numero, const QString &cmc7 = QString())
     {
-        PortfolioCheck check;
-        check.codigo = numero.toInt();
-        check.banco = "Banco do Brasil";
-        check.agencia = "2359";
-        check.conta = "304166";
-        check.emissao = QDate(2024, 3, 1);
-        check.bomPara = QDate(2024, 4, 10);
-        check.valor = 150.25;
-        check.data = {
-            "Maria da Conceição", "529.982.247-25", "(11) 3333-4444", numero, "001", cmc7};
-        return check;
+        return receivedCheck(numero, cmc7);
     }
 
     static CheckEventRecord eventOf(Kind kind, const QString &obs = QString())

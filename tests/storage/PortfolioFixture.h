@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineFixture.h"
+#include "ReceivedCheck.h"
 #include "TestDataDir.h"
 #include "storage/CheckPortfolio.h"
 #include "storage/SqlConnection.h"
@@ -91,17 +92,7 @@ public:
 
     static PortfolioCheck received(const QString &numero, const QString &cmc7 = QString())
     {
-        PortfolioCheck check;
-        check.codigo = numero.toInt();
-        check.banco = "Banco do Brasil";
-        check.agencia = "2359";
-        check.conta = "304166";
-        check.emissao = QDate(2024, 3, 1);
-        check.bomPara = QDate(2024, 4, 10);
-        check.valor = 150.25;
-        check.data = {
-            "Maria da Conceição", "529.982.247-25", "(11) 3333-4444", numero, "001", cmc7};
-        return check;
+        return receivedCheck(numero, cmc7);
     }
     static CheckEventRecord eventOf(Kind kind, QDate date = QDate(2024, 4, 10))
     {
