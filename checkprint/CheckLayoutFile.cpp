@@ -11,7 +11,7 @@ namespace {
 
 const QString CommonKey = QStringLiteral("todosOsBancos");
 const QString BanksKey = QStringLiteral("bancos");
-const QString DocumentName = QStringLiteral("LayoutsCheque.json");
+const QString DocumentName = Store::layoutsDocument();
 
 } // namespace
 

@@ -99,8 +99,12 @@ QString Store::documentTable()
 
 QStringList Store::documents()
 {
-    return {QFileInfo(Company::fileName(QString())).fileName(),
-            QStringLiteral("LayoutsCheque.json")};
+    return {QFileInfo(Company::fileName(QString())).fileName(), layoutsDocument()};
+}
+
+QString Store::layoutsDocument()
+{
+    return QStringLiteral("LayoutsCheque.json");
 }
 
 std::optional<QByteArray> Store::readDocument(const QString &name, QString *error) const

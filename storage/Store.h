@@ -53,6 +53,8 @@ public:
     // The documents kept beside the tables: the company data and the check layouts, by the names
     // of their files in the data folder, which are their names on the server too.
     static QStringList documents();
+    // The name of the check layouts' document.
+    static QString layoutsDocument();
     // A document kept on the server: nothing when there is none, or when it could not be read
     // (then with the reason in error).
     std::optional<QByteArray> readDocument(const QString &name, QString *error) const;
