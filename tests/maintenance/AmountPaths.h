@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoxRecorder.h"
 #include "WindowTest.h"
 #include "controls/DataEdit.h"
 #include "controls/DataGrid.h"
@@ -103,6 +104,60 @@ inline void changeAmount(MaintenanceFrame *window, Path path, const QString &amo
     case Path::GridRowChange:
         break;
     }
+}
+
+// However the amount is changed in a Window over table, the record is written with the words of
+// the new amount; the case's path, typed amount, words and count of messages come from its row.
+template <class Window>
+void amountChangeWritesItsWords(const QString &table, const BoxRecorder &boxes)
+{
+    QFETCH(AmountPaths::Path, path);
+    QFETCH(QString, typed);
+    QFETCH(QString, words);
+    QFETCH(int, messages);
+    fill(table, {{{"Codigo", 1}, {"Valor", 100.0}, {"ValorExtenso", "Cem Reais."}},
+                 {{"Codigo", 2}, {"Valor", 2.0}, {"ValorExtenso", "Dois Reais."}}});
+    Window window;
+    QVERIFY(showActive(&window));
+    changeAmount(&window, path, typed);
+    // A button's mnemonic clicks it a moment after the key.
+    QTRY_COMPARE(window.Table1->state(), TableCursor::Browse);
+    QCOMPARE(stored(table, "Valor").section(QLatin1Char(','), 0, 0).toDouble(), typed.toDouble());
+    QCOMPARE(stored(table, "ValorExtenso"), words + ",Dois Reais.");
+    QCOMPARE(boxes.messages.size(), messages);
+    QVERIFY(boxes.errors.isEmpty());
+}
+
+// Words typed by hand in a Window over table are kept while the amount stays, and give way when
+// it changes.
+template <class Window>
+void handEditedWordsStandUntilTheAmountChanges(const QString &table, const BoxRecorder &boxes)
+{
+    fill(table, {{{"Codigo", 1}, {"Valor", 100.0}}, {{"Codigo", 2}, {"Valor", 2.0}}});
+    Window window;
+    QVERIFY(showActive(&window));
+    control<QTabWidget>(&window, "PageControl1")->setCurrentIndex(1);
+    auto *words = control<DataEdit>(&window, "DBEdit6");
+    words->setFocus();
+    words->selectAll();
+    type("Cem Reais redondos.");
+    click(&window, "BitBtn3");
+    QCOMPARE(stored(table, "ValorExtenso"), QString("Cem Reais redondos.,Dois Reais."));
+
+    auto *nominal = control<DataEdit>(&window, "DBEdit7");
+    nominal->setFocus();
+    type("Fulano");
+    click(&window, "BitBtn3");
+    QCOMPARE(stored(table, "ValorExtenso"), QString("Cem Reais redondos.,Dois Reais."));
+
+    auto *valor = control<DataEdit>(&window, "DBEdit5");
+    valor->setFocus();
+    valor->selectAll();
+    type("100,5");
+    click(&window, "BitBtn3");
+    QCOMPARE(stored(table, "ValorExtenso"),
+             QString("cem Reais, e Cinquenta Centavos.,Dois Reais."));
+    QVERIFY(boxes.errors.isEmpty() && boxes.messages.isEmpty());
 }
 
 } // namespace AmountPaths

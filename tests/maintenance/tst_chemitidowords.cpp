@@ -31,51 +31,13 @@ void TestChEmitidoWords::amountChangeWritesItsWords_data()
 // However the amount is changed, the record is written with the words of the new amount.
 void TestChEmitidoWords::amountChangeWritesItsWords()
 {
-    QFETCH(AmountPaths::Path, path);
-    QFETCH(QString, typed);
-    QFETCH(QString, words);
-    QFETCH(int, messages);
-    fill(Table, {{{"Codigo", 1}, {"Valor", 100.0}, {"ValorExtenso", "Cem Reais."}},
-                 {{"Codigo", 2}, {"Valor", 2.0}, {"ValorExtenso", "Dois Reais."}}});
-    TFrmChEmitido window;
-    QVERIFY(showActive(&window));
-    AmountPaths::changeAmount(&window, path, typed);
-    // A button's mnemonic clicks it a moment after the key.
-    QTRY_COMPARE(window.Table1->state(), TableCursor::Browse);
-    QCOMPARE(stored(Table, "Valor").section(QLatin1Char(','), 0, 0).toDouble(), typed.toDouble());
-    QCOMPARE(stored(Table, "ValorExtenso"), words + ",Dois Reais.");
-    QCOMPARE(m_boxes->messages.size(), messages);
-    QVERIFY(m_boxes->errors.isEmpty());
+    AmountPaths::amountChangeWritesItsWords<TFrmChEmitido>(Table, *m_boxes);
 }
 
 // Words typed by hand are kept while the amount stays, and give way when it changes.
 void TestChEmitidoWords::handEditedWordsStandUntilTheAmountChanges()
 {
-    fill(Table, {{{"Codigo", 1}, {"Valor", 100.0}}, {{"Codigo", 2}, {"Valor", 2.0}}});
-    TFrmChEmitido window;
-    QVERIFY(showActive(&window));
-    control<QTabWidget>(&window, "PageControl1")->setCurrentIndex(1);
-    auto *words = control<DataEdit>(&window, "DBEdit6");
-    words->setFocus();
-    words->selectAll();
-    type("Cem Reais redondos.");
-    click(&window, "BitBtn3");
-    QCOMPARE(stored(Table, "ValorExtenso"), QString("Cem Reais redondos.,Dois Reais."));
-
-    auto *nominal = control<DataEdit>(&window, "DBEdit7");
-    nominal->setFocus();
-    type("Fulano");
-    click(&window, "BitBtn3");
-    QCOMPARE(stored(Table, "ValorExtenso"), QString("Cem Reais redondos.,Dois Reais."));
-
-    auto *valor = control<DataEdit>(&window, "DBEdit5");
-    valor->setFocus();
-    valor->selectAll();
-    type("100,5");
-    click(&window, "BitBtn3");
-    QCOMPARE(stored(Table, "ValorExtenso"),
-             QString("cem Reais, e Cinquenta Centavos.,Dois Reais."));
-    QVERIFY(m_boxes->errors.isEmpty() && m_boxes->messages.isEmpty());
+    AmountPaths::handEditedWordsStandUntilTheAmountChanges<TFrmChEmitido>(Table, *m_boxes);
 }
 
 void TestChEmitidoWords::leavingValorRewritesWordsAndNavigatorWrites()
